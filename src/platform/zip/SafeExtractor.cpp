@@ -1,0 +1,148 @@
+#include "platform/zip/SafeExtractor.h"
+
+#include "platform/zip/ZipReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kv {
+
+namespace {
+
+bool insideFolder(const QString &path, const QString &base)
+{
+    return path == base || path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString SafeExtractor::cleanEntryName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty() || n.startsWith(QLatin1Char('/')))
+        return {};
+    if (n.size() >= 2 && n.at(1) == QLatin1Char(':') && n.at(0).isLetter() && n.at(0).unicode() < 0x80)
+        return {};
+    QStringList parts;
+    for (const QString &p : n.split(QLatin1Char('/'))) {
+        if (p.isEmpty() || p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String(".."))
+            return {};
+        for (QChar c : p) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return {};
+        }
+        parts.append(p);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+SafeExtractor::Result SafeExtractor::extractFile(const QString &archivePath, const QString &targetDir,
+                                                 const Options &options)
+{
+    QFile f(archivePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Result r;
+        r.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(archivePath);
+        return r;
+    }
+    if (f.size() > options.maxTotalBytes + qint64(64) * 1024 * 1024) {
+        Result r;
+        r.error = QStringLiteral("Das Archiv \"%1\" ist zu groß.").arg(archivePath);
+        return r;
+    }
+    return extract(f.readAll(), targetDir, options);
+}
+
+SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QString &targetDir,
+                                             const Options &options)
+{
+    Result r;
+    ZipReader zip;
+    if (!zip.open(archive)) {
+        r.error = zip.errorString();
+        return r;
+    }
+    if (zip.count() > options.maxEntries) {
+        r.error = QStringLiteral("Das Archiv enthält zu viele Dateien.");
+        return r;
+    }
+    qint64 declared = 0;
+    for (const ZipEntryInfo &e : zip.entries())
+        declared += qMin(e.size, options.maxTotalBytes + 1);
+    if (declared > options.maxTotalBytes) {
+        r.error = QStringLiteral("Das Archiv ist entpackt zu groß.");
+        return r;
+    }
+    if (!QDir().mkpath(targetDir)) {
+        r.error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(targetDir);
+        return r;
+    }
+    const QString base = QFileInfo(targetDir).canonicalFilePath();
+    if (base.isEmpty()) {
+        r.error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(targetDir);
+        return r;
+    }
+
+    qint64 total = 0;
+    for (const ZipEntryInfo &e : zip.entries()) {
+        const QString rel = cleanEntryName(e.name);
+        if (rel.isEmpty()) {
+            if (!e.name.isEmpty() && e.name != QLatin1String("/"))
+                r.skipped.append({e.name, QStringLiteral("unzulässiger Name")});
+            continue;
+        }
+        if (e.symlink) {
+            r.skipped.append({e.name, QStringLiteral("symbolische Verknüpfung")});
+            continue;
+        }
+        if (options.accept && !options.accept(rel)) {
+            r.skipped.append({e.name, QStringLiteral("nicht ausgewählt")});
+            continue;
+        }
+        const QString target = base + QLatin1Char('/') + rel;
+        if (e.directory) {
+            if (!QDir().mkpath(target) || !insideFolder(QFileInfo(target).canonicalFilePath(), base))
+                r.skipped.append({e.name, QStringLiteral("Ordner kann nicht angelegt werden")});
+            continue;
+        }
+        const QString parent = QFileInfo(target).path();
+        if (!QDir().mkpath(parent) || !insideFolder(QFileInfo(parent).canonicalFilePath(), base)) {
+            r.skipped.append({e.name, QStringLiteral("Ordner kann nicht angelegt werden")});
+            continue;
+        }
+        const QFileInfo existing(target);
+        if (existing.isSymLink() || existing.isDir()) {
+            r.skipped.append({e.name, QStringLiteral("Ziel ist kein einfacher Dateiname")});
+            continue;
+        }
+        if (!options.overwrite && existing.exists()) {
+            r.skipped.append({e.name, QStringLiteral("Datei ist bereits vorhanden")});
+            continue;
+        }
+        QByteArray data;
+        const ZipReader::Status s = zip.read(e.index, data, options.password, options.maxTotalBytes - total);
+        if (s == ZipReader::Status::TooLarge) {
+            r.error = QStringLiteral("Das Archiv ist entpackt zu groß.");
+            return r;
+        }
+        if (s != ZipReader::Status::Ok) {
+            r.skipped.append({e.name, ZipReader::statusText(s)});
+            continue;
+        }
+        total += data.size();
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+            r.skipped.append({e.name, QStringLiteral("Datei kann nicht geschrieben werden")});
+            continue;
+        }
+        r.written.append(rel);
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace kv

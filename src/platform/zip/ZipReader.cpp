@@ -1,0 +1,234 @@
+#include "platform/zip/ZipReader.h"
+
+#include "platform/zip/ZipNameCodec.h"
+
+#include <QFile>
+
+#include <limits>
+
+#include <zip.h>
+
+namespace kv {
+
+ZipReader::ZipReader() = default;
+
+ZipReader::~ZipReader()
+{
+    close();
+}
+
+void ZipReader::close()
+{
+    if (m_zip) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+    }
+    m_entries.clear();
+    m_bytes.clear();
+}
+
+bool ZipReader::openFile(const QString &path, qint64 maxFileSize)
+{
+    close();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(path);
+        return false;
+    }
+    if (f.size() > maxFileSize) {
+        m_error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(path);
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(path);
+        return false;
+    }
+    return open(bytes);
+}
+
+bool ZipReader::open(const QByteArray &bytes)
+{
+    close();
+    m_error.clear();
+    m_bytes = bytes;
+    if (m_bytes.isEmpty()) {
+        m_error = QStringLiteral("Die Datei ist kein ZIP-Archiv.");
+        return false;
+    }
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &err);
+    if (!src) {
+        zip_error_fini(&err);
+        m_error = QStringLiteral("Das ZIP-Archiv kann nicht gelesen werden.");
+        return false;
+    }
+    m_zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (!m_zip) {
+        zip_source_free(src);
+        m_error = zip_error_code_zip(&err) == ZIP_ER_NOZIP ? QStringLiteral("Die Datei ist kein ZIP-Archiv.")
+                                                           : QStringLiteral("Das ZIP-Archiv ist beschädigt.");
+        zip_error_fini(&err);
+        m_bytes.clear();
+        return false;
+    }
+    zip_error_fini(&err);
+
+    const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+    m_entries.reserve(n > 0 ? qMin<zip_int64_t>(n, 100000) : 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        ZipEntryInfo e;
+        e.index = int(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) {
+            close();
+            m_error = QStringLiteral("Das ZIP-Archiv ist beschädigt.");
+            return false;
+        }
+        const char *raw = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const char *strict = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT);
+        e.rawName = raw ? QByteArray(raw) : QByteArray();
+        // Strict decoding keeps the bytes only for names flagged as UTF-8 (or plain ASCII).
+        e.utf8Name = strict && e.rawName == QByteArray(strict);
+        e.name = e.utf8Name ? QString::fromUtf8(e.rawName) : ZipNameCodec::fromWindows1252(e.rawName);
+        if (st.valid & ZIP_STAT_SIZE)
+            e.size = qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            e.compressedSize =
+                qint64(qMin<zip_uint64_t>(st.comp_size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+        if (st.valid & ZIP_STAT_COMP_METHOD)
+            e.compressionMethod = quint16(st.comp_method);
+        if (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            e.encryptionMethod = st.encryption_method;
+        e.encrypted = e.encryptionMethod != ZIP_EM_NONE;
+        e.directory = e.rawName.endsWith('/') || e.rawName.endsWith('\\');
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        if (zip_file_get_external_attributes(m_zip, zip_uint64_t(i), 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
+            e.symlink = ((attr >> 16) & 0170000) == 0120000;
+        m_entries.append(e);
+    }
+    return true;
+}
+
+QByteArray ZipReader::comment() const
+{
+    if (!m_zip)
+        return {};
+    int len = 0;
+    const char *c = zip_get_archive_comment(m_zip, &len, ZIP_FL_ENC_RAW);
+    return c && len > 0 ? QByteArray(c, len) : QByteArray();
+}
+
+QString ZipReader::commentText() const
+{
+    return ZipNameCodec::fromUtf8OrWindows1252(comment());
+}
+
+int ZipReader::indexOf(const QString &name, Qt::CaseSensitivity cs) const
+{
+    for (const ZipEntryInfo &e : m_entries) {
+        if (e.name.compare(name, cs) == 0)
+            return e.index;
+    }
+    return -1;
+}
+
+ZipReader::Status ZipReader::read(int index, QByteArray &out, const QString &password, qint64 maxSize) const
+{
+    out.clear();
+    if (!m_zip)
+        return Status::NotOpen;
+    if (index < 0 || index >= m_entries.size())
+        return Status::NoSuchEntry;
+    const ZipEntryInfo &e = m_entries.at(index);
+    if (!e.encrypted)
+        return readWithKey(index, out, QByteArray(), maxSize);
+    if (password.isEmpty())
+        return Status::NeedPassword;
+    const QByteArray utf8 = password.toUtf8();
+    Status s = readWithKey(index, out, utf8, maxSize);
+    if (s == Status::WrongPassword) {
+        const QByteArray ansi = ZipNameCodec::toWindows1252(password);
+        if (ansi != utf8)
+            s = readWithKey(index, out, ansi, maxSize);
+    }
+    return s;
+}
+
+ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByteArray &key, qint64 maxSize) const
+{
+    out.clear();
+    const ZipEntryInfo &e = m_entries.at(index);
+    zip_error_clear(m_zip);
+    zip_file_t *zf =
+        zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0, key.isEmpty() ? nullptr : key.constData());
+    if (!zf) {
+        switch (zip_error_code_zip(zip_get_error(m_zip))) {
+        case ZIP_ER_NOPASSWD:
+            return Status::NeedPassword;
+        case ZIP_ER_WRONGPASSWD:
+            return Status::WrongPassword;
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_COMPNOTSUPP:
+            return Status::Unsupported;
+        default:
+            return e.encrypted ? Status::WrongPassword : Status::Damaged;
+        }
+    }
+    out.reserve(qMin(qMin(e.size, maxSize), qint64(64) * 1024 * 1024));
+    char buf[65536];
+    Status status = Status::Ok;
+    for (;;) {
+        const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
+        if (got < 0) {
+            // The check value at the end (CRC or AES authentication code) failed: with a password
+            // this is the sure sign of a wrong one.
+            status = e.encrypted ? Status::WrongPassword : Status::Damaged;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (out.size() + got > maxSize) {
+            status = Status::TooLarge;
+            break;
+        }
+        out.append(buf, qsizetype(got));
+    }
+    zip_fclose(zf);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (status == Status::Ok && zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        zip_uint64_t(out.size()) != st.size)
+        status = e.encrypted ? Status::WrongPassword : Status::Damaged;
+    if (status != Status::Ok)
+        out.clear();
+    return status;
+}
+
+QString ZipReader::statusText(Status status)
+{
+    switch (status) {
+    case Status::Ok:
+        return {};
+    case Status::NotOpen:
+        return QStringLiteral("Das ZIP-Archiv ist nicht geöffnet.");
+    case Status::NoSuchEntry:
+        return QStringLiteral("Das ZIP-Archiv enthält die gesuchte Datei nicht.");
+    case Status::NeedPassword:
+        return QStringLiteral("Die Datei im ZIP-Archiv ist mit einem Kennwort geschützt.");
+    case Status::WrongPassword:
+        return QStringLiteral("Das Kennwort ist ungültig.");
+    case Status::TooLarge:
+        return QStringLiteral("Die Datei im ZIP-Archiv ist zu groß.");
+    case Status::Damaged:
+        return QStringLiteral("Das ZIP-Archiv ist beschädigt.");
+    case Status::Unsupported:
+        return QStringLiteral("Das ZIP-Archiv verwendet ein nicht unterstütztes Verfahren.");
+    }
+    return {};
+}
+
+} // namespace kv

@@ -1,0 +1,273 @@
+#include "platform/zip/SafeExtractor.h"
+#include "platform/zip/ZipReader.h"
+#include "platform/zip/ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QByteArray makeArchive(const QList<ZipWriter::Entry> &entries, const QByteArray &comment = QByteArray())
+{
+    ZipWriter w;
+    w.setComment(comment);
+    for (const auto &e : entries)
+        w.addEntry(e.name, e.data, e.level, e.password);
+    QByteArray out;
+    EXPECT_TRUE(w.write(out)) << qPrintable(w.errorString());
+    return out;
+}
+
+// A minimal stored zip with one entry whose name bytes are given verbatim (no UTF-8 flag).
+QByteArray rawStoredZip(const QByteArray &name, const QByteArray &data, quint16 flags = 0)
+{
+    auto le16 = [](QByteArray &b, quint16 v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
+    auto le32 = [&](QByteArray &b, quint32 v) {
+        le16(b, quint16(v & 0xFFFF));
+        le16(b, quint16(v >> 16));
+    };
+    // CRC-32 of data
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    QByteArray z;
+    le32(z, 0x04034b50);
+    le16(z, 20);
+    le16(z, flags);
+    le16(z, 0);
+    le16(z, 0);
+    le16(z, 0x21);
+    le32(z, crc);
+    le32(z, quint32(data.size()));
+    le32(z, quint32(data.size()));
+    le16(z, quint16(name.size()));
+    le16(z, 0);
+    z.append(name);
+    z.append(data);
+    const quint32 cdOffset = quint32(z.size());
+    le32(z, 0x02014b50);
+    le16(z, 20);
+    le16(z, 20);
+    le16(z, flags);
+    le16(z, 0);
+    le16(z, 0);
+    le16(z, 0x21);
+    le32(z, crc);
+    le32(z, quint32(data.size()));
+    le32(z, quint32(data.size()));
+    le16(z, quint16(name.size()));
+    le16(z, 0);
+    le16(z, 0);
+    le16(z, 0);
+    le16(z, 0);
+    le32(z, 0);
+    le32(z, 0);
+    z.append(name);
+    const quint32 cdSize = quint32(z.size()) - cdOffset;
+    le32(z, 0x06054b50);
+    le16(z, 0);
+    le16(z, 0);
+    le16(z, 1);
+    le16(z, 1);
+    le32(z, cdSize);
+    le32(z, cdOffset);
+    le16(z, 0);
+    return z;
+}
+
+} // namespace
+
+TEST(Zip, WritesAndReadsCommentEntriesAndPasswords)
+{
+    const QByteArray big(200000, 'x');
+    const QByteArray archive = makeArchive({{QStringLiteral("a.txt"), "hallo", 1, {}},
+                                            {QStringLiteral("Ordner/Grüße.txt"), big, 9, QStringLiteral("geheim")}},
+                                           "KVX ZONX-Datei");
+    ZipReader r;
+    ASSERT_TRUE(r.open(archive));
+    EXPECT_EQ(r.comment(), QByteArray("KVX ZONX-Datei"));
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_FALSE(r.entries()[0].encrypted);
+    EXPECT_EQ(r.entries()[0].compressionMethod, 8);
+    EXPECT_EQ(r.entries()[1].name, QStringLiteral("Ordner/Grüße.txt"));
+    EXPECT_EQ(r.entries()[1].encryptionMethod, 0x0103);
+    EXPECT_EQ(r.indexOf(QStringLiteral("ORDNER/grüße.TXT"), Qt::CaseInsensitive), 1);
+    EXPECT_EQ(r.indexOf(QStringLiteral("fehlt")), -1);
+
+    QByteArray out;
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::Ok);
+    EXPECT_EQ(out, QByteArray("hallo"));
+    EXPECT_EQ(r.read(1, out), ZipReader::Status::NeedPassword);
+    EXPECT_EQ(r.read(1, out, QStringLiteral("falsch")), ZipReader::Status::WrongPassword);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(r.read(1, out, QStringLiteral("geheim")), ZipReader::Status::Ok);
+    EXPECT_EQ(out, big);
+    EXPECT_EQ(r.read(1, out, QStringLiteral("geheim"), 1000), ZipReader::Status::TooLarge);
+    EXPECT_EQ(r.read(5, out), ZipReader::Status::NoSuchEntry);
+}
+
+// Many wrong passwords: the two-byte AES verifier lets about one in 65536 through; the
+// authentication code at the end must still refuse every one of them.
+TEST(Zip, NoWrongPasswordIsEverAccepted)
+{
+    const QByteArray archive = makeArchive({{QStringLiteral("x.xml"), QByteArray(5000, 'q'), 1, QStringLiteral("pw")}});
+    ZipReader r;
+    ASSERT_TRUE(r.open(archive));
+    QByteArray out;
+    for (int i = 0; i < 3000; ++i) {
+        const ZipReader::Status s = r.read(0, out, QStringLiteral("wrong%1").arg(i));
+        ASSERT_EQ(s, ZipReader::Status::WrongPassword) << i;
+    }
+}
+
+TEST(Zip, DamagedAndForeignInputIsRefused)
+{
+    ZipReader r;
+    EXPECT_FALSE(r.open(QByteArray()));
+    EXPECT_FALSE(r.open(QByteArray("TPF0 no zip at all")));
+    EXPECT_FALSE(r.errorString().isEmpty());
+
+    QByteArray archive = makeArchive({{QStringLiteral("a.txt"), QByteArray(4000, 'a') + "tail", 0, {}}});
+    archive[100] = char(archive[100] ^ 0x55); // inside the stored data
+    ASSERT_TRUE(r.open(archive));
+    QByteArray out;
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::Damaged);
+
+    // Every truncation is refused or read without crash.
+    const QByteArray good = makeArchive({{QStringLiteral("a.txt"), QByteArray(3000, 'z'), 1, QStringLiteral("k")}});
+    for (int cut = 0; cut < good.size(); cut += 7) {
+        ZipReader t;
+        if (t.open(good.left(cut)) && t.count() > 0)
+            t.read(0, out, QStringLiteral("k"));
+    }
+}
+
+TEST(Zip, NamesWithoutUtf8FlagAreWindows1252)
+{
+    ZipReader r;
+    ASSERT_TRUE(r.open(rawStoredZip("Sch\xFCler \x80.txt", "x")));
+    EXPECT_EQ(r.entries()[0].name, QStringLiteral("Schüler €.txt"));
+    EXPECT_FALSE(r.entries()[0].utf8Name);
+    ASSERT_TRUE(r.open(rawStoredZip("Sch\xC3\xBCler.txt", "x", 0x0800)));
+    EXPECT_EQ(r.entries()[0].name, QStringLiteral("Schüler.txt"));
+}
+
+TEST(SafeExtractor, CleansNames)
+{
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"a.txt", "a.txt"},
+        {"Ordner\\Sub\\b.zoz", "Ordner/Sub/b.zoz"},
+        {"./a//b", "a/b"},
+        {"../x", ""},
+        {"a/../../x", ""},
+        {"a\\..\\x", ""},
+        {"/etc/passwd", ""},
+        {"\\\\server\\share\\x", ""},
+        {"C:\\Windows\\x", ""},
+        {"c:x", ""},
+        {"a..b/c...txt", "a..b/c...txt"},
+        {"bad\x01name", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SafeExtractor::cleanEntryName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(SafeExtractor, WritesInsideTargetAndReportsSkipped)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.path() + QStringLiteral("/ziel");
+    const QByteArray archive = makeArchive({
+        {QStringLiteral("Zeugnis NI\\Formular.zoz"), "form", 1, {}},
+        {QStringLiteral("../ausbruch.txt"), "evil", 1, {}},
+        {QStringLiteral("/abs.txt"), "evil", 1, {}},
+        {QStringLiteral("C:/laufwerk.txt"), "evil", 1, {}},
+        {QStringLiteral("geheim.txt"), "pw", 1, QStringLiteral("k")},
+        {QStringLiteral("liste.txt"), "liste", 1, {}},
+    });
+    SafeExtractor::Options opt;
+    opt.accept = [](const QString &rel) { return !rel.endsWith(QLatin1String("liste.txt")); };
+    const auto r = SafeExtractor::extract(archive, target, opt);
+    ASSERT_TRUE(r.ok) << qPrintable(r.error);
+    EXPECT_EQ(r.written, QStringList{QStringLiteral("Zeugnis NI/Formular.zoz")});
+    EXPECT_EQ(r.skipped.size(), 5);
+    QFile f(target + QStringLiteral("/Zeugnis NI/Formular.zoz"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("form"));
+    EXPECT_FALSE(QFile::exists(tmp.path() + QStringLiteral("/ausbruch.txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/abs.txt")));
+
+    opt.accept = nullptr;
+    opt.password = QStringLiteral("k");
+    const auto r2 = SafeExtractor::extract(archive, target, opt);
+    EXPECT_TRUE(r2.written.contains(QStringLiteral("geheim.txt")));
+}
+
+TEST(SafeExtractor, CapsTotalSizeAndDoesNotFollowLinks)
+{
+    QTemporaryDir tmp;
+    const QByteArray archive = makeArchive({{QStringLiteral("bombe.bin"), QByteArray(2000000, '\0'), 9, {}}});
+    SafeExtractor::Options opt;
+    opt.maxTotalBytes = 100000;
+    const auto r = SafeExtractor::extract(archive, tmp.path(), opt);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.path() + QStringLiteral("/bombe.bin")));
+
+    // A link planted in the target folder is never written through.
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), tmp.path() + QStringLiteral("/link")));
+    const QByteArray viaLink = makeArchive({{QStringLiteral("link/x.txt"), "evil", 1, {}}});
+    const auto r2 = SafeExtractor::extract(viaLink, tmp.path(), SafeExtractor::Options());
+    EXPECT_TRUE(r2.written.isEmpty());
+    EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/x.txt")));
+
+    const auto r3 = SafeExtractor::extract(QByteArray("kein zip"), tmp.path(), SafeExtractor::Options());
+    EXPECT_FALSE(r3.ok);
+}
+
+// Independent tools read what the writer makes.
+TEST(Zip, PythonAndSevenZipReadTheArchive)
+{
+    const QString py = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString sz = QStandardPaths::findExecutable(QStringLiteral("7z"));
+    if (py.isEmpty() || sz.isEmpty())
+        GTEST_SKIP() << "python3 or 7z missing";
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + QStringLiteral("/t.zip");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(makeArchive({{QStringLiteral("inhalt.xml"), "<a>ä</a>", 1, QStringLiteral("Kennwort1")}}, "Kommentar"));
+    f.close();
+    QProcess p;
+    p.start(py, {QStringLiteral("-c"),
+                 QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); i=z.infolist()[0];"
+                                "print(z.comment.decode(), i.filename, i.compress_type)"),
+                 path});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("Kommentar inhalt.xml 99"));
+    p.start(sz, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-pKennwort1"),
+                 QStringLiteral("-o") + tmp.path() + QStringLiteral("/out"), path});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().constData();
+    QFile x(tmp.path() + QStringLiteral("/out/inhalt.xml"));
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), QByteArray("<a>\xC3\xA4</a>"));
+}
