@@ -1,0 +1,335 @@
+#include "core/GradeDocument.h"
+
+#include "core/CellValue.h"
+#include "core/KVText.h"
+#include "core/MainWindowHooks.h"
+#include "core/kvSchule.h"
+
+namespace kv {
+
+namespace {
+
+const char16_t *const kFeldartNames[] = {
+    u"Zensurenfeld (PF)", u"Zensurenfeld (WPF)", u"Zensurenfeld (WF)",
+    u"Textfeld",          u"Fachname",           u"Kurs",
+    u"Infofeld",          u"Fehltage",           u"Fehltage UE",
+    u"Fehlstunden",       u"Fehlstunden UE",     u"Verspätungen",
+    u"Verspätungen UE",   u"Datenfeld",          u"Ankreuzfeld",
+};
+
+const char16_t *const kPupilTitles[] = {u"SNR",      u"Schulform", u"Stufe",      u"Klasse",     u"Name", u"Vorname",
+                                        u" Schüler", u"G",         u"Geburtstag", u"Geburtsort", u"Z1",   u"M"};
+
+const char *const kPersonalFields[] = {"Religion", "Staat", "Strasse", "PLZ", "Ort",
+                                       "Telefon",  "Fax",   "EMail",   "EB1", "EB2"};
+
+// A "#" inside one of the "#"-joined header values would shift every field after it.
+QString headerPart(const QString &value)
+{
+    QString v = value;
+    return v.replace(QLatin1Char('#'), QLatin1Char(' '));
+}
+
+} // namespace
+
+QString FeldartName(int kind)
+{
+    return kind >= 1 && kind <= 15 ? QString::fromUtf16(kFeldartNames[kind - 1]) : QString();
+}
+
+QStringList FeldartNames()
+{
+    QStringList names;
+    for (const char16_t *n : kFeldartNames)
+        names.append(QString::fromUtf16(n));
+    return names;
+}
+
+QString SchuelerspalteTitle(int col)
+{
+    return col >= 0 && col < PupilColumnCount ? QString::fromUtf16(kPupilTitles[col]) : QString();
+}
+
+GradeDocument::GradeDocument() : Schuljahr(SchoolYearText(today())), Halbjahr(HalfYearOf(today())) {}
+
+QString GradeDocument::GetCell(int col, int row) const
+{
+    return m_table.text(col, row);
+}
+
+void GradeDocument::SetCell(int col, int row, const QString &value)
+{
+    m_table.setText(col, row, value);
+}
+
+int GradeDocument::GetMark(int col, int row) const
+{
+    return m_table.mark(col, row);
+}
+
+void GradeDocument::SetMark(int col, int row, int anmerkung)
+{
+    m_table.setMark(col, row, anmerkung);
+}
+
+QString GradeDocument::GetCellByLabel(int row, const QString &label) const
+{
+    const int col = FindColumnByLabel(label);
+    return col < 0 ? QString() : m_table.text(col, resolveRow(row));
+}
+
+QString GradeDocument::GetCellByKey(int row, const QString &key) const
+{
+    const int col = FindColumnByKey(key);
+    return col < 0 ? QString() : m_table.text(col, resolveRow(row));
+}
+
+TKVZellwert GradeDocument::GetCellAndMarkByKey(int row, const QString &key) const
+{
+    TKVZellwert result;
+    const int col = FindColumnByKey(key);
+    if (col < 0)
+        return result;
+    row = resolveRow(row);
+    if (!m_table.isValid(col, row))
+        return result;
+    const GradeCell &cell = m_table.cell(col, row);
+    result.Text = cell.text;
+    result.Anmerkung = cell.mark;
+    return result;
+}
+
+int GradeDocument::SetCellByLabel(int row, const QString &label, const QString &value)
+{
+    const int col = FindColumnByLabel(label);
+    if (col < 0 || !m_table.isValid(col, row))
+        return -1;
+    m_table.setText(col, row, value);
+    return col;
+}
+
+int GradeDocument::SetCellByKey(int row, const QString &key, const QString &value)
+{
+    const int col = FindColumnByKey(key);
+    if (col < 0 || !m_table.isValid(col, row))
+        return -1;
+    m_table.setText(col, row, value);
+    return col;
+}
+
+namespace {
+int findInRow(const GradeTable &table, int row, const QString &text, int firstCol)
+{
+    if (row >= table.rowCount())
+        return -1;
+    for (int col = firstCol; col < table.colCount(); ++col) {
+        if (table.text(col, row) == text)
+            return col;
+    }
+    return -1;
+}
+} // namespace
+
+int GradeDocument::FindColumnByLabel(const QString &label) const
+{
+    return findInRow(m_table, rowFachkuerzel, label, 0);
+}
+int GradeDocument::FindColumnByKey(const QString &key) const
+{
+    return findInRow(m_table, rowFeldname, key, 0);
+}
+
+int GradeDocument::FindSubjectColumnByLabel(const QString &label) const
+{
+    return findInRow(m_table, rowFachkuerzel, label, FirstSubjectCol);
+}
+
+int GradeDocument::FindSubjectColumnByKey(const QString &key) const
+{
+    return findInRow(m_table, rowFeldname, key, FirstSubjectCol);
+}
+
+int GradeDocument::FindPupilRow(const QString &name, const QString &vorname, const QString &geburtstag,
+                                const QString &klasse) const
+{
+    if (m_table.colCount() <= spGeburtstag)
+        return -1;
+    for (int row = FirstPupilRow; row < m_table.rowCount(); ++row) {
+        if (m_table.text(spKlasse, row) == klasse && m_table.text(spName, row) == name &&
+            m_table.text(spVorname, row) == vorname && m_table.text(spGeburtstag, row) == geburtstag)
+            return row;
+    }
+    return -1;
+}
+
+int GradeDocument::FirstScrollingCol() const
+{
+    return GradeTable::standardFixedCols(m_table.colCount());
+}
+
+void GradeDocument::ListFieldKeys(QStringList &list) const
+{
+    list.clear();
+    if (m_table.rowCount() <= rowFeldname)
+        return;
+    static const QString suffix = QStringLiteral("@zeugnis");
+    for (int col = FirstScrollingCol(); col < m_table.colCount(); ++col) {
+        const QString key = m_table.text(col, rowFeldname);
+        if (key.isEmpty())
+            continue;
+        list.append(key.contains(suffix) ? key : key + suffix);
+    }
+}
+
+QStringList GradeDocument::ListFieldKeys() const
+{
+    QStringList list;
+    ListFieldKeys(list);
+    return list;
+}
+
+QString GradeDocument::GetPersonalField(int row, const QString &name) const
+{
+    for (int i = 0; i < 10; ++i) {
+        if (name == QLatin1String(kPersonalFields[i]))
+            return GetField(m_table.text(spPersonaldaten, resolveRow(row)), QLatin1Char('#'), i + 1);
+    }
+    return QString();
+}
+
+void GradeDocument::LoadPupilRecordFrom(const GradeTable &table, int row)
+{
+    TKVSchueler &s = Schueler();
+    s.Clear();
+    if (row < 0 || row >= table.rowCount())
+        return;
+    s.Name = table.text(spName, row);
+    s.Vorname = table.text(spVorname, row);
+    const QString g = table.text(spGeschlecht, row);
+    if (!g.isEmpty())
+        s.Geschlecht = g.left(1);
+    s.Geburtsdatum = ParseDate(table.text(spGeburtstag, row));
+    s.Geburtsort = table.text(spGeburtsort, row);
+    s.Klasse = table.text(spKlasse, row);
+    s.Stufe = cellIntValue(table.text(spStufe, row));
+}
+
+void GradeDocument::LoadPupilRecord(int row) const
+{
+    LoadPupilRecordFrom(m_table, row);
+}
+
+void GradeDocument::ResetGradeTable()
+{
+    Schuljahr = SchoolYearText(today());
+    Halbjahr = HalfYearOf(today());
+    Lehrer.clear();
+    SchuleName.clear();
+    Ausstellungsdatum.clear();
+    Ausstellungsort.clear();
+    Elternsprechtag.clear();
+    Unterrichtsbeginn.clear();
+    Konferenzdatum.clear();
+    UnterschriftSL = QStringLiteral("Schulleiterin oder Schulleiter");
+    UnterschriftKL = QStringLiteral("Klassenlehrerin oder Klassenlehrer");
+
+    m_table.setFixedRows(0);
+    m_table.setFixedCols(0);
+    m_table.setSize(PupilColumnCount, FirstPupilRow);
+    m_table.clearCells();
+    for (int col = 0; col < PupilColumnCount; ++col) {
+        m_table.setColWidth(col, GradeTable::DefaultColWidth);
+        m_table.setColHidden(col, false);
+    }
+    for (int row = 0; row < FirstPupilRow; ++row) {
+        m_table.setRowHeight(row, GradeTable::DefaultRowHeight);
+        m_table.setRowHidden(row, false);
+    }
+    m_table.setCurrentCell(0, 0);
+    for (int col = 0; col < PupilColumnCount; ++col)
+        m_table.setText(col, rowFachkuerzel, SchuelerspalteTitle(col));
+
+    MainWindowHooks *hooks = mainWindowHooks();
+    if (hooks && &hooks->document() == this)
+        hooks->ApplyTableLayout();
+    else
+        ApplyBasicLayout();
+}
+
+void GradeDocument::ApplyBasicLayout()
+{
+    if (m_table.colCount() > spKlasse && m_table.rowCount() > rowFachkuerzel)
+        m_table.setText(spKlasse, rowFachkuerzel, QStringLiteral("Kl."));
+    for (int row = rowFeldname; row <= rowBeschreibung; ++row)
+        m_table.setRowHeight(row, 0);
+    for (int col : {0, 1, 2, 4, 5, 7, 9, 10, 11})
+        m_table.setColWidth(col, 0);
+    m_table.applyStandardFixedCounts();
+}
+
+void GradeDocument::SyncReportData() const
+{
+    TKVSchule &s = Schule();
+    s.Schuljahr = Schuljahr;
+    s.Halbjahr = Halbjahr;
+    s.Ort = Ausstellungsort;
+    s.Konferenzdatum = ParseDate(Konferenzdatum);
+    s.Zeugnisdatum = ParseDate(Ausstellungsdatum);
+    s.Unterrichtsbeginn = Unterrichtsbeginn;
+    s.Elternsprechtag = Elternsprechtag;
+}
+
+void GradeDocument::WriteHeaderCells(const QString &marker, const QString &storedForm)
+{
+    if (m_table.colCount() < 6 || m_table.rowCount() < 2)
+        m_table.setSize(std::max(6, m_table.colCount()), std::max(2, m_table.rowCount()));
+    const QChar hash = QLatin1Char('#');
+    m_table.setText(0, rowFeldname, marker);
+    m_table.setText(1, rowFeldname, Schuljahr);
+    m_table.setText(2, rowFeldname, QString::number(Halbjahr));
+    m_table.setText(3, rowFeldname,
+                    QStringList{headerPart(Ausstellungsdatum), headerPart(Ausstellungsort), headerPart(Elternsprechtag),
+                                headerPart(Unterrichtsbeginn), headerPart(Konferenzdatum)}
+                        .join(hash));
+    m_table.setText(
+        4, rowFeldname,
+        QStringList{headerPart(Lehrer), headerPart(SchuleName), headerPart(UnterschriftSL), headerPart(UnterschriftKL)}
+            .join(hash));
+    m_table.setText(5, rowFeldname, storedForm);
+}
+
+QString GradeDocument::ReadHeaderCells()
+{
+    const QChar hash = QLatin1Char('#');
+    Schuljahr = m_table.text(1, rowFeldname);
+    Halbjahr = cellIntValue(m_table.text(2, rowFeldname));
+    const QString dates = m_table.text(3, rowFeldname);
+    Ausstellungsdatum = GetField(dates, hash, 1);
+    Ausstellungsort = GetField(dates, hash, 2);
+    Elternsprechtag = GetField(dates, hash, 3);
+    Unterrichtsbeginn = GetField(dates, hash, 4);
+    Konferenzdatum = GetField(dates, hash, 5);
+    const QString persons = m_table.text(4, rowFeldname);
+    Lehrer = GetField(persons, hash, 1);
+    SchuleName = GetField(persons, hash, 2);
+    UnterschriftSL = GetField(persons, hash, 3);
+    UnterschriftKL = GetField(persons, hash, 4);
+    return m_table.text(5, rowFeldname);
+}
+
+int GradeDocument::FieldKind(int col) const
+{
+    if (col < 0 || col >= m_table.colCount())
+        return 0;
+    return cellIntValue(m_table.text(col, rowFeldart));
+}
+
+GradeDocument &activeDocument()
+{
+    if (MainWindowHooks *hooks = mainWindowHooks())
+        return hooks->document();
+    static GradeDocument fallback;
+    return fallback;
+}
+
+} // namespace kv

@@ -1,0 +1,31 @@
+#pragma once
+// The school and the report-run data (one instance: kv::Schule()). SyncReportData fills the run data from the
+// report header of the open grade file; the name and address fields are read by text variables and writers.
+#include <QDate>
+#include <QString>
+
+namespace kv {
+
+class TKVSchule
+{
+public:
+    // School year and half-year of today, everything else empty / no date.
+    TKVSchule();
+
+    QString Schulname1;
+    QString Schulname2;
+    QString Strasse;
+    QString PLZ;
+    QString Ort;
+    QString Telefon;
+    QString EMail;
+    QString Internet;
+    QString Schuljahr;
+    int Halbjahr = 0;
+    QDate Zeugnisdatum;
+    QDate Konferenzdatum;
+    QString Elternsprechtag;
+    QString Unterrichtsbeginn;
+};
+
+} // namespace kv
