@@ -1,0 +1,498 @@
+#include "textmodules/TKVTextbausteine.h"
+
+#include "core/KVProg.h"
+#include "platform/ui/UiService.h"
+#include "textmodules/TbsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDeletedArea = QStringLiteral("*DEL*");
+const QString kSampleName = QStringLiteral("Mustertextbausteine.tbs");
+
+const QString kMsgDamaged = QStringLiteral("Fehler: Die Textbausteindatei konnte nicht vollständig eingelesen werden, "
+                                           "weil sie beschädigt ist oder ein ungültige Format hat.");
+const QString kMsgWrongFormat = QStringLiteral("ungültiges Format der Textbausteindatei");
+const QString kMsgSaveFailed = QStringLiteral("Die Textbausteindatei konnte nicht gespeichert werden!\r\r"
+                                              "Vermutlich besitzen Sie nicht die erforderlichen Zugriffsrechte.\r"
+                                              "Wenden Sie sich an den Administrator.");
+
+enum class ReadOutcome { Ok, CannotOpen, TooLarge, WrongIdentifier, Damaged };
+
+// Reads a whole .tbs file; the size is checked before anything is read.
+ReadOutcome readTbs(const QString &fileName, const QString &kennung, TbsFile::ReadResult &result, QString &error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Die Textbausteindatei \"%1\" kann nicht geöffnet werden: %2")
+                    .arg(QDir::toNativeSeparators(fileName), file.errorString());
+        return ReadOutcome::CannotOpen;
+    }
+    if (file.size() > TbsFile::maxFileSize)
+        return ReadOutcome::TooLarge;
+    const QByteArray data = file.read(TbsFile::maxFileSize + 1);
+    if (data.size() > TbsFile::maxFileSize)
+        return ReadOutcome::TooLarge;
+    result = TbsFile::read(data, kennung);
+    switch (result.status) {
+    case TbsFile::Status::Ok:
+        return ReadOutcome::Ok;
+    case TbsFile::Status::WrongIdentifier:
+        return ReadOutcome::WrongIdentifier;
+    case TbsFile::Status::Damaged:
+        break;
+    }
+    return ReadOutcome::Damaged;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TKVTextbausteine::TKVTextbausteine() : Kennung(QString::fromLatin1(TbsFile::defaultKennung)) {}
+
+TKVTextbausteine::~TKVTextbausteine() = default;
+
+QString TKVTextbausteine::programDir() const
+{
+    if (!m_programDir.isEmpty())
+        return m_programDir;
+    return kv::Prog().ProgramDir();
+}
+
+int TKVTextbausteine::indexOf(const TKVTextbaustein *module) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == module)
+            return int(i);
+    return -1;
+}
+
+TKVTextbaustein *TKVTextbausteine::append(std::unique_ptr<TKVTextbaustein> module)
+{
+    m_items.push_back(std::move(module));
+    return m_items.back().get();
+}
+
+void TKVTextbausteine::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (Aktuell == m_items[size_t(index)].get())
+        Aktuell = nullptr;
+    m_items.erase(m_items.begin() + index);
+}
+
+void TKVTextbausteine::move(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return;
+    auto item = std::move(m_items[size_t(from)]);
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, std::move(item));
+}
+
+void TKVTextbausteine::clear()
+{
+    Aktuell = nullptr;
+    m_items.clear();
+}
+
+std::vector<const TKVTextbaustein *> TKVTextbausteine::constItems() const
+{
+    std::vector<const TKVTextbaustein *> out;
+    out.reserve(m_items.size());
+    for (const auto &m : m_items)
+        out.push_back(m.get());
+    return out;
+}
+
+// A file that could not be read completely is kept as FileName + ".defekt" before anything overwrites it.
+bool TKVTextbausteine::secureDamagedFile()
+{
+    const QString damaged = m_unsecuredDamagedFile;
+    if (damaged.isEmpty())
+        return true;
+    if (!QFileInfo::exists(damaged)) {
+        m_unsecuredDamagedFile.clear();
+        return true;
+    }
+    QString target = damaged + QStringLiteral(".defekt");
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (sameContent(damaged, target)) {
+            m_unsecuredDamagedFile.clear();
+            return true;
+        }
+        if (n > 99)
+            return false;
+        target = damaged + QStringLiteral(".%1.defekt").arg(n);
+    }
+    if (!QFile::copy(damaged, target))
+        return false;
+    m_unsecuredDamagedFile.clear();
+    return true;
+}
+
+bool TKVTextbausteine::loadOnce(bool *fileMissing)
+{
+    clear();
+    *fileMissing = false;
+    if (!QFileInfo::exists(FileName)) {
+        *fileMissing = true;
+        return true;
+    }
+    TbsFile::ReadResult result;
+    QString error;
+    const ReadOutcome outcome = readTbs(FileName, Kennung, result, error);
+    if (outcome == ReadOutcome::CannotOpen) {
+        // Never overwrite a file whose content is unknown.
+        m_unsecuredDamagedFile = FileName;
+        m_lastError = error;
+        m_lastErrorShown = true;
+        kv::ui().messageBox(error, QString(), kv::ButtonOk, kv::DialogIcon::Error);
+        return false;
+    }
+    if (outcome != ReadOutcome::Ok) {
+        m_unsecuredDamagedFile = FileName;
+        QString text = kMsgDamaged;
+        if (secureDamagedFile())
+            text += QStringLiteral("\n\nDie beschädigte Datei bleibt als Kopie mit der Endung \".defekt\" "
+                                   "im selben Ordner erhalten:\n%1")
+                        .arg(QDir::toNativeSeparators(FileName));
+        m_lastError = kMsgDamaged;
+        m_lastErrorShown = true;
+        kv::ui().messageBox(text, QString(), kv::ButtonOk, kv::DialogIcon::Error);
+        return false;
+    }
+    for (auto &m : result.modules)
+        m_items.push_back(std::move(m));
+    return true;
+}
+
+bool TKVTextbausteine::LoadFromFile()
+{
+    m_lastError.clear();
+    m_lastErrorShown = false;
+    bool missing = false;
+    bool ok = loadOnce(&missing);
+    if (missing) {
+        const QString sample = QDir(programDir()).filePath(kSampleName);
+        if (QFileInfo::exists(sample)) {
+            if (SaveToFile()) {
+                ImportFromFile(sample, false);
+                SaveToFile();
+                ok = loadOnce(&missing);
+            } else {
+                if (!m_lastErrorShown)
+                    kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error);
+                ok = false;
+            }
+        }
+    }
+    UpdateBereiche();
+    return ok;
+}
+
+bool TKVTextbausteine::SaveToFile()
+{
+    m_lastError.clear();
+    m_lastErrorShown = false;
+    if (FileName.isEmpty()) {
+        m_lastError = QStringLiteral("Für die Textbausteine ist keine Datei angegeben.");
+        return false;
+    }
+    if (m_unsecuredDamagedFile == FileName) {
+        if (!secureDamagedFile()) {
+            m_lastErrorShown = true;
+            m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" wird nicht überschrieben, weil sie nicht "
+                                         "vollständig gelesen werden konnte und keine Sicherungskopie davon "
+                                         "angelegt werden kann.")
+                              .arg(QDir::toNativeSeparators(FileName));
+            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
+            return false;
+        }
+    }
+    const QFileInfo info(FileName);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" kann nicht angelegt werden: %2")
+                          .arg(QDir::toNativeSeparators(FileName), file.errorString());
+        return false;
+    }
+    const QByteArray data = TbsFile::write(Kennung, constItems());
+    if (file.write(data) != data.size() || !file.commit()) {
+        file.cancelWriting();
+        m_lastError = kMsgSaveFailed;
+        m_lastErrorShown = true;
+        kv::ui().messageBox(kMsgSaveFailed, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
+        return false;
+    }
+    return true;
+}
+
+void TKVTextbausteine::AddBaustein(const QString &kuerzel, const QString &text, const QString &bereich, int wertung)
+{
+    TKVTextbaustein *m = nullptr;
+    const int index = IndexOfKuerzel(kuerzel);
+    if (index >= 0) {
+        m = at(index);
+    } else {
+        m = append(std::make_unique<TKVTextbaustein>());
+    }
+    m->Kuerzel = kuerzel;
+    m->Text = text;
+    m->Bereich = bereich;
+    m->Wertung = wertung;
+}
+
+int TKVTextbausteine::IndexOfKuerzel(const QString &kuerzel) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->Kuerzel == kuerzel)
+            return int(i);
+    return -1;
+}
+
+QString TKVTextbausteine::GetText(const QString &kuerzel) const
+{
+    const int index = IndexOfKuerzel(kuerzel);
+    return index >= 0 ? at(index)->Text : QString();
+}
+
+void TKVTextbausteine::SortBausteine()
+{
+    std::vector<std::pair<QByteArray, std::unique_ptr<TKVTextbaustein>>> keyed;
+    keyed.reserve(m_items.size());
+    for (auto &m : m_items) {
+        QByteArray key = m->sortKeyBytes();
+        keyed.emplace_back(std::move(key), std::move(m));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                            [](char x, char y) { return quint8(x) < quint8(y); });
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_items[i] = std::move(keyed[i].second);
+}
+
+void TKVTextbausteine::UpdateBereiche()
+{
+    Bereiche.clear();
+    QSet<QString> seen;
+    for (const auto &m : m_items) {
+        if (m->Bereich.isEmpty())
+            continue;
+        const QString folded = m->Bereich.toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        Bereiche.append(m->Bereich);
+    }
+}
+
+QString TKVTextbausteine::ExpandKuerzel(const QString &kuerzelListe) const
+{
+    const QStringList codes = kuerzelListe.split(QLatin1Char('+'));
+    QString out;
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(' ');
+        out += GetText(codes.at(i));
+    }
+    return out;
+}
+
+QString TKVTextbausteine::InsertBausteine(const QString &kuerzelListe) const
+{
+    return ReplaceTextvariablen(ExpandKuerzel(kuerzelListe));
+}
+
+bool TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessage, bool replaceAll)
+{
+    m_lastError.clear();
+    m_lastErrorShown = false;
+    if (!QFileInfo::exists(fileName) || !QFileInfo::exists(FileName))
+        return false;
+    TbsFile::ReadResult result;
+    QString error;
+    const ReadOutcome outcome = readTbs(fileName, Kennung, result, error);
+    if (outcome == ReadOutcome::CannotOpen) {
+        m_lastError = error;
+        m_lastErrorShown = true;
+        kv::ui().messageBox(error, QString(), kv::ButtonOk, kv::DialogIcon::Error);
+        return false;
+    }
+    if (outcome == ReadOutcome::WrongIdentifier) {
+        m_lastError = kMsgWrongFormat;
+        if (showMessage) {
+            m_lastErrorShown = true;
+            kv::ui().messageBox(kMsgWrongFormat);
+        }
+        return false;
+    }
+    const bool damaged = outcome != ReadOutcome::Ok;
+    if (damaged) {
+        m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" konnte nicht vollständig eingelesen werden, "
+                                     "weil sie beschädigt ist.")
+                          .arg(QDir::toNativeSeparators(fileName));
+        m_lastErrorShown = true;
+        if (replaceAll || outcome == ReadOutcome::TooLarge) {
+            kv::ui().messageBox(m_lastError + QStringLiteral("\n\nDie vorhandenen Textbausteine bleiben unverändert."),
+                                QString(), kv::ButtonOk, kv::DialogIcon::Error);
+            return false;
+        }
+    }
+    if (replaceAll)
+        clear();
+
+    int added = 0;
+    int updated = 0;
+    for (auto &m : result.modules) {
+        const int index = IndexOfKuerzel(m->Kuerzel);
+        if (index >= 0) {
+            if (Aktuell == m_items[size_t(index)].get())
+                Aktuell = nullptr;
+            m_items[size_t(index)] = std::move(m);
+            ++updated;
+        } else if (!isBlank(m->Text)) {
+            m_items.push_back(std::move(m));
+            ++added;
+        }
+    }
+    if (damaged) {
+        // Modules read before the damage stay, as with any partly readable source.
+        kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error);
+        return false;
+    }
+    SortBausteine();
+    kv::ui().beep();
+    if (showMessage) {
+        const QString crlf = QStringLiteral("\r\n");
+        kv::ui().messageBox(QString::number(added) + QStringLiteral("  neue(r) Textbaustein(e) eingefügt") + crlf +
+                            QString::number(updated) + QStringLiteral("  vorhandene(r) Textbaustein(e) aktualisiert") +
+                            crlf);
+    }
+    return true;
+}
+
+std::vector<int> TKVTextbausteine::filteredIndexes(const QString &bereich, int wertung, bool nurMarkierte) const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TKVTextbaustein &m = *m_items[i];
+        if ((bereich.isEmpty() || m.Bereich == bereich) && (wertung == 0 || m.Wertung == wertung) &&
+            (!nurMarkierte || m.Markiert))
+            out.push_back(int(i));
+    }
+    return out;
+}
+
+bool TKVTextbausteine::ExportToFile(const QString &bereich, int wertung, bool nurMarkierte, const QString &fileName)
+{
+    m_lastError.clear();
+    if (fileName.isEmpty())
+        return false;
+    const QString area = bereich.toLower() == QStringLiteral("<alle>") ? QString() : bereich;
+    TKVTextbausteine selection;
+    selection.Kennung = QString::fromLatin1(TbsFile::defaultKennung);
+    selection.FileName = fileName;
+    for (const int i : filteredIndexes(area, wertung, nurMarkierte)) {
+        const TKVTextbaustein *m = at(i);
+        selection.AddBaustein(m->Kuerzel, m->Text, m->Bereich, m->Wertung);
+    }
+    if (selection.isEmpty())
+        return false;
+    if (!selection.SaveToFile()) {
+        m_lastError = selection.lastError();
+        return false;
+    }
+    return true;
+}
+
+void TKVTextbausteine::DeleteBereich(const QString &bereich)
+{
+    for (const auto &m : m_items)
+        if (m->Bereich == bereich)
+            m->Bereich = kDeletedArea;
+    SaveToFile();
+    LoadFromFile();
+    BereichFilter.clear();
+    WertungFilter = 0;
+}
+
+void TKVTextbausteine::RenameBereich(const QString &bereichAlt, const QString &bereichNeu)
+{
+    const QString alt = bereichAlt.trimmed();
+    const QString neu = bereichNeu.trimmed();
+    if (!neu.isEmpty()) {
+        for (const auto &m : m_items)
+            if (m->Bereich == alt)
+                m->Bereich = neu;
+    }
+    UpdateBereiche();
+}
+
+const std::vector<TKVTextbausteine::DefaultModule> &TKVTextbausteine::behaviourModules()
+{
+    static const std::vector<DefaultModule> modules = {
+        {"AV1", "<Schülervornames> Arbeitsverhalten verdient besondere Anerkennung.", "AV", 1},
+        {"AV2", "<Schülervornames> Arbeitsverhalten entspricht den Erwartungen in vollem Umfang.", "AV", 2},
+        {"AV3", "<Schülervornames> Arbeitsverhalten entspricht den Erwartungen.", "AV", 3},
+        {"AV4", "<Schülervornames> Arbeitsverhalten entspricht den Erwartungen mit Einschränkungen.", "AV", 4},
+        {"AV5", "<Schülervornames> Arbeitsverhalten entspricht nicht den Erwartungen.", "AV", 5},
+        {"SV1", "<Schülervornames> Sozialverhalten verdient besondere Anerkennung.", "SV", 1},
+        {"SV2", "<Schülervornames> Sozialverhalten entspricht den Erwartungen in vollem Umfang.", "SV", 2},
+        {"SV3", "<Schülervornames> Sozialverhalten entspricht den Erwartungen.", "SV", 3},
+        {"SV4", "<Schülervornames> Sozialverhalten entspricht den Erwartungen mit Einschränkungen.", "SV", 4},
+        {"SV5", "<Schülervornames> Sozialverhalten entspricht nicht den Erwartungen.", "SV", 5},
+    };
+    return modules;
+}
+
+bool TKVTextbausteine::EnsureBehaviourModules()
+{
+    if (KuerzelExists(QStringLiteral("AV1")) && KuerzelExists(QStringLiteral("SV1")))
+        return false;
+    bool added = false;
+    for (const DefaultModule &d : behaviourModules()) {
+        const QString code = QString::fromUtf8(d.kuerzel);
+        if (KuerzelExists(code))
+            continue;
+        AddBaustein(code, QString::fromUtf8(d.text), QString::fromUtf8(d.bereich), d.wertung);
+        added = true;
+    }
+    if (added) {
+        UpdateBereiche();
+        if (!SaveToFile() && !m_lastErrorShown)
+            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
+    }
+    return added;
+}
+
+TKVTextbausteine &Textbausteine()
+{
+    static TKVTextbausteine collection;
+    return collection;
+}
