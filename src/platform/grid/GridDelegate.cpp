@@ -1,0 +1,200 @@
+#include "platform/grid/GridDelegate.h"
+
+#include "platform/grid/GridModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+namespace kv {
+
+GridDelegate::GridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void GridDelegate::paintMark(QPainter *painter, const QRect &cell, int mark)
+{
+    if (mark == 0)
+        return;
+    QRect r;
+    if (mark == 1)
+        r = QRect(cell.right() - 5, cell.top(), 6, 6);
+    else if (mark == 2)
+        r = QRect(cell.right() - 5, cell.bottom() - 5, 6, 6);
+    else
+        r = QRect(cell.right() - 5, cell.top(), 6, 12);
+    painter->fillRect(r.intersected(cell), Qt::gray);
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const int mark = index.data(GridModel::MarkRole).toInt();
+    if (mark != 0) {
+        painter->save();
+        paintMark(painter, option.rect, mark);
+        painter->restore();
+    }
+}
+
+static const GridModel *gridModel(const QModelIndex &index)
+{
+    return qobject_cast<const GridModel *>(index.model());
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    const GridModel *model = gridModel(index);
+    GridEditorKind kind = GridEditorKind::Text;
+    if (model && model->hooks().editorKind)
+        kind = model->hooks().editorKind(index.column(), model->toSourceRow(index.row()));
+    QWidget *editor = nullptr;
+    if (kind == GridEditorKind::Combo) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setFrame(false);
+        combo->lineEdit()->installEventFilter(const_cast<GridDelegate *>(this));
+        editor = combo;
+    } else {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        editor = edit;
+    }
+    editor->setAutoFillBackground(true);
+    m_editor = editor;
+    m_editorIndex = index;
+    return editor;
+}
+
+void GridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_editor) {
+        m_editor = nullptr;
+        m_editorIndex = QPersistentModelIndex();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+QString GridDelegate::editorText(QWidget *editor)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit->text();
+    return QString();
+}
+
+void GridDelegate::setEditorText(QWidget *editor, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setEditText(text);
+        combo->lineEdit()->selectAll();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        edit->selectAll();
+    }
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    setEditorText(editor, index.data(Qt::EditRole).toString());
+}
+
+bool GridDelegate::validate(const QModelIndex &index, QString &value) const
+{
+    const GridModel *model = gridModel(index);
+    if (!model || !model->hooks().validate)
+        return true;
+    GridNotice notice;
+    if (model->hooks().validate(index.column(), model->toSourceRow(index.row()), value, notice))
+        return true;
+    Q_EMIT const_cast<GridDelegate *>(this)->refused(index, notice);
+    return false;
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QString value = editorText(editor);
+    // An unchanged value is not checked again, so a stored value never locks the user in its cell.
+    if (value == index.data(Qt::EditRole).toString())
+        return;
+    if (!validate(index, value))
+        return;
+    model->setData(index, value, Qt::EditRole);
+}
+
+bool GridDelegate::editorValueAccepted()
+{
+    if (!m_editor || !m_editorIndex.isValid())
+        return true;
+    QString value = editorText(m_editor);
+    if (value == m_editorIndex.data(Qt::EditRole).toString())
+        return true;
+    return validate(m_editorIndex, value);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    QWidget *editor = qobject_cast<QWidget *>(object);
+    if (editor && qobject_cast<QComboBox *>(editor->parentWidget()))
+        editor = editor->parentWidget();
+    if (!editor || editor != m_editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            if (!editorValueAccepted())
+                return true;
+            Q_EMIT commitData(editor);
+            QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::SubmitModelCache;
+            if (key->key() == Qt::Key_Tab)
+                hint = QAbstractItemDelegate::EditNextItem;
+            else if (key->key() == Qt::Key_Backtab)
+                hint = QAbstractItemDelegate::EditPreviousItem;
+            Q_EMIT closeEditor(editor, hint);
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!editorValueAccepted())
+                return true;
+            if (object != editor)
+                return false;
+            break;
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (!key->text().isEmpty() && key->text().at(0).isPrint())
+                Q_EMIT keyTyped(key->text());
+            if (object != editor)
+                return false;
+            break;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_editor &&
+            !editorValueAccepted()) {
+            QPointer<QWidget> keep = editor;
+            QTimer::singleShot(0, editor, [keep] {
+                if (keep)
+                    keep->setFocus();
+            });
+            return true;
+        }
+    }
+    if (object != editor)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace kv

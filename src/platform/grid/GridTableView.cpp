@@ -1,0 +1,60 @@
+#include "platform/grid/GridTableView.h"
+
+#include <QKeyEvent>
+
+namespace kv {
+
+GridTableView::GridTableView(QWidget *parent) : QTableView(parent) {}
+
+void GridTableView::commitAndClose(QWidget *editor)
+{
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::cancelEditor(QWidget *editor)
+{
+    QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void GridTableView::moveDown()
+{
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && cur.row() + 1 < model()->rowCount()) {
+        int next = cur.row() + 1;
+        while (next < model()->rowCount() && isRowHidden(next))
+            ++next;
+        if (next < model()->rowCount())
+            setCurrentIndex(model()->index(next, cur.column()));
+    }
+}
+
+void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        moveDown();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEditing()) {
+        const QModelIndex cur = currentIndex();
+        const bool editable = cur.isValid() && (model()->flags(cur) & Qt::ItemIsEditable);
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !editable) {
+            moveDown();
+            return;
+        }
+        if (!editable && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            Q_EMIT keyTyped(event->text());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace kv

@@ -1,0 +1,461 @@
+#include "platform/grid/GridView.h"
+
+#include "platform/grid/GridBalloon.h"
+#include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridSort.h"
+#include "platform/grid/GridSource.h"
+#include "platform/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+constexpr int DefaultTitleHeight = 22;
+}
+
+GridView::GridView(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    m_model = new GridModel(this);
+    m_delegate = new GridDelegate(this);
+    m_left = new GridTableView(this);
+    m_body = new GridTableView(this);
+    m_balloon = new GridBalloon(this);
+    m_balloon->hide();
+
+    for (GridTableView *v : {m_left, m_body}) {
+        v->setModel(m_model);
+        v->setItemDelegate(m_delegate);
+        v->setFrameShape(QFrame::NoFrame);
+        v->verticalHeader()->hide();
+        v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        v->horizontalHeader()->setHighlightSections(false);
+        v->horizontalHeader()->setMinimumSectionSize(1);
+        v->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        v->horizontalHeader()->setSectionsClickable(true);
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        v->setWordWrap(false);
+        v->setCornerButtonEnabled(false);
+        connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+        connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
+        connect(v->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
+            m_sortTimer->stop();
+            m_pendingSortCol = -1;
+            Q_EMIT cellDoubleClicked(col, 0);
+        });
+        connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+            Q_EMIT cellDoubleClicked(index.column(), m_model->toSourceRow(index.row()));
+        });
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
+            if (v == m_body) {
+                const QModelIndex index = m_body->indexAt(pos);
+                if (index.isValid() && index != m_body->currentIndex() && commitEdit())
+                    m_body->setCurrentIndex(index);
+            }
+            Q_EMIT contextMenuRequested(v->viewport()->mapToGlobal(pos));
+        });
+    }
+    m_left->setSelectionMode(QAbstractItemView::NoSelection);
+    m_left->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_left->setFocusPolicy(Qt::NoFocus);
+    m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    m_body->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_body->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_body->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
+                            QAbstractItemView::EditKeyPressed);
+    m_body->setTabKeyNavigation(true);
+    m_body->horizontalHeader()->setSortIndicatorShown(false);
+    m_body->viewport()->installEventFilter(this);
+    m_left->viewport()->installEventFilter(this);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_left);
+    layout->addWidget(m_body, 1);
+
+    connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, m_body->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_body->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int min, int max) {
+        m_left->setBottomMargin(max > min ? m_body->horizontalScrollBar()->sizeHint().height() : 0);
+    });
+    connect(m_body->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            Q_EMIT currentCellChanged(current.column(), m_model->toSourceRow(current.row()));
+    });
+    connect(m_model, &GridModel::cellEdited, this, &GridView::cellEdited);
+    connect(m_delegate, &GridDelegate::refused, this, &GridView::onRefused);
+    connect(m_delegate, &GridDelegate::keyTyped, this, &GridView::keyTyped);
+    connect(m_body, &GridTableView::keyTyped, this, &GridView::keyTyped);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applySizes);
+
+    m_sortTimer = new QTimer(this);
+    m_sortTimer->setSingleShot(true);
+    connect(m_sortTimer, &QTimer::timeout, this, [this] {
+        const int col = m_pendingSortCol;
+        m_pendingSortCol = -1;
+        if (col >= 0)
+            sortByHeader(col);
+    });
+    setFocusProxy(m_body);
+    setFixed(1, 0);
+}
+
+GridView::~GridView() = default;
+
+void GridView::setSource(GridSource *source)
+{
+    m_model->setSource(source);
+    applySizes();
+}
+
+GridSource *GridView::source() const
+{
+    return m_model->source();
+}
+
+void GridView::setHooks(const GridHooks &hooks)
+{
+    m_model->setHooks(hooks);
+}
+
+void GridView::setFixed(int fixedRows, int fixedCols)
+{
+    fixedRows = qMax(0, fixedRows);
+    fixedCols = qMax(0, fixedCols);
+    const int col = currentCol();
+    const int row = currentRow();
+    const bool rowsChanged = fixedRows != m_model->fixedRows();
+    m_fixedCols = fixedCols;
+    m_model->setFixedColumns(fixedCols);
+    if (rowsChanged)
+        m_model->setFixedRows(fixedRows);
+    for (GridTableView *v : {m_left, m_body})
+        v->horizontalHeader()->setVisible(fixedRows >= 1);
+    applySizes();
+    if (rowsChanged)
+        setCurrentCell(col, row);
+}
+
+int GridView::fixedRows() const
+{
+    return m_model->fixedRows();
+}
+
+void GridView::setFixedColor(const QColor &color)
+{
+    m_model->setFixedColor(color);
+    for (GridTableView *v : {m_left, m_body}) {
+        QPalette pal = v->horizontalHeader()->palette();
+        pal.setColor(QPalette::Button, color);
+        pal.setColor(QPalette::Window, color);
+        v->horizontalHeader()->setPalette(pal);
+    }
+    QPalette pal = m_left->palette();
+    pal.setColor(QPalette::Base, color);
+    m_left->setPalette(pal);
+    repaintCells();
+}
+
+void GridView::setFontSize(int pointSize)
+{
+    QFont f = font();
+    f.setPointSize(qMax(1, pointSize));
+    setFont(f);
+    for (GridTableView *v : {m_left, m_body}) {
+        v->setFont(f);
+        v->horizontalHeader()->setFont(f);
+    }
+    applySizes();
+}
+
+int GridView::fontSize() const
+{
+    return font().pointSize();
+}
+
+void GridView::refresh()
+{
+    const int col = currentCol();
+    const int row = currentRow();
+    m_model->refresh();
+    applySizes();
+    if (!m_body->currentIndex().isValid())
+        setCurrentCell(col, row);
+}
+
+void GridView::repaintCells()
+{
+    m_left->viewport()->update();
+    m_body->viewport()->update();
+    m_left->horizontalHeader()->viewport()->update();
+    m_body->horizontalHeader()->viewport()->update();
+}
+
+int GridView::bodyRowHeight(int sourceRow) const
+{
+    const GridSource *src = source();
+    const int h = src ? src->rowHeight(sourceRow) : 0;
+    if (h <= 0)
+        return 0;
+    return qMax(h, QFontMetrics(m_body->font()).height() + 4);
+}
+
+void GridView::applyColumn(int col)
+{
+    const GridSource *src = source();
+    const int w = src ? src->columnWidth(col) : 0;
+    const bool fixed = col < m_fixedCols;
+    m_left->setColumnHidden(col, !fixed || w <= 0);
+    m_body->setColumnHidden(col, fixed || w <= 0);
+    if (w > 0) {
+        (fixed ? m_left : m_body)->setColumnWidth(col, w);
+    }
+}
+
+void GridView::applySizes()
+{
+    if (m_applying)
+        return;
+    m_applying = true;
+    const GridSource *src = source();
+    const int cols = m_model->columnCount();
+    for (int c = 0; c < cols; ++c)
+        applyColumn(c);
+    const int rows = m_model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const int h = src ? bodyRowHeight(m_model->toSourceRow(r)) : 0;
+        for (GridTableView *v : {m_left, m_body}) {
+            v->setRowHidden(r, h <= 0);
+            if (h > 0)
+                v->setRowHeight(r, h);
+        }
+    }
+    updateHeaderHeight();
+    updateFixedWidth();
+    m_applying = false;
+    repaintCells();
+}
+
+void GridView::updateFixedWidth()
+{
+    int width = 0;
+    for (int c = 0; c < qMin(m_fixedCols, m_model->columnCount()); ++c) {
+        if (!m_left->isColumnHidden(c))
+            width += m_left->columnWidth(c);
+    }
+    m_left->setVisible(width > 0);
+    m_left->setFixedWidth(width);
+}
+
+void GridView::updateHeaderHeight()
+{
+    const GridSource *src = source();
+    int h = DefaultTitleHeight;
+    if (src && src->rowCount() > 0 && src->rowHeight(0) > 0)
+        h = src->rowHeight(0);
+    h = qMax(h, QFontMetrics(m_body->horizontalHeader()->font()).height() + 4);
+    for (GridTableView *v : {m_left, m_body})
+        v->horizontalHeader()->setFixedHeight(h);
+}
+
+int GridView::columnWidth(int col) const
+{
+    return source() ? source()->columnWidth(col) : 0;
+}
+
+void GridView::setColumnWidth(int col, int width)
+{
+    if (!source() || col < 0 || col >= source()->columnCount())
+        return;
+    source()->setColumnWidth(col, qMax(0, width));
+    m_applying = true;
+    applyColumn(col);
+    m_applying = false;
+    if (col < m_fixedCols)
+        updateFixedWidth();
+}
+
+int GridView::rowHeight(int row) const
+{
+    return source() ? source()->rowHeight(row) : 0;
+}
+
+void GridView::setRowHeight(int row, int height)
+{
+    if (!source() || row < 0 || row >= source()->rowCount())
+        return;
+    source()->setRowHeight(row, qMax(0, height));
+    if (row == 0) {
+        updateHeaderHeight();
+        return;
+    }
+    const int r = m_model->toModelRow(row);
+    if (r < 0)
+        return;
+    const int h = bodyRowHeight(row);
+    for (GridTableView *v : {m_left, m_body}) {
+        v->setRowHidden(r, h <= 0);
+        if (h > 0)
+            v->setRowHeight(r, h);
+    }
+}
+
+void GridView::autoSizeColumn(int col)
+{
+    const GridSource *src = source();
+    if (!src || col < 0 || col >= src->columnCount())
+        return;
+    const QFontMetrics fm(m_body->font());
+    QFont titleFont = m_body->horizontalHeader()->font();
+    const QFontMetrics tfm(titleFont);
+    int width = 0;
+    for (int r = 0; r < src->rowCount(); ++r) {
+        const QString text = src->text(col, r);
+        int w = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            w = qMax(w, (r == 0 ? tfm : fm).horizontalAdvance(line));
+        width = qMax(width, w);
+    }
+    setColumnWidth(col, width + 12);
+}
+
+void GridView::autoSizeTitleRow()
+{
+    const GridSource *src = source();
+    if (!src || src->rowCount() < 1)
+        return;
+    const QFontMetrics fm(m_body->horizontalHeader()->font());
+    int lines = 1;
+    for (int c = 0; c < src->columnCount(); ++c)
+        lines = qMax(lines, int(src->text(c, 0).count(QLatin1Char('\n'))) + 1);
+    setRowHeight(0, fm.height() * lines + 8);
+}
+
+int GridView::currentCol() const
+{
+    const QModelIndex cur = m_body->currentIndex();
+    return cur.isValid() ? cur.column() : m_fixedCols;
+}
+
+int GridView::currentRow() const
+{
+    const QModelIndex cur = m_body->currentIndex();
+    return cur.isValid() ? m_model->toSourceRow(cur.row()) : m_model->fixedRows();
+}
+
+void GridView::setCurrentCell(int col, int row)
+{
+    const QModelIndex index = m_model->index(m_model->toModelRow(row), col);
+    if (index.isValid())
+        m_body->setCurrentIndex(index);
+}
+
+void GridView::sortRows(const QList<int> &columns, bool ascending)
+{
+    if (!source())
+        return;
+    commitEdit();
+    GridSort::sortRows(*source(), m_model->fixedRows(), columns, ascending);
+    refresh();
+}
+
+void GridView::sortByHeader(int col)
+{
+    if (!source() || col < 0 || col >= source()->columnCount())
+        return;
+    m_sortAscending = col == m_sortCol ? !m_sortAscending : true;
+    m_sortCol = col;
+    sortRows({col}, m_sortAscending);
+    for (GridTableView *v : {m_left, m_body}) {
+        v->horizontalHeader()->setSortIndicatorShown(true);
+        v->horizontalHeader()->setSortIndicator(col, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    Q_EMIT headerSorted(col);
+}
+
+void GridView::onHeaderClicked(int col)
+{
+    if (!m_headerSort)
+        return;
+    // A double click on a title opens that column's dialog; the sort waits until it cannot be one.
+    m_pendingSortCol = col;
+    m_sortTimer->start(QApplication::doubleClickInterval());
+}
+
+void GridView::editCurrent()
+{
+    const QModelIndex cur = m_body->currentIndex();
+    if (cur.isValid() && !isEditing())
+        m_body->edit(cur);
+}
+
+bool GridView::isEditing() const
+{
+    return m_delegate->currentEditor() != nullptr;
+}
+
+QWidget *GridView::editor() const
+{
+    return m_delegate->currentEditor();
+}
+
+bool GridView::commitEdit()
+{
+    QWidget *ed = m_delegate->currentEditor();
+    if (!ed)
+        return true;
+    if (!m_delegate->editorValueAccepted())
+        return false;
+    m_body->commitAndClose(ed);
+    return true;
+}
+
+void GridView::cancelEdit()
+{
+    if (QWidget *ed = m_delegate->currentEditor())
+        m_body->cancelEditor(ed);
+}
+
+void GridView::onRefused(const QModelIndex &index, const GridNotice &notice)
+{
+    m_lastNotice = notice;
+    const QRect rect = m_body->visualRect(index);
+    m_balloon->showNotice(notice.title, notice.text, m_body->viewport()->mapToGlobal(rect.bottomLeft()));
+    Q_EMIT valueRefused(index.column(), m_model->toSourceRow(index.row()));
+}
+
+void GridView::onSectionResized(int col, int oldSize, int newSize)
+{
+    Q_UNUSED(oldSize);
+    if (m_applying || !source() || newSize <= 0)
+        return;
+    source()->setColumnWidth(col, newSize);
+    if (col < m_fixedCols)
+        updateFixedWidth();
+    Q_EMIT columnResized(col);
+}
+
+bool GridView::eventFilter(QObject *object, QEvent *event)
+{
+    // A click elsewhere must not carry a refused value out of its cell.
+    if ((object == m_body->viewport() || object == m_left->viewport()) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&
+        !m_delegate->editorValueAccepted())
+        return true;
+    return QFrame::eventFilter(object, event);
+}
+
+} // namespace kv
