@@ -120,7 +120,8 @@ int GradeDocument::SetCellByKey(int row, const QString &key, const QString &valu
 namespace {
 int findInRow(const GradeTable &table, int row, const QString &text, int firstCol)
 {
-    if (row >= table.rowCount())
+    // An empty title or key names no column (the pupil columns carry empty keys).
+    if (text.isEmpty() || row >= table.rowCount())
         return -1;
     for (int col = firstCol; col < table.colCount(); ++col) {
         if (table.text(col, row) == text)

@@ -101,7 +101,8 @@ public:
     // Write into the first column with that title/key; returns the column, or -1 and writes nothing.
     int SetCellByLabel(int row, const QString &label, const QString &value);
     int SetCellByKey(int row, const QString &key, const QString &value);
-    // First column from 0 upwards whose title (row 0) / key (row 1) equals the text exactly; -1 when none.
+    // First column from 0 upwards whose title (row 0) / key (row 1) equals the text exactly; -1 when none
+    // and for an empty text.
     int FindColumnByLabel(const QString &label) const;
     int FindColumnByKey(const QString &key) const;
     // The same, but only subject columns (12 and up): for imports, which must never hit a pupil column.
