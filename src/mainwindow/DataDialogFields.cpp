@@ -1,0 +1,141 @@
+#include "mainwindow/DataDialogFields.h"
+
+#include "core/KVText.h"
+#include "mainwindow/DataDialogHooks.h"
+#include "platform/system/MailClient.h"
+#include "platform/ui/UiService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace kv::dialogfields {
+
+namespace {
+
+const QStringList &personalNames()
+{
+    static const QStringList names = {QStringLiteral("Religion"), QStringLiteral("Staat"), QStringLiteral("Strasse"),
+                                      QStringLiteral("PLZ"),      QStringLiteral("Ort"),   QStringLiteral("Telefon"),
+                                      QStringLiteral("Fax"),      QStringLiteral("EMail"), QStringLiteral("EB1"),
+                                      QStringLiteral("EB2")};
+    return names;
+}
+
+} // namespace
+
+QString personalField(const QString &personal, const QString &name)
+{
+    const int index = personalNames().indexOf(name);
+    if (index < 0)
+        return QString();
+    return GetField(personal, QLatin1Char('#'), index + 1);
+}
+
+QString withoutHash(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return result;
+}
+
+QString mergePersonalData(const QString &existing, const QStringList &streetToEb2)
+{
+    QStringList parts = existing.isEmpty() ? QStringList() : existing.split(QLatin1Char('#'));
+    while (parts.size() < 10)
+        parts.append(QString());
+    for (int i = 0; i < 8; ++i)
+        parts[2 + i] = withoutHash(streetToEb2.value(i).trimmed()).trimmed();
+    // Parts beyond the tenth that are empty carry nothing worth keeping.
+    while (parts.size() > 10 && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.join(QLatin1Char('#'));
+}
+
+QString paddedDate(const QString &text)
+{
+    static const QRegularExpression shortDate(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = shortDate.match(text);
+    if (!m.hasMatch())
+        return text;
+    return QStringLiteral("%1.%2.%3")
+        .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(m.captured(3));
+}
+
+QString emptyMaskedDate()
+{
+    return QStringLiteral("  .  .    ");
+}
+
+QString storedFileName(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(p).fileName();
+}
+
+QString relativeFormPath(const QString &formsDir, const QString &file)
+{
+    if (file.isEmpty())
+        return QString();
+    const QString base = QDir::cleanPath(QFileInfo(formsDir).absoluteFilePath());
+    const QString target = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    QString rel = QDir(base).relativeFilePath(target);
+    if (rel.isEmpty() || rel == QLatin1String(".") || rel.startsWith(QLatin1String("../")) ||
+        rel == QLatin1String("..") || QDir::isAbsolutePath(rel))
+        return QString();
+    rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return rel.left(300);
+}
+
+bool isPlainMailAddress(const QString &address)
+{
+    return MailClient::isPlainAddress(address);
+}
+
+int defaultSendMail(const MailRequest &request)
+{
+    MailMessage message;
+    message.subject = request.subject;
+    message.body = request.body;
+    message.attachment = request.attachment;
+    message.recipient = isPlainMailAddress(request.recipientAddress) ? request.recipientAddress : QString();
+    const int code = MailClient::send(message);
+    if (code != 0)
+        ui().messageBox(QStringLiteral("Fehler beim Sendern der E-Mail (") + QString::number(code) + QLatin1Char('.'),
+                        QString(), ButtonOk, DialogIcon::Error);
+    return code;
+}
+
+QLabel *titleBand(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("lbTitle"));
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    label->setFont(font);
+    label->setContentsMargins(10, 6, 10, 6);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, QColor(0x2f, 0x55, 0x8c));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    return label;
+}
+
+QToolButton *toolButton(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setMinimumSize(28, 26);
+    return button;
+}
+
+} // namespace kv::dialogfields

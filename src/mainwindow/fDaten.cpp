@@ -1,0 +1,464 @@
+#include "mainwindow/fDaten.h"
+
+#include "core/GradeDocument.h"
+#include "mainwindow/DataDialogFields.h"
+#include "platform/ui/UiService.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kv;
+
+QString TfrmDaten::LastKlasse;
+QString TfrmDaten::LastSchulform;
+QString TfrmDaten::LastStufe;
+
+namespace {
+
+QLineEdit *addEdit(QFormLayout *form, const QString &label, const QString &name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    form->addRow(label, edit);
+    return edit;
+}
+
+} // namespace
+
+TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDialogHooks &hooks, QWidget *parent)
+    : QDialog(parent), m_doc(doc), m_formsDir(formsDir), m_hooks(hooks)
+{
+    setObjectName(QStringLiteral("frmDaten"));
+    setWindowTitle(QStringLiteral(" Schüler"));
+
+    auto *root = new QVBoxLayout(this);
+    m_title = dialogfields::titleBand(QStringLiteral("Schülerdaten"));
+    root->addWidget(m_title);
+
+    // Navigation bar: step, insert, delete, help.
+    auto *nav = new QHBoxLayout;
+    btPrior = dialogfields::toolButton(QStringLiteral("btPrior"), QStringLiteral("<"),
+                                       QStringLiteral("zum vorherigen Schüler"));
+    btNext =
+        dialogfields::toolButton(QStringLiteral("btNext"), QStringLiteral(">"), QStringLiteral("zum nächsten Schüler"));
+    btInsert = dialogfields::toolButton(QStringLiteral("btInsert"), QStringLiteral("+"),
+                                        QStringLiteral("Neuen Schüler einfügen"));
+    btDelete =
+        dialogfields::toolButton(QStringLiteral("btDelete"), QStringLiteral("-"), QStringLiteral("Schüler löschen"));
+    btFremdsprache =
+        dialogfields::toolButton(QStringLiteral("btFremdsprache"), QStringLiteral("?"), QStringLiteral("Hilfe"));
+    nav->addWidget(btPrior);
+    nav->addWidget(btNext);
+    nav->addSpacing(12);
+    nav->addWidget(btInsert);
+    nav->addWidget(btDelete);
+    nav->addStretch(1);
+    nav->addWidget(btFremdsprache);
+    root->addLayout(nav);
+
+    m_pages = new QStackedWidget;
+    root->addWidget(m_pages, 1);
+
+    // Data panel.
+    pnDaten = new QWidget;
+    pnDaten->setObjectName(QStringLiteral("pnDaten"));
+    auto *dataLayout = new QVBoxLayout(pnDaten);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *gbPerson = new QGroupBox(QStringLiteral("Schüler"));
+    auto *person = new QFormLayout(gbPerson);
+    eSNR = addEdit(person, QStringLiteral("Schüler-Nr"), QStringLiteral("eSNR"));
+
+    eSchulform = new QComboBox;
+    eSchulform->setObjectName(QStringLiteral("eSchulform"));
+    eSchulform->setEditable(true);
+    eSchulform->addItems({QString(), QStringLiteral("GS"), QStringLiteral("HS"), QStringLiteral("RS"),
+                          QStringLiteral("GY"), QStringLiteral("FÖS"), QStringLiteral("OBS"), QStringLiteral("GE"),
+                          QStringLiteral("KG"), QStringLiteral("IGS")});
+    eSchulform->setToolTip(QStringLiteral("Schulform (Kürzel)"));
+    eStufe = new QComboBox;
+    eStufe->setObjectName(QStringLiteral("eStufe"));
+    eStufe->setEditable(true);
+    eStufe->addItem(QString());
+    for (int i = 1; i <= 13; ++i)
+        eStufe->addItem(QString::number(i));
+    eStufe->setToolTip(QStringLiteral("Jahrgangsstufe oder Schulbesuchsjahr\n(je nach Formular)"));
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(eSchulform, 1);
+    typeRow->addWidget(new QLabel(QStringLiteral("/")));
+    typeRow->addWidget(eStufe, 1);
+    person->addRow(QStringLiteral("Schulform / Stufe"), typeRow);
+
+    eKlasse = addEdit(person, QStringLiteral("Klasse"), QStringLiteral("eKlasse"));
+    eName = addEdit(person, QStringLiteral("Name"), QStringLiteral("eName"));
+    eVorname = addEdit(person, QStringLiteral("Vorname"), QStringLiteral("eVorname"));
+    eGeschlecht = new QComboBox;
+    eGeschlecht->setObjectName(QStringLiteral("eGeschlecht"));
+    eGeschlecht->addItems({QStringLiteral("M"), QStringLiteral("W")});
+    person->addRow(QStringLiteral("Geschlecht"), eGeschlecht);
+    eGeburtsdatum = new QLineEdit;
+    eGeburtsdatum->setObjectName(QStringLiteral("eGeburtsdatum"));
+    eGeburtsdatum->setInputMask(QStringLiteral("00.00.0000; "));
+    person->addRow(QStringLiteral("Geburtsdatum"), eGeburtsdatum);
+    eGeburtsort = addEdit(person, QStringLiteral("Geburtsort"), QStringLiteral("eGeburtsort"));
+
+    auto *gbAddress = new QGroupBox(QStringLiteral("Anschrift"));
+    auto *address = new QFormLayout(gbAddress);
+    eStrasse = addEdit(address, QStringLiteral("Straße"), QStringLiteral("eStrasse"));
+    ePLZ = new QLineEdit;
+    ePLZ->setObjectName(QStringLiteral("ePLZ"));
+    ePLZ->setMaximumWidth(70);
+    eOrt = new QLineEdit;
+    eOrt->setObjectName(QStringLiteral("eOrt"));
+    auto *placeRow = new QHBoxLayout;
+    placeRow->addWidget(ePLZ);
+    placeRow->addWidget(eOrt, 1);
+    address->addRow(QStringLiteral("PLZ / Ort"), placeRow);
+    eTelefon = addEdit(address, QStringLiteral("Telefon"), QStringLiteral("eTelefon"));
+    eFax = addEdit(address, QStringLiteral("Fax"), QStringLiteral("eFax"));
+    eMail = new QLineEdit;
+    eMail->setObjectName(QStringLiteral("eMail"));
+    btEmail = dialogfields::toolButton(QStringLiteral("btEmail"), QStringLiteral("@"),
+                                       QStringLiteral("Standard-E-Mailprogramm starten"));
+    auto *mailRow = new QHBoxLayout;
+    mailRow->addWidget(eMail, 1);
+    mailRow->addWidget(btEmail);
+    address->addRow(QStringLiteral("E-Mail"), mailRow);
+    eEB1 = addEdit(address, QStringLiteral("EB 1"), QStringLiteral("eEB1"));
+    eEB2 = addEdit(address, QStringLiteral("EB 2"), QStringLiteral("eEB2"));
+    eEB1->setToolTip(QStringLiteral("Erziehungsberechtigte"));
+    eEB2->setToolTip(QStringLiteral("Erziehungsberechtigte"));
+
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(gbPerson, 1);
+    columns->addWidget(gbAddress, 1);
+    dataLayout->addLayout(columns);
+
+    gbFormular = new QGroupBox(QStringLiteral("Zeugnisformular  für diesen Schüler "));
+    gbFormular->setObjectName(QStringLiteral("gbFormular"));
+    auto *formRow = new QHBoxLayout(gbFormular);
+    eFormular = new QLabel;
+    eFormular->setObjectName(QStringLiteral("eFormular"));
+    btDeleteEFormular = dialogfields::toolButton(QStringLiteral("btDeleteEFormular"), QStringLiteral("X"),
+                                                 QStringLiteral("Standardformular der Klasse verwenden"));
+    btFormularauswahl = new QPushButton(QStringLiteral("Auswahl"));
+    btFormularauswahl->setObjectName(QStringLiteral("btFormularauswahl"));
+    formRow->addWidget(eFormular, 1);
+    formRow->addWidget(btDeleteEFormular);
+    formRow->addWidget(btFormularauswahl);
+    dataLayout->addWidget(gbFormular);
+    m_pages->addWidget(pnDaten);
+
+    // Information panel, shown while no pupil row is current.
+    pnInfo = new QWidget;
+    pnInfo->setObjectName(QStringLiteral("pnInfo"));
+    auto *infoLayout = new QVBoxLayout(pnInfo);
+    auto *infoHead = new QLabel(QStringLiteral("Schülerdaten eingeben / anzeigen / ändern"));
+    QFont headFont = infoHead->font();
+    headFont.setBold(true);
+    headFont.setPointSizeF(headFont.pointSizeF() * 1.2);
+    infoHead->setFont(headFont);
+    auto *infoText = new QLabel(QStringLiteral(
+        "Mit der Schaltfläche [+] fügen Sie einen neuen Schüler am Ende der Tabelle ein, mit [-] löschen Sie den "
+        "angezeigten Schüler.\n\nMit [>] und [<] blättern Sie zum nächsten bzw. vorherigen Schüler.\n\n"
+        "Schülerdaten aus anderen Programmen übernehmen Sie über das Menü \"Import\" des Hauptfensters."));
+    infoText->setWordWrap(true);
+    infoLayout->addWidget(infoHead);
+    infoLayout->addWidget(infoText);
+    infoLayout->addStretch(1);
+    m_pages->addWidget(pnInfo);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("Schließen"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    bottom->addWidget(btnOK);
+    root->addLayout(bottom);
+
+    // Connections to windows of other parts stay disabled until the main window supplies them.
+    btFormularauswahl->setEnabled(bool(m_hooks.chooseForm));
+    btFremdsprache->setEnabled(bool(m_hooks.showHelp));
+
+    connect(btPrior, &QToolButton::clicked, this, &TfrmDaten::btPriorClick);
+    connect(btNext, &QToolButton::clicked, this, &TfrmDaten::btNextClick);
+    connect(btInsert, &QToolButton::clicked, this, &TfrmDaten::btInsertClick);
+    connect(btDelete, &QToolButton::clicked, this, &TfrmDaten::btDeleteClick);
+    connect(btEmail, &QToolButton::clicked, this, &TfrmDaten::btEmailClick);
+    connect(btFormularauswahl, &QPushButton::clicked, this, &TfrmDaten::btFormularauswahlClick);
+    connect(btDeleteEFormular, &QToolButton::clicked, this, &TfrmDaten::btDeleteEFormularClick);
+    connect(eGeschlecht, &QComboBox::activated, this, &TfrmDaten::eGeschlechtChange);
+    connect(btFremdsprache, &QToolButton::clicked, this, &TfrmDaten::btFremdspracheClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmDaten::btnOKClick);
+}
+
+bool TfrmDaten::Execute()
+{
+    setWindowTitle(QStringLiteral(" Schüler"));
+    m_row = m_doc.table().currentRow();
+    m_left = false;
+    LoadRow();
+    eKlasse->setFocus();
+    const bool ok = exec() == QDialog::Accepted;
+    if (ok)
+        m_doc.GradeFileModified = true;
+    return ok;
+}
+
+bool TfrmDaten::isPupilRow() const
+{
+    return m_row >= FirstPupilRow && m_row < m_doc.table().rowCount();
+}
+
+void TfrmDaten::setRow(int row)
+{
+    m_row = row;
+    m_doc.table().setCurrentRow(row);
+    LoadRow();
+}
+
+void TfrmDaten::LoadRow()
+{
+    const GradeTable &t = m_doc.table();
+    const int row = m_row;
+    const bool pupilRow = isPupilRow();
+    auto cell = [&](int col) { return pupilRow ? t.text(col, row) : QString(); };
+
+    eSNR->setText(cell(spSNR));
+    eSchulform->setCurrentText(cell(spSchulform).trimmed());
+    eStufe->setCurrentText(cell(spStufe).trimmed());
+    eKlasse->setText(cell(spKlasse).trimmed());
+    eName->setText(cell(spName));
+    eVorname->setText(cell(spVorname));
+    eGeschlecht->setCurrentIndex(cell(spGeschlecht) == QLatin1String("M") ? 0 : 1);
+    eGeburtsdatum->setText(dialogfields::paddedDate(cell(spGeburtstag)));
+    eGeburtsort->setText(cell(spGeburtsort));
+    m_formPath = cell(spZ1);
+
+    const QString personal = cell(spPersonaldaten);
+    eStrasse->setText(dialogfields::personalField(personal, QStringLiteral("Strasse")));
+    ePLZ->setText(dialogfields::personalField(personal, QStringLiteral("PLZ")));
+    eOrt->setText(dialogfields::personalField(personal, QStringLiteral("Ort")));
+    eTelefon->setText(dialogfields::personalField(personal, QStringLiteral("Telefon")));
+    eFax->setText(dialogfields::personalField(personal, QStringLiteral("Fax")));
+    eMail->setText(dialogfields::personalField(personal, QStringLiteral("EMail")));
+    eEB1->setText(dialogfields::personalField(personal, QStringLiteral("EB1")));
+    eEB2->setText(dialogfields::personalField(personal, QStringLiteral("EB2")));
+
+    showFormLabel(QStringLiteral("Standardformular der Klasse verwenden"));
+
+    if (!eVorname->text().isEmpty())
+        gbFormular->setTitle(QStringLiteral("Zeugnisformular für ") + eVorname->text() + QLatin1Char(' '));
+    else
+        eGeschlechtChange();
+
+    m_pages->setCurrentWidget(pupilRow ? pnDaten : pnInfo);
+    setWindowTitle(QStringLiteral(" Schüler  [") + QString::number(row - 3) + QLatin1Char(']'));
+}
+
+void TfrmDaten::writeCell(int col, const QString &text)
+{
+    GradeTable &t = m_doc.table();
+    if (t.text(col, m_row) == text)
+        return;
+    t.setText(col, m_row, text);
+    m_doc.GradeFileModified = true;
+}
+
+void TfrmDaten::SaveRow()
+{
+    if (!isPupilRow() || eName->text().isEmpty())
+        return;
+
+    const QString name = eName->text().trimmed();
+    const QString vorname = eVorname->text().trimmed();
+    writeCell(spSNR, eSNR->text().trimmed());
+    writeCell(spSchulform, eSchulform->currentText().trimmed());
+    writeCell(spStufe, eStufe->currentText().trimmed());
+    writeCell(spKlasse, eKlasse->text().trimmed());
+    writeCell(spName, name);
+    writeCell(spVorname, vorname);
+    writeCell(spSchueler, name + QStringLiteral(", ") + vorname);
+    writeCell(spGeschlecht, eGeschlecht->currentText());
+    writeCell(spGeburtstag, eGeburtsdatum->displayText());
+    writeCell(spGeburtsort, eGeburtsort->text());
+    writeCell(spZ1, m_formPath);
+
+    // Religion and Staat have no field here: they keep what the row holds.
+    writeCell(spPersonaldaten,
+              dialogfields::mergePersonalData(m_doc.table().text(spPersonaldaten, m_row),
+                                              {eStrasse->text(), ePLZ->text(), eOrt->text(), eTelefon->text(),
+                                               eFax->text(), eMail->text(), eEB1->text(), eEB2->text()}));
+
+    LastKlasse = eKlasse->text();
+    LastSchulform = eSchulform->currentText();
+    LastStufe = eStufe->currentText();
+}
+
+void TfrmDaten::showFormLabel(const QString &emptyText)
+{
+    eFormular->setText(m_formPath.isEmpty() ? emptyText : dialogfields::storedFileName(m_formPath));
+    btDeleteEFormular->setVisible(!m_formPath.isEmpty());
+}
+
+void TfrmDaten::btPriorClick()
+{
+    if (m_row > FirstPupilRow) {
+        SaveRow();
+        setRow(m_row - 1);
+    }
+}
+
+void TfrmDaten::btNextClick()
+{
+    if (m_row < m_doc.table().rowCount() - 1) {
+        SaveRow();
+        setRow(m_row + 1);
+    }
+}
+
+void TfrmDaten::btInsertClick()
+{
+    SaveRow();
+    GradeTable &t = m_doc.table();
+    t.setRowCount(qMax(t.rowCount(), FirstPupilRow) + 1);
+    t.applyStandardFixedCounts();
+    m_doc.GradeFileModified = true;
+    setRow(t.rowCount() - 1);
+    m_pages->setCurrentWidget(pnDaten);
+    eKlasse->setText(LastKlasse);
+    eSchulform->setCurrentText(LastSchulform);
+    eStufe->setCurrentText(LastStufe);
+    if (!LastKlasse.isEmpty())
+        eName->setFocus();
+    else
+        eKlasse->setFocus();
+}
+
+void TfrmDaten::btDeleteClick()
+{
+    if (!isPupilRow()) {
+        ui().messageBox(QStringLiteral("Kein Schüler zum Löschen vorhanden"));
+        return;
+    }
+    TaskDialog dlg;
+    dlg.title = ui().productName();
+    dlg.icon = DialogIcon::Warning;
+    dlg.instruction = QStringLiteral("Schüler löschen?");
+    dlg.content = QStringLiteral("Der Schüler  <B>") + m_doc.table().text(spSchueler, m_row) +
+                  QStringLiteral("</B>  wird komplett gelöscht<br><br>") +
+                  QStringLiteral("<b>Achtung:<br>Dieser Vorgang kann nicht rückgängig gemacht werden. ") +
+                  QStringLiteral("Alle eingegebenen Noten sind anschließend gelöscht.</b>");
+    dlg.buttons = {{100, QStringLiteral("Schüler löschen")}, {101, QStringLiteral("Abbrechen")}};
+    dlg.defaultButton = 101;
+    if (ui().taskDialog(dlg) != 100)
+        return;
+    GradeTable &t = m_doc.table();
+    t.removeRows(m_row);
+    t.applyStandardFixedCounts();
+    m_doc.GradeFileModified = true;
+    setRow(qMin(m_row, t.rowCount() - 1));
+}
+
+void TfrmDaten::btEmailClick()
+{
+    SaveRow();
+    const QString address = isPupilRow() ? m_doc.GetPersonalField(m_row, QStringLiteral("EMail")) : QString();
+    if (address.isEmpty()) {
+        ui().messageBox(QStringLiteral("Keine E-Mailadresse angegeben"), QString(), ButtonOk, DialogIcon::None, true);
+        eMail->setFocus();
+        return;
+    }
+    MailRequest mail;
+    mail.subject = QStringLiteral("Post aus dem Schulbüro");
+    mail.body = QStringLiteral("Hallo,\r\n") + eVorname->text() + QLatin1Char(' ') + eName->text() +
+                QStringLiteral(", ") + eKlasse->text() + QStringLiteral("\r\n");
+    // Only a plain address becomes the recipient; anything else is left out.
+    mail.recipientAddress = dialogfields::isPlainMailAddress(address) ? address : QString();
+    mail.showDialog = true;
+    if (m_hooks.sendMail)
+        m_hooks.sendMail(mail);
+    else
+        dialogfields::defaultSendMail(mail);
+}
+
+void TfrmDaten::btFormularauswahlClick()
+{
+    if (!m_hooks.chooseForm)
+        return;
+    FormChoiceRequest request;
+    request.formsDir = m_formsDir;
+    request.formExt = QStringLiteral("zoz");
+    request.schoolType = m_doc.FormularFilter;
+    request.current = m_doc.Zeugnisformular;
+    if (!m_hooks.chooseForm(request))
+        return;
+    m_doc.FormularFilter = request.schoolType;
+    m_formPath = dialogfields::relativeFormPath(m_formsDir, request.fileName);
+    showFormLabel(QStringLiteral("Standardformular der Klasse"));
+}
+
+void TfrmDaten::btDeleteEFormularClick()
+{
+    m_formPath.clear();
+    showFormLabel(QStringLiteral("Standardformular der Klasse"));
+}
+
+void TfrmDaten::eGeschlechtChange()
+{
+    gbFormular->setTitle(eGeschlecht->currentText() == QLatin1String("W")
+                             ? QStringLiteral("Zeugnisformular für diese Schülerin ")
+                             : QStringLiteral("Zeugnisformular für diesen Schüler "));
+}
+
+void TfrmDaten::btFremdspracheClick()
+{
+    if (m_hooks.showHelp)
+        m_hooks.showHelp(QStringLiteral("RFT_InfoSchuelerdatenEingabe"), QStringLiteral(" Hilfe"));
+}
+
+void TfrmDaten::btnOKClick()
+{
+    leaveDialog();
+    accept();
+}
+
+void TfrmDaten::leaveDialog()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    SaveRow();
+}
+
+void TfrmDaten::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp) {
+        btPriorClick();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown) {
+        btNextClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmDaten::reject()
+{
+    // Every way of leaving writes the shown pupil back; only "Schließen" confirms.
+    leaveDialog();
+    QDialog::reject();
+}

@@ -1,0 +1,314 @@
+#include "mainwindow/fDatenfeld.h"
+
+#include "core/GradeDocument.h"
+#include "mainwindow/DataDialogFields.h"
+#include "platform/ui/UiService.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kFirstSubjectCol = 12;
+
+const QStringList &fieldKinds()
+{
+    static const QStringList kinds = {
+        QStringLiteral("Zensurenfeld (PF)"), QStringLiteral("Zensurenfeld (WPF)"), QStringLiteral("Zensurenfeld (WF)"),
+        QStringLiteral("Textfeld"),          QStringLiteral("Fachname"),           QStringLiteral("Kurs"),
+        QStringLiteral("Infofeld"),          QStringLiteral("Fehltage"),           QStringLiteral("Fehltage UE"),
+        QStringLiteral("Fehlstunden"),       QStringLiteral("Fehlstunden UE"),     QStringLiteral("Verspätungen"),
+        QStringLiteral("Verspätungen UE"),   QStringLiteral("Datenfeld"),          QStringLiteral("Ankreuzfeld")};
+    return kinds;
+}
+
+struct AbsenceKind
+{
+    int index; // position in the kind list
+    const char *key;
+    const char *description;
+};
+
+const AbsenceKind kAbsenceKinds[] = {
+    {7, "FTG", "Fehltage (Gesamt)"},      {8, "FTGUE", "Fehltage (unentschuldigt)"},
+    {9, "FST", "Fehlstunden (Gesamt)"},   {10, "FSTUE", "Fehlstunden (unentschuldigt)"},
+    {11, "VSP", "Verspätungen (Gesamt)"}, {12, "VSPUE", "Verspätungen (unentschuldigt)"},
+};
+
+} // namespace
+
+TfrmDatenfeld::TfrmDatenfeld(GradeDocument &doc, QWidget *parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("frmDatenfeld"));
+    setWindowTitle(QStringLiteral("Fächer"));
+
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(dialogfields::titleBand(QStringLiteral("Fächer")));
+
+    auto *nav = new QHBoxLayout;
+    btPrior =
+        dialogfields::toolButton(QStringLiteral("btPrior"), QStringLiteral("<"), QStringLiteral("zum vorherigen Fach"));
+    btNext =
+        dialogfields::toolButton(QStringLiteral("btNext"), QStringLiteral(">"), QStringLiteral("zum nächsten Fach"));
+    btInsert = dialogfields::toolButton(QStringLiteral("btInsert"), QStringLiteral("+"),
+                                        QStringLiteral("Neues Fach einfügen"));
+    btDelete =
+        dialogfields::toolButton(QStringLiteral("btDelete"), QStringLiteral("-"), QStringLiteral("Fach löschen"));
+    nav->addWidget(btPrior);
+    nav->addWidget(btNext);
+    nav->addSpacing(12);
+    nav->addWidget(btInsert);
+    nav->addWidget(btDelete);
+    nav->addStretch(1);
+    root->addLayout(nav);
+
+    m_pages = new QStackedWidget;
+    root->addWidget(m_pages, 1);
+
+    pnFachdaten = new QWidget;
+    pnFachdaten->setObjectName(QStringLiteral("pnFachdaten"));
+    auto *dataLayout = new QVBoxLayout(pnFachdaten);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    lbFachdaten = new QLabel(QStringLiteral(
+        "Das Fachkürzel ist frei wählbar; es erscheint als Spaltentitel in der Notentabelle.\n"
+        "Der Feldname muss genau mit dem Feldnamen übereinstimmen, der im Zeugnisformular verwendet wird.\n"
+        "Die Beschreibung dient nur zur Information."));
+    lbFachdaten->setObjectName(QStringLiteral("lbFachdaten"));
+    lbFachdaten->setWordWrap(true);
+    dataLayout->addWidget(lbFachdaten);
+
+    auto *form = new QFormLayout;
+    eFeldKZ = new QLineEdit;
+    eFeldKZ->setObjectName(QStringLiteral("eFeldKZ"));
+    form->addRow(QStringLiteral("Fachkürzel"), eFeldKZ);
+    eFeldName = new QLineEdit;
+    eFeldName->setObjectName(QStringLiteral("eFeldName"));
+    eFeldName->setMaxLength(25);
+    QPalette red = eFeldName->palette();
+    red.setColor(QPalette::Text, QColor(0xc0, 0, 0));
+    eFeldName->setPalette(red);
+    form->addRow(QStringLiteral("Feldname *"), eFeldName);
+    eFeldart = new QComboBox;
+    eFeldart->setObjectName(QStringLiteral("eFeldart"));
+    eFeldart->addItems(fieldKinds());
+    eFeldart->setMaxVisibleItems(15);
+    form->addRow(QStringLiteral("Feldart"), eFeldart);
+    eFeldBeschreibung = new QLineEdit;
+    eFeldBeschreibung->setObjectName(QStringLiteral("eFeldBeschreibung"));
+    eFeldBeschreibung->setToolTip(QStringLiteral("ausführlicher Fachname als zusätzliche Beschreibung.\n"
+                                                 "(hat keine Bedeutung im Programm und dient nur zur Information)"));
+    form->addRow(QStringLiteral("Beschreibung"), eFeldBeschreibung);
+    dataLayout->addLayout(form);
+    dataLayout->addStretch(1);
+    m_pages->addWidget(pnFachdaten);
+
+    pnInfo = new QWidget;
+    pnInfo->setObjectName(QStringLiteral("pnInfo"));
+    auto *infoLayout = new QVBoxLayout(pnInfo);
+    auto *infoHead = new QLabel(QStringLiteral("Fächer eingeben /  ändern"));
+    QFont headFont = infoHead->font();
+    headFont.setBold(true);
+    headFont.setPointSizeF(headFont.pointSizeF() * 1.2);
+    infoHead->setFont(headFont);
+    auto *infoText = new QLabel(QStringLiteral(
+        "Mit der Schaltfläche [+] fügen Sie hinter der aktuellen Spalte ein neues Fach ein, mit [-] löschen Sie das "
+        "angezeigte Fach.\n\nMit [>] und [<] blättern Sie zum nächsten bzw. vorherigen Fach."));
+    infoText->setWordWrap(true);
+    infoLayout->addWidget(infoHead);
+    infoLayout->addWidget(infoText);
+    infoLayout->addStretch(1);
+    m_pages->addWidget(pnInfo);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("Schließen"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setAutoDefault(false);
+    bottom->addWidget(btnOK);
+    root->addLayout(bottom);
+
+    connect(btPrior, &QToolButton::clicked, this, &TfrmDatenfeld::btPriorClick);
+    connect(btNext, &QToolButton::clicked, this, &TfrmDatenfeld::btNextClick);
+    connect(btInsert, &QToolButton::clicked, this, &TfrmDatenfeld::btInsertClick);
+    connect(btDelete, &QToolButton::clicked, this, &TfrmDatenfeld::btDeleteClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmDatenfeld::btnOKClick);
+    connect(eFeldKZ, &QLineEdit::textEdited, this, &TfrmDatenfeld::eFeldKZEdited);
+    connect(eFeldart, &QComboBox::activated, this, &TfrmDatenfeld::eFeldartChosen);
+    resize(460, 300);
+}
+
+bool TfrmDatenfeld::Execute()
+{
+    setWindowTitle(QStringLiteral("Fächer"));
+    m_col = m_doc.table().currentCol();
+    LoadColumn();
+    eFeldKZ->setFocus();
+    const bool ok = exec() == QDialog::Accepted;
+    if (ok)
+        m_doc.GradeFileModified = true;
+    return ok;
+}
+
+void TfrmDatenfeld::LoadColumn()
+{
+    const GradeTable &t = m_doc.table();
+    eFeldKZ->setText(t.text(m_col, 0));
+    eFeldName->setText(t.text(m_col, 1));
+    eFeldBeschreibung->setText(t.text(m_col, 3));
+    bool isNumber = false;
+    const int kind = t.text(m_col, 2).trimmed().toInt(&isNumber);
+    eFeldart->setCurrentIndex(isNumber && kind >= 1 && kind <= fieldKinds().size() ? kind - 1 : -1);
+    m_pages->setCurrentWidget(m_col >= kFirstSubjectCol ? pnFachdaten : pnInfo);
+    setWindowTitle(QStringLiteral(" Fach  [") + QString::number(m_col - 11) + QLatin1Char(']'));
+}
+
+void TfrmDatenfeld::setText(int row, const QString &text)
+{
+    GradeTable &t = m_doc.table();
+    if (t.text(m_col, row) == text)
+        return;
+    t.setText(m_col, row, text);
+    m_doc.GradeFileModified = true;
+}
+
+void TfrmDatenfeld::SaveColumn()
+{
+    GradeTable &t = m_doc.table();
+    // Pupil columns are never written by this dialog.
+    if (m_col < kFirstSubjectCol || m_col >= t.colCount())
+        return;
+    setText(0, eFeldKZ->text().trimmed());
+    setText(1, eFeldName->text().trimmed());
+    setText(3, eFeldBeschreibung->text().trimmed());
+    const int index = eFeldart->currentIndex();
+    // Without a chosen kind the stored kind stays as it is.
+    if (index >= 0)
+        setText(2, QString::number(index + 1));
+
+    if (t.colWidth(m_col) == NewColumnWidth) {
+        const QString kind = eFeldart->currentText();
+        int width = m_doc.DefaultWidthNote;
+        if (kind == QLatin1String("Textfeld"))
+            width = m_doc.DefaultWidthText;
+        else if (kind == QLatin1String("Fachname"))
+            width = m_doc.DefaultWidthFach;
+        else if (kind == QLatin1String("Kurs"))
+            width = m_doc.DefaultWidthKurs;
+        t.setColWidth(m_col, width);
+        m_doc.GradeFileModified = true;
+    }
+}
+
+void TfrmDatenfeld::setColumn(int col)
+{
+    m_col = col;
+    m_doc.table().setCurrentCol(col);
+    LoadColumn();
+}
+
+void TfrmDatenfeld::btNextClick()
+{
+    if (m_col < m_doc.table().colCount() - 1) {
+        SaveColumn();
+        setColumn(m_col + 1);
+    }
+}
+
+void TfrmDatenfeld::btPriorClick()
+{
+    if (m_col > kFirstSubjectCol) {
+        SaveColumn();
+        setColumn(m_col - 1);
+    }
+}
+
+void TfrmDatenfeld::btInsertClick()
+{
+    SaveColumn();
+    GradeTable &t = m_doc.table();
+    // A new column never lands among the pupil columns.
+    const int at = qMax(m_col + 1, kFirstSubjectCol);
+    t.insertCols(at);
+    t.setColWidth(at, NewColumnWidth);
+    m_doc.GradeFileModified = true;
+    setColumn(at);
+    m_pages->setCurrentWidget(pnFachdaten);
+    eFeldart->setFocus();
+}
+
+void TfrmDatenfeld::btDeleteClick()
+{
+    GradeTable &t = m_doc.table();
+    if (m_col < kFirstSubjectCol || m_col >= t.colCount()) {
+        ui().messageBox(QStringLiteral("Kein Fach zum Löschen vorhanden"));
+        return;
+    }
+    TaskDialog dlg;
+    dlg.title = ui().productName();
+    dlg.icon = DialogIcon::Warning;
+    dlg.instruction = QStringLiteral("Fach löschen?");
+    dlg.content = QStringLiteral("Das Fach  <B>") + t.text(m_col, 0) +
+                  QStringLiteral("</B>  wird bei allen Schüler komplett gelöscht<br><br>") +
+                  QStringLiteral("<b>Achtung:<br>Dieser Vorgang kann nicht rückgängig gemacht werden. ") +
+                  QStringLiteral("Alle in diesem Fach eingegebenen Noten sind anschließend gelöscht.</b>");
+    dlg.buttons = {{100, QStringLiteral("Fach löschen")}, {101, QStringLiteral("Abbrechen")}};
+    dlg.defaultButton = 101;
+    if (ui().taskDialog(dlg) != 100)
+        return;
+    if (t.colCount() > kFirstSubjectCol) {
+        t.removeCols(m_col);
+        m_doc.GradeFileModified = true;
+    }
+    setColumn(qMin(m_col, t.colCount() - 1));
+}
+
+void TfrmDatenfeld::eFeldKZEdited()
+{
+    if (eFeldart->currentIndex() >= 0 && eFeldart->currentIndex() <= 2)
+        eFeldName->setText(QStringLiteral("Note_") + eFeldKZ->text().trimmed());
+    // The table's header follows the typing.
+    SaveColumn();
+}
+
+void TfrmDatenfeld::eFeldartChosen(int index)
+{
+    for (const AbsenceKind &kind : kAbsenceKinds) {
+        if (kind.index == index) {
+            eFeldKZ->setText(QString::fromUtf8(kind.key));
+            eFeldName->setText(QString::fromUtf8(kind.key));
+            eFeldBeschreibung->setText(QString::fromUtf8(kind.description));
+            return;
+        }
+    }
+}
+
+void TfrmDatenfeld::btnOKClick()
+{
+    // The close check applies to a shown subject; the information panel closes at once.
+    if (m_col >= kFirstSubjectCol && eFeldName->text().trimmed().isEmpty()) {
+        ui().messageBox(QStringLiteral("Daten unvollständig. Füllen Sie bitte alle erforderlichen Felder aus."));
+        return;
+    }
+    SaveColumn();
+    accept();
+}
+
+void TfrmDatenfeld::keyPressEvent(QKeyEvent *event)
+{
+    // Enter must not close the dialog past the close check.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnOKClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,312 @@
+// The pupil data dialog driven through its buttons, with every question answered by RecordingUi.
+#include "DialogDriver.h"
+
+#include "core/GradeDocument.h"
+#include "mainwindow/fDaten.h"
+#include "platform/ui/RecordingUi.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace dlgtest;
+
+namespace {
+
+class PupilDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TfrmDaten::LastKlasse.clear();
+        TfrmDaten::LastSchulform.clear();
+        TfrmDaten::LastStufe.clear();
+        doc.ResetGradeTable();
+    }
+
+    // A class of two pupils; row 4 carries personal data with religion and nationality.
+    void addPupils()
+    {
+        GradeTable &t = doc.table();
+        t.setRowCount(6);
+        const QStringList a = {
+            "7",           "RS",    "8",
+            "8b",          "Meier", "Anna",
+            "Meier, Anna", "W",     "03.04.2010",
+            "Celle",       "",      "ev#deutsch#Am Markt 1#29221#Celle#05141#fax#anna@example.org#Eva Meier#"};
+        const QStringList b = {"8", "RS", "8", "8b", "Schulz", "Ben", "Schulz, Ben", "m", "", "Hannover", "", ""};
+        for (int c = 0; c < 12; ++c) {
+            t.setText(c, 4, a[c]);
+            t.setText(c, 5, b[c]);
+        }
+        t.applyStandardFixedCounts();
+        t.setCurrentRow(4);
+        doc.GradeFileModified = false;
+    }
+
+    // Runs Execute with a script and returns its result.
+    bool run(TfrmDaten &dlg, std::function<void()> script)
+    {
+        whenShown(&dlg, std::move(script));
+        return dlg.Execute();
+    }
+
+    GradeDocument doc;
+    RecordingUi ui;
+};
+
+TEST_F(PupilDialog, CreatesAClassFromAnEmptyTable)
+{
+    doc.table().setCurrentRow(3);
+    MailRequest sent;
+    DataDialogHooks hooks;
+    TfrmDaten dlg(doc, QStringLiteral("/tmp/forms"), hooks);
+    bool infoFirst = false;
+    bool presetKlasse = false;
+    bool focusOnName = false;
+    const bool ok = run(dlg, [&] {
+        infoFirst = child<QWidget>(&dlg, "pnInfo")->isVisible() && !child<QWidget>(&dlg, "pnDaten")->isVisible();
+        // No pupil yet: deleting is refused with its notice.
+        child<QToolButton>(&dlg, "btDelete")->click();
+
+        child<QToolButton>(&dlg, "btInsert")->click();
+        typeInto(child<QLineEdit>(&dlg, "eKlasse"), "5a");
+        choose(child<QComboBox>(&dlg, "eSchulform"), "GY");
+        child<QComboBox>(&dlg, "eStufe")->setCurrentText("5");
+        typeInto(child<QLineEdit>(&dlg, "eName"), " Adler ");
+        typeInto(child<QLineEdit>(&dlg, "eVorname"), "Lena");
+        choose(child<QComboBox>(&dlg, "eGeschlecht"), "W");
+        typeInto(child<QLineEdit>(&dlg, "eGeburtsdatum"), "01022014");
+        typeInto(child<QLineEdit>(&dlg, "eGeburtsort"), "Celle");
+        typeInto(child<QLineEdit>(&dlg, "eStrasse"), "Weg 3#4");
+        typeInto(child<QLineEdit>(&dlg, "ePLZ"), "29221");
+        typeInto(child<QLineEdit>(&dlg, "eOrt"), "Celle");
+        typeInto(child<QLineEdit>(&dlg, "eEB1"), "Jana Adler");
+
+        child<QToolButton>(&dlg, "btInsert")->click();
+        presetKlasse = child<QLineEdit>(&dlg, "eKlasse")->text() == "5a" &&
+                       child<QComboBox>(&dlg, "eSchulform")->currentText() == "GY" &&
+                       child<QComboBox>(&dlg, "eStufe")->currentText() == "5";
+        focusOnName = dlg.focusWidget() == child<QLineEdit>(&dlg, "eName");
+        typeInto(child<QLineEdit>(&dlg, "eName"), "Brandt");
+        typeInto(child<QLineEdit>(&dlg, "eVorname"), "Tom");
+        choose(child<QComboBox>(&dlg, "eGeschlecht"), "M");
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(infoFirst);
+    EXPECT_TRUE(presetKlasse);
+    EXPECT_TRUE(focusOnName);
+    EXPECT_TRUE(doc.GradeFileModified);
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].content, QStringLiteral("Kein Schüler zum Löschen vorhanden"));
+
+    const GradeTable &t = doc.table();
+    ASSERT_EQ(t.rowCount(), 6);
+    EXPECT_EQ(t.rowTexts(4), (QStringList{"", "GY", "5", "5a", "Adler", "Lena", "Adler, Lena", "W", "01.02.2014",
+                                          "Celle", "", "##Weg 3 4#29221#Celle####Jana Adler#"}));
+    EXPECT_EQ(t.rowTexts(5), (QStringList{"", "GY", "5", "5a", "Brandt", "Tom", "Brandt, Tom", "M", "  .  .    ", "",
+                                          "", "#########"}));
+    EXPECT_EQ(t.currentRow(), 5);
+    EXPECT_EQ(TfrmDaten::LastKlasse, "5a");
+}
+
+TEST_F(PupilDialog, EditKeepsWhatTheDialogDoesNotShow)
+{
+    addPupils();
+    TfrmDaten dlg(doc, QStringLiteral("/tmp/forms"));
+    QString shownDate, shownStreet, caption, groupTitle;
+    const bool ok = run(dlg, [&] {
+        shownDate = child<QLineEdit>(&dlg, "eGeburtsdatum")->displayText();
+        shownStreet = child<QLineEdit>(&dlg, "eStrasse")->text();
+        caption = dlg.windowTitle();
+        groupTitle = child<QGroupBox>(&dlg, "gbFormular")->title();
+        replaceText(child<QLineEdit>(&dlg, "eStrasse"), "Neue Str. 2");
+        replaceText(child<QLineEdit>(&dlg, "eEB2"), "Paul#Meier");
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shownDate, "03.04.2010");
+    EXPECT_EQ(shownStreet, "Am Markt 1");
+    EXPECT_EQ(caption, QStringLiteral(" Schüler  [1]"));
+    EXPECT_EQ(groupTitle, QStringLiteral("Zeugnisformular für Anna "));
+    EXPECT_EQ(doc.table().text(11, 4),
+              "ev#deutsch#Neue Str. 2#29221#Celle#05141#fax#anna@example.org#Eva Meier#Paul Meier");
+}
+
+TEST_F(PupilDialog, SteppingLoadsAndWritesBack)
+{
+    addPupils();
+    doc.table().setText(8, 4, "3.4.2010"); // without leading zeros
+    TfrmDaten dlg(doc, QString());
+    QString gender, nameGroup, group, beforeFirst, afterLast;
+    run(dlg, [&] {
+        child<QToolButton>(&dlg, "btPrior")->click(); // nothing before the first pupil
+        beforeFirst = child<QLineEdit>(&dlg, "eName")->text();
+        child<QToolButton>(&dlg, "btNext")->click();
+        gender = child<QComboBox>(&dlg, "eGeschlecht")->currentText();
+        nameGroup = child<QGroupBox>(&dlg, "gbFormular")->title();
+        replaceText(child<QLineEdit>(&dlg, "eVorname"), "");
+        choose(child<QComboBox>(&dlg, "eGeschlecht"), "W");
+        group = child<QGroupBox>(&dlg, "gbFormular")->title();
+        child<QToolButton>(&dlg, "btNext")->click(); // nothing after the last pupil
+        afterLast = dlg.windowTitle();
+        dlg.close(); // the close box
+    });
+    EXPECT_EQ(beforeFirst, "Meier");
+    EXPECT_EQ(gender, "W"); // "m" is not exactly "M"
+    EXPECT_EQ(nameGroup, QStringLiteral("Zeugnisformular für Ben "));
+    EXPECT_EQ(group, QStringLiteral("Zeugnisformular für diese Schülerin "));
+    EXPECT_EQ(afterLast, QStringLiteral(" Schüler  [2]"));
+    // Row 4 was written back when stepping on: the date got its leading zeros.
+    EXPECT_EQ(doc.table().text(8, 4), "03.04.2010");
+    // The close box also writes the shown pupil back and marks the file changed.
+    EXPECT_EQ(doc.table().text(6, 5), "Schulz, ");
+    EXPECT_EQ(doc.table().text(7, 5), "W");
+    EXPECT_EQ(doc.table().text(8, 5), "  .  .    ");
+    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_EQ(doc.table().currentRow(), 5);
+}
+
+TEST_F(PupilDialog, EmptyNameWritesNothing)
+{
+    addPupils();
+    const QStringList before = doc.table().rowTexts(4);
+    // Opening and closing without a change leaves the file unchanged.
+    TfrmDaten unchanged(doc, QString());
+    run(unchanged, [&] { unchanged.close(); });
+    EXPECT_FALSE(doc.GradeFileModified);
+
+    TfrmDaten dlg(doc, QString());
+    const bool ok = run(dlg, [&] {
+        replaceText(child<QLineEdit>(&dlg, "eName"), "");
+        replaceText(child<QLineEdit>(&dlg, "eOrt"), "Hamburg");
+        child<QToolButton>(&dlg, "btNext")->click();
+        dlg.close();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(doc.table().rowTexts(4), before);
+}
+
+TEST_F(PupilDialog, DeleteAsksAndRemovesOnlyOnConfirmation)
+{
+    addPupils();
+    ui.answer(101);
+    ui.answer(100);
+    TfrmDaten dlg(doc, QString());
+    QString shownAfter;
+    run(dlg, [&] {
+        child<QToolButton>(&dlg, "btDelete")->click(); // "Abbrechen"
+        child<QToolButton>(&dlg, "btDelete")->click(); // "Schüler löschen"
+        shownAfter = child<QLineEdit>(&dlg, "eName")->text();
+        dlg.close();
+    });
+    ASSERT_EQ(ui.asked().size(), 2);
+    const RecordingUi::Asked &q = ui.asked()[0];
+    EXPECT_EQ(q.kind, RecordingUi::Kind::Task);
+    EXPECT_EQ(q.title, ui.productName());
+    EXPECT_EQ(q.icon, DialogIcon::Warning);
+    EXPECT_EQ(q.instruction, QStringLiteral("Schüler löschen?"));
+    EXPECT_EQ(q.content, QStringLiteral("Der Schüler  <B>Meier, Anna</B>  wird komplett gelöscht<br><br><b>Achtung:<br>"
+                                        "Dieser Vorgang kann nicht rückgängig gemacht werden. Alle eingegebenen Noten "
+                                        "sind anschließend gelöscht.</b>"));
+    EXPECT_EQ(q.buttons, (QStringList{QStringLiteral("Schüler löschen"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(q.standardButtons, 0);
+    EXPECT_EQ(doc.table().rowCount(), 5);
+    EXPECT_EQ(doc.table().text(4, 4), "Schulz");
+    EXPECT_EQ(shownAfter, "Schulz");
+    EXPECT_TRUE(doc.GradeFileModified);
+}
+
+TEST_F(PupilDialog, MailGoesToPlainAddressesOnly)
+{
+    addPupils();
+    QList<MailRequest> sent;
+    DataDialogHooks hooks;
+    hooks.sendMail = [&](const MailRequest &m) {
+        sent.append(m);
+        return 0;
+    };
+    TfrmDaten dlg(doc, QString(), hooks);
+    bool focusOnMail = false;
+    run(dlg, [&] {
+        child<QToolButton>(&dlg, "btEmail")->click();
+        replaceText(child<QLineEdit>(&dlg, "eMail"), "Anna <anna@example.org>, x@y.de");
+        child<QToolButton>(&dlg, "btEmail")->click();
+        replaceText(child<QLineEdit>(&dlg, "eMail"), "");
+        child<QToolButton>(&dlg, "btEmail")->click();
+        focusOnMail = dlg.focusWidget() == child<QLineEdit>(&dlg, "eMail");
+        dlg.close();
+    });
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].subject, QStringLiteral("Post aus dem Schulbüro"));
+    EXPECT_EQ(sent[0].body, QStringLiteral("Hallo,\r\nAnna Meier, 8b\r\n"));
+    EXPECT_EQ(sent[0].recipientAddress, "anna@example.org");
+    EXPECT_TRUE(sent[0].attachment.isEmpty());
+    EXPECT_TRUE(sent[0].showDialog);
+    EXPECT_TRUE(sent[1].recipientAddress.isEmpty());
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].content, QStringLiteral("Keine E-Mailadresse angegeben"));
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_TRUE(focusOnMail);
+}
+
+TEST_F(PupilDialog, OwnFormIsChosenRelativeToTheFormsFolder)
+{
+    addPupils();
+    doc.table().setText(10, 4, "NI\\Alt.zoz");
+    doc.Zeugnisformular = "/forms/NI/Klasse.zoz";
+    FormChoiceRequest seen;
+    DataDialogHooks hooks;
+    hooks.chooseForm = [&](FormChoiceRequest &r) {
+        seen = r;
+        r.fileName = "/forms/NI/RS/Jahr.zoz";
+        r.schoolType = "RS";
+        return true;
+    };
+    TfrmDaten dlg(doc, QStringLiteral("/forms"), hooks);
+    QString before, after, cleared;
+    bool deleteVisible = true;
+    run(dlg, [&] {
+        before = child<QLabel>(&dlg, "eFormular")->text();
+        child<QPushButton>(&dlg, "btFormularauswahl")->click();
+        after = child<QLabel>(&dlg, "eFormular")->text();
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_EQ(before, "Alt.zoz");
+    EXPECT_EQ(after, "Jahr.zoz");
+    EXPECT_EQ(seen.formExt, "zoz");
+    EXPECT_EQ(seen.current, "/forms/NI/Klasse.zoz");
+    EXPECT_EQ(doc.FormularFilter, "RS");
+    EXPECT_EQ(doc.table().text(10, 4), "NI\\RS\\Jahr.zoz");
+
+    // Removing the own form falls back to the class form.
+    TfrmDaten dlg2(doc, QStringLiteral("/forms"), hooks);
+    run(dlg2, [&] {
+        child<QToolButton>(&dlg2, "btDeleteEFormular")->click();
+        cleared = child<QLabel>(&dlg2, "eFormular")->text();
+        deleteVisible = child<QToolButton>(&dlg2, "btDeleteEFormular")->isVisible();
+        child<QPushButton>(&dlg2, "btnOK")->click();
+    });
+    EXPECT_EQ(cleared, "Standardformular der Klasse");
+    EXPECT_FALSE(deleteVisible);
+    EXPECT_EQ(doc.table().text(10, 4), "");
+}
+
+TEST_F(PupilDialog, UnconnectedButtonsAreDisabled)
+{
+    addPupils();
+    TfrmDaten dlg(doc, QString());
+    EXPECT_FALSE(child<QPushButton>(&dlg, "btFormularauswahl")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&dlg, "btFremdsprache")->isEnabled());
+}
+
+} // namespace
