@@ -1,9 +1,9 @@
 #include "mainwindow/DataDialogFields.h"
 
+#include "core/KVMail.h"
 #include "core/KVText.h"
 #include "mainwindow/DataDialogHooks.h"
 #include "platform/system/MailClient.h"
-#include "platform/ui/UiService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,16 +99,9 @@ bool isPlainMailAddress(const QString &address)
 
 int defaultSendMail(const MailRequest &request)
 {
-    MailMessage message;
-    message.subject = request.subject;
-    message.body = request.body;
-    message.attachment = request.attachment;
-    message.recipient = isPlainMailAddress(request.recipientAddress) ? request.recipientAddress : QString();
-    const int code = MailClient::send(message);
-    if (code != 0)
-        ui().messageBox(QStringLiteral("Fehler beim Sendern der E-Mail (") + QString::number(code) + QLatin1Char('.'),
-                        QString(), ButtonOk, DialogIcon::Error);
-    return code;
+    const QString recipient = isPlainMailAddress(request.recipientAddress) ? request.recipientAddress : QString();
+    return SendMail(request.subject, request.body, request.attachment, QString(), QString(), QString(), recipient,
+                    request.showDialog);
 }
 
 QLabel *titleBand(const QString &text)

@@ -35,7 +35,7 @@ QString relativeFormPath(const QString &formsDir, const QString &file);
 
 // True for a plain mail address ("name@host.tld"): no blanks, display name, options or list.
 bool isPlainMailAddress(const QString &address);
-// Hands the message to the user's mail program; a code other than 0 is reported with the program's message.
+// Hands the message to the user's mail program through SendMail; 0 on success (failures are reported there).
 int defaultSendMail(const MailRequest &request);
 
 // The coloured title band at the top of the dialogs.

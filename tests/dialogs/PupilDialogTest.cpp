@@ -3,7 +3,15 @@
 
 #include "core/GradeDocument.h"
 #include "mainwindow/fDaten.h"
+#include "platform/system/MailClient.h"
 #include "platform/ui/RecordingUi.h"
+
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -257,6 +265,41 @@ TEST_F(PupilDialog, MailGoesToPlainAddressesOnly)
     EXPECT_EQ(ui.asked()[0].content, QStringLiteral("Keine E-Mailadresse angegeben"));
     EXPECT_EQ(ui.beeps(), 1);
     EXPECT_TRUE(focusOnMail);
+}
+
+TEST_F(PupilDialog, MailProgramGetsSeparateArguments)
+{
+    addPupils();
+    QTemporaryDir dir;
+    const QString out = dir.filePath("args.txt");
+    const QString script = dir.filePath("mailer.sh");
+    ASSERT_TRUE(kvtest::writeFile(
+        script,
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n").arg(out).toUtf8()));
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    MailClient::setProgram(script);
+    TfrmDaten dlg(doc, QString());
+    run(dlg, [&] {
+        child<QToolButton>(&dlg, "btEmail")->click();
+        dlg.close();
+    });
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(out) && !deadline.hasExpired())
+        QThread::msleep(20);
+    const QStringList args = QString::fromUtf8(kvtest::readFile(out)).split('\n');
+    EXPECT_TRUE(args.contains(QStringLiteral("Post aus dem Schulbüro")));
+    EXPECT_TRUE(args.contains(QStringLiteral("anna@example.org")));
+
+    // A mail program that cannot be started is reported.
+    MailClient::setProgram(dir.filePath("missing"));
+    TfrmDaten again(doc, QString());
+    run(again, [&] {
+        child<QToolButton>(&again, "btEmail")->click();
+        again.close();
+    });
+    MailClient::setProgram(QString());
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_TRUE(ui.asked()[0].content.startsWith(QStringLiteral("Fehler beim Sendern der E-Mail (")));
 }
 
 TEST_F(PupilDialog, OwnFormIsChosenRelativeToTheFormsFolder)
