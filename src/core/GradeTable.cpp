@@ -22,6 +22,43 @@ GradeTable::GradeTable(int cols, int rows)
     setSize(cols, rows);
 }
 
+GradeTable::GradeTable(const GradeTable &other)
+    : m_cells(other.m_cells), m_rows(other.m_rows), m_cols(other.m_cols), m_fixedRows(other.m_fixedRows),
+      m_fixedCols(other.m_fixedCols), m_currentRow(other.m_currentRow), m_currentCol(other.m_currentCol)
+{}
+
+GradeTable::GradeTable(GradeTable &&other) noexcept
+    : m_cells(std::move(other.m_cells)), m_rows(std::move(other.m_rows)), m_cols(std::move(other.m_cols)),
+      m_fixedRows(other.m_fixedRows), m_fixedCols(other.m_fixedCols), m_currentRow(other.m_currentRow),
+      m_currentCol(other.m_currentCol)
+{}
+
+GradeTable &GradeTable::operator=(const GradeTable &other)
+{
+    if (this != &other) {
+        GradeTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+GradeTable &GradeTable::operator=(GradeTable &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    aboutToChangeShape();
+    m_cells = std::move(other.m_cells);
+    m_rows = std::move(other.m_rows);
+    m_cols = std::move(other.m_cols);
+    m_fixedRows = other.m_fixedRows;
+    m_fixedCols = other.m_fixedCols;
+    m_currentRow = other.m_currentRow;
+    m_currentCol = other.m_currentCol;
+    shapeChanged();
+    layoutChanged();
+    return *this;
+}
+
 void GradeTable::aboutToChangeShape()
 {
     if (m_observer)

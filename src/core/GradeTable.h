@@ -23,6 +23,13 @@ public:
 
     GradeTable() = default;
     GradeTable(int cols, int rows);
+    // Copies cells and layout, never the observer; assigning announces a shape change to the target's observer
+    // (a loader may build a table aside and assign it to the document's table).
+    GradeTable(const GradeTable &other);
+    GradeTable &operator=(const GradeTable &other);
+    GradeTable(GradeTable &&other) noexcept;
+    GradeTable &operator=(GradeTable &&other) noexcept;
+    ~GradeTable() = default;
 
     int rowCount() const { return int(m_rows.size()); }
     int colCount() const { return int(m_cols.size()); }

@@ -108,7 +108,13 @@ TKVFaecher &FAusbildungsberuf()
 
 void ResetSchoolRecords()
 {
-    recordsPtr() = std::make_unique<Records>();
+    // Reset in place: references handed out earlier (records and lists) stay valid.
+    Records &r = records();
+    r.zeugnis = TKVZeugnis();
+    r.schule = TKVSchule();
+    r.schueler = TKVSchueler();
+    for (TKVFaecher &list : r.lists)
+        list.Eintraege.clear();
     SchulPersonal() = TKVSchulPersonal();
 }
 

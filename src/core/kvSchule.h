@@ -25,7 +25,7 @@ TKVFaecher &NamedList(const QString &name);
 TKVFaecher &Notenkuerzel();
 TKVFaecher &Abschluesse();
 TKVFaecher &FAusbildungsberuf();
-// Re-creates every record and list as at program start (with today's clock). For tests and start-up.
+// Resets every record and list to its start values (with today's clock); references stay valid.
 void ResetSchoolRecords();
 
 // ---- Vocabulary ----

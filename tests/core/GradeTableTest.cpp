@@ -113,3 +113,21 @@ TEST(GradeTable, ObserverHearsShapeAndCellChanges)
     EXPECT_EQ(spy.before, 2);
     EXPECT_EQ(spy.after, 2);
 }
+
+TEST(GradeTable, AssigningATableKeepsTheTargetsObserverAndAnnouncesIt)
+{
+    struct Spy : GradeTableObserver
+    {
+        int after = 0;
+        void tableShapeChanged() override { ++after; }
+    } spy;
+    GradeTable target(1, 1);
+    target.setObserver(&spy);
+    const GradeTable copy(target);
+    EXPECT_EQ(copy.observer(), nullptr);
+    target = makeTable();
+    EXPECT_EQ(target.observer(), &spy);
+    EXPECT_EQ(spy.after, 1);
+    EXPECT_EQ(target.text(2, 3), QStringLiteral("2,3"));
+    EXPECT_EQ(target.rowHeight(2), 7);
+}

@@ -41,7 +41,9 @@ TEST(SchoolVocabulary, GradeTextLooksUpAbbreviationsWhenListed)
     Notenkuerzel().Add(QStringLiteral("TG"), QStringLiteral("teilgenommen"));
     EXPECT_EQ(GradeText(QStringLiteral("tg"), true, true), QStringLiteral("teilgenommen"));
     EXPECT_EQ(GradeText(QStringLiteral("tg"), true, false), QStringLiteral("tg"));
+    TKVFaecher *const before = &Notenkuerzel();
     ResetSchoolRecords();
+    EXPECT_EQ(&Notenkuerzel(), before); // references stay valid
     EXPECT_EQ(GradeText(QStringLiteral("tg"), true, true), QStringLiteral("tg"));
 }
 
