@@ -1,0 +1,29 @@
+#include "gradefile/GradeFileEnvironment.h"
+
+#include "platform/ui/UiService.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace kv {
+
+QString GradeFileEnvironment::effectiveProductName() const
+{
+    if (!productName.isEmpty())
+        return productName;
+    const QString n = ui().productName();
+    return n.isEmpty() ? QStringLiteral("KVX Zensoria light") : n;
+}
+
+QString GradeFileEnvironment::effectiveProductVersion() const
+{
+    QString v = productVersion.isEmpty() ? QCoreApplication::applicationVersion() : productVersion;
+    QStringList parts = v.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    while (parts.size() < 4)
+        parts.append(QStringLiteral("0"));
+    if (v.isEmpty())
+        parts = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    return parts.mid(0, 4).join(QLatin1Char('.'));
+}
+
+} // namespace kv

@@ -1,0 +1,461 @@
+#include "gradefile/XmlGradeFile.h"
+
+#include "core/CellValue.h"
+#include "core/GradeDocument.h"
+#include "core/KVText.h"
+#include "core/MainWindowHooks.h"
+#include "platform/ui/UiService.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+namespace kv {
+
+namespace {
+
+const QString kPersonalParts[] = {QStringLiteral("Strasse"), QStringLiteral("PLZ"), QStringLiteral("Ort"),
+                                  QStringLiteral("Telefon"), QStringLiteral("Fax"), QStringLiteral("EMail"),
+                                  QStringLiteral("EB1"),     QStringLiteral("EB2")};
+
+int intOr(const QString &text, int fallback)
+{
+    int v = 0;
+    return readCellInt(text, &v) ? v : fallback;
+}
+
+// Kind, label and width of a column built from a key alone.
+struct BuiltColumn
+{
+    int kind;
+    QString label;
+    int width;
+};
+
+BuiltColumn columnForKey(const QString &key, const GradeDocument &doc)
+{
+    const QString second = GetField(key, QLatin1Char('_'), 2);
+    if (key.contains(QLatin1String("Note_")))
+        return {faZensurPF, second, doc.DefaultWidthNote};
+    if (key.contains(QLatin1String("Text_")))
+        return {faTextfeld, QStringLiteral("T-") + second, doc.DefaultWidthText};
+    if (key.contains(QLatin1String("Fach_")))
+        return {faFachname, QStringLiteral("F-") + second, doc.DefaultWidthFach};
+    if (key.contains(QLatin1String("Kurs_")))
+        return {faKurs, QStringLiteral("K-") + second, doc.DefaultWidthNote};
+    // Absence keys keep their kinds; every other key becomes a data field.
+    static const QHash<QString, int> absence = {
+        {QStringLiteral("FTG"), faFehltage},      {QStringLiteral("FTGUE"), faFehltageUE},
+        {QStringLiteral("FST"), faFehlstunden},   {QStringLiteral("FSTUE"), faFehlstundenUE},
+        {QStringLiteral("VSP"), faVerspaetungen}, {QStringLiteral("VSPUE"), faVerspaetungenUE}};
+    return {absence.value(key, faDatenfeld), second, doc.DefaultWidthNote};
+}
+
+void refreshDisplay()
+{
+    if (MainWindowHooks *h = mainWindowHooks())
+        h->UpdateDisplay();
+}
+
+void showReadError(const QString &text)
+{
+    ui().messageBox(text, QString(), ButtonOk, DialogIcon::Error);
+}
+
+} // namespace
+
+QString XmlGradeFile::MapFieldKind(const QString &kind, const QString &programm)
+{
+    if (programm != QLatin1String(SubjectTeacherProgram))
+        return kind;
+    static const QHash<QString, QString> map = {{QStringLiteral("1"), QStringLiteral("1")},
+                                                {QStringLiteral("2"), QStringLiteral("4")},
+                                                {QStringLiteral("3"), QStringLiteral("5")},
+                                                {QStringLiteral("4"), QStringLiteral("6")},
+                                                {QStringLiteral("5"), QStringLiteral("7")}};
+    return map.value(kind, kind);
+}
+
+QString XmlGradeFile::XmlDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+}
+
+QDate XmlGradeFile::ParseXmlDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString XmlGradeFile::StoredFormPath(const QString &zeugnisformular, const QString &formsDir)
+{
+    QString rel = zeugnisformular;
+    if (!formsDir.isEmpty() && rel.startsWith(formsDir))
+        rel = rel.mid(formsDir.size());
+    rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return rel.left(300);
+}
+
+QString XmlGradeFile::FormPathFromStored(const QString &stored, const QString &formsDir)
+{
+    if (stored.isEmpty())
+        return QString(); // no class form stays no class form (not the forms folder itself)
+    QString rel = stored;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return formsDir + rel;
+}
+
+XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
+                                       const QList<int> *pupilRows)
+{
+    const GradeTable &t = doc.table();
+    XmlElement root(QStringLiteral("Zeugnisdaten"));
+    root.reserveChildren(18);
+    root.addChild(QStringLiteral("Programm"), env.effectiveProductName());
+    root.addChild(QStringLiteral("Programmversion"), env.effectiveProductVersion());
+    root.addChild(QStringLiteral("PGC"), QLatin1String(ProgramGroupCode));
+    root.addChild(QStringLiteral("Datum"), XmlDateText(today()));
+    // The shared school record's first name line, which this program never fills.
+    root.addChild(QStringLiteral("Schule"), QString());
+    root.addChild(QStringLiteral("Schuljahr"), doc.Schuljahr);
+    root.addChild(QStringLiteral("Halbjahr"), QString::number(doc.Halbjahr));
+    root.addChild(QStringLiteral("Lehrer"), doc.Lehrer);
+    root.addChild(QStringLiteral("Ausstellungsdatum"), doc.Ausstellungsdatum);
+    root.addChild(QStringLiteral("Ausstellungsort"), doc.Ausstellungsort);
+    root.addChild(QStringLiteral("Elternsprechtag"), doc.Elternsprechtag);
+    root.addChild(QStringLiteral("Konferenzdatum"), doc.Konferenzdatum);
+    root.addChild(QStringLiteral("Unterrichtsbeginn"), doc.Unterrichtsbeginn);
+    root.addChild(QStringLiteral("UnterschriftSL"), doc.UnterschriftSL);
+    root.addChild(QStringLiteral("UnterschriftKL"), doc.UnterschriftKL);
+    root.addChild(QStringLiteral("Zeugnisformular"), StoredFormPath(doc.Zeugnisformular, env.formsDir));
+
+    const int cols = t.colCount();
+    QList<int> rows;
+    if (pupilRows) {
+        rows = *pupilRows;
+    } else {
+        for (int r = FirstPupilRow; r < t.rowCount(); ++r)
+            rows.append(r);
+    }
+    const QString sj = doc.Schuljahr;
+    const QString hj = QString::number(doc.Halbjahr);
+    XmlElement &reports = root.addChild(QStringLiteral("Zeugnisse"));
+    reports.reserveChildren(std::size_t(rows.size()));
+    for (int r : rows) {
+        XmlElement &z = reports.addChild(QStringLiteral("Zeugnis"));
+        z.setAttribute(QStringLiteral("SJ"), sj);
+        z.setAttribute(QStringLiteral("HJ"), hj);
+        z.reserveChildren(21);
+        z.addChild(QStringLiteral("SNR"), t.text(spSNR, r));
+        z.addChild(QStringLiteral("Name"), t.text(spName, r));
+        z.addChild(QStringLiteral("Vorname"), t.text(spVorname, r));
+        z.addChild(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
+        const QDate birth = ParseDate(t.text(spGeburtstag, r));
+        z.addChild(QStringLiteral("Geburtsdatum"), dateToSerial(birth) > 10 ? XmlDateText(birth) : QString());
+        z.addChild(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
+        z.addChild(QStringLiteral("Schulform"), t.text(spSchulform, r));
+        z.addChild(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
+        z.addChild(QStringLiteral("Klasse"), t.text(spKlasse, r));
+        z.addChild(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
+        z.addChild(QStringLiteral("Religion"), doc.GetPersonalField(r, QStringLiteral("Religion")));
+        z.addChild(QStringLiteral("Staat"), doc.GetPersonalField(r, QStringLiteral("Staat")));
+        for (const QString &part : kPersonalParts)
+            z.addChild(part, doc.GetPersonalField(r, part));
+        XmlElement &subjects = z.addChild(QStringLiteral("Faecher"));
+        subjects.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+        for (int c = FirstSubjectCol; c < cols; ++c) {
+            const GradeCell &cell = t.cell(c, r);
+            XmlElement &f = subjects.addChild(QStringLiteral("Fach"), cell.text);
+            f.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
+            if (cell.mark > 0)
+                f.setAttribute(QStringLiteral("AM"), QString::number(cell.mark));
+        }
+    }
+    XmlElement &columns = root.addChild(QStringLiteral("Z-Tabelle"));
+    columns.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+    for (int c = FirstSubjectCol; c < cols; ++c) {
+        XmlElement &s = columns.addChild(QStringLiteral("S"), t.text(c, rowBeschreibung));
+        s.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
+        s.setAttribute(QStringLiteral("KZ"), t.text(c, rowFachkuerzel));
+        s.setAttribute(QStringLiteral("A"), QString::number(intOr(t.text(c, rowFeldart), 0)));
+        s.setAttribute(QStringLiteral("PX"), QString::number(t.colWidth(c)));
+    }
+    return root;
+}
+
+QByteArray XmlGradeFile::DocumentBytes(const GradeDocument &doc, const GradeFileEnvironment &env)
+{
+    return XmlDocument::serialize(BuildDocument(doc, env));
+}
+
+bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
+                                    QString *error)
+{
+    if (doc.table().rowCount() < FirstPupilRow)
+        return true;
+    BusyCursor busy;
+    const QByteArray bytes = DocumentBytes(doc, env);
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+void XmlGradeFile::ShowInvalidDataMessage()
+{
+    TaskDialog d;
+    d.title = QStringLiteral("Notendatei öffnen");
+    d.icon = DialogIcon::Information;
+    d.instruction = QStringLiteral("Datei enthält keine gültigen Daten");
+    d.content = QStringLiteral(
+        "Die ausgewählte Datei enthält keine verwendbaren Zeugnisdaten.<br><br>Entweder handelt es sich nicht um "
+        "eine Zensoria-Notendatei oder die Datei ist beschädigt.<br><br>Klicken Sie erneut auf <B>Öffnen</B>, um "
+        "eine gültige Notendatei auszuwählen oder auf <B>Neu</B>, um eine neue Notendatei anzulegen.<br><br>Nach "
+        "dem Anlegen einer Notendatei können Sie über \"Datei>Daten importieren\" Schülerdaten aus anderen "
+        "Programmen übernehmen.");
+    d.standardButtons = ButtonOk;
+    ui().taskDialog(d);
+}
+
+void XmlGradeFile::BuildSubjectTable(XmlElement &root, const GradeDocument &doc)
+{
+    root.addChild(QStringLiteral("Z-Tabelle"));
+    const QString product = ui().productName().isEmpty() ? QStringLiteral("KVX Zensoria light") : ui().productName();
+    TaskDialog q;
+    q.title = product;
+    q.icon = DialogIcon::Question;
+    q.commandLinks = true;
+    q.instruction = QStringLiteral("Noteneingabe: Fächertabelle neu anlegen?");
+    q.content = QStringLiteral(
+        "Die Notendatei wurde zum ersten Mal geöffnet. Es wurden noch keine Fächer ausgewählt.<br><br>Möchten Sie "
+        "eine Tabelle zur Noteneingabe mit allen in der Datei enthaltenen Fächern automatisch anlegen lassen "
+        "(empfohlen) oder später einzelne Fächer von Hand einfügen.");
+    q.buttons = {{100, QStringLiteral("Fächertabelle automatisch anlegen")},
+                 {101, QStringLiteral("Fächer später von Hand eintragen")}};
+    q.defaultButton = 100;
+    if (ui().taskDialog(q) == 101)
+        return;
+
+    // root's children may have moved when "Z-Tabelle" was appended; look it up again.
+    XmlElement *table = &root.children().back();
+    const XmlElement *reports = root.child(u"Zeugnisse");
+    QSet<QString> seen;
+    bool failed = false;
+    if (reports) {
+        for (const XmlElement &z : reports->children()) {
+            if (!z.nameIs(u"Zeugnis"))
+                continue;
+            const XmlElement *subjects = z.child(u"Faecher");
+            if (!subjects)
+                continue;
+            for (const XmlElement &f : subjects->children()) {
+                if (!f.nameIs(u"Fach"))
+                    continue;
+                const QString key = f.attribute(u"F");
+                if (key.isEmpty() || seen.contains(key))
+                    continue;
+                if (seen.size() >= MaxSubjectColumns) {
+                    failed = true;
+                    break;
+                }
+                seen.insert(key);
+                const BuiltColumn col = columnForKey(key, doc);
+                XmlElement &s = table->addChild(QStringLiteral("S"));
+                s.setAttribute(QStringLiteral("F"), key);
+                s.setAttribute(QStringLiteral("KZ"), col.label);
+                s.setAttribute(QStringLiteral("A"), QString::number(col.kind));
+                s.setAttribute(QStringLiteral("PX"), QString::number(col.width));
+            }
+            if (failed)
+                break;
+        }
+    }
+    if (failed) {
+        ui().messageBox(QStringLiteral("Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten."));
+        return;
+    }
+    TaskDialog n;
+    n.title = product;
+    n.icon = DialogIcon::Question;
+    n.commandLinks = true;
+    n.instruction = QStringLiteral("Hinweis Fächertabelle");
+    n.content = QStringLiteral(
+        "Die Fächertabelle wurde nach erstmaligem Öffnen der Notendatei neu erstellt.<br><br>Nicht benötigte Fächer "
+        "können Sie löschen. (\"Bearbeiten>Fach löschen\" oder über rechte Maustaste).<br><br>Die Fächereihenfolge "
+        "lässt sich durch Verschieben der Spaltenköpfe mit der Maus verändern.<br><br>Die Spaltenbreite lässt sich "
+        "ebenfalls mit der Maus verändern.<br><br>Über \"Beabeiten>Fach bearbeiten\" können Sie die Fächerdaten "
+        "ändern.<br><br>Nach dem Speichern bleiben die Einstellungen erhalten.");
+    n.standardButtons = ButtonOk;
+    ui().taskDialog(n);
+}
+
+GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env)
+{
+    GradeTable &t = doc.table();
+    const QString programm = root.childText(u"Programm");
+    if (root.childText(u"PGC") != QLatin1String(ProgramGroupCode)) {
+        ShowInvalidDataMessage();
+        t.clear();
+        refreshDisplay();
+        return GradeFileOpenResult::Rejected;
+    }
+
+    doc.Schuljahr = root.childText(u"Schuljahr");
+    doc.Halbjahr = intOr(root.childText(u"Halbjahr"), 0);
+    doc.Lehrer = root.childText(u"Lehrer");
+    doc.SchuleName = root.childText(u"Schule");
+    doc.Ausstellungsdatum = root.childText(u"Ausstellungsdatum");
+    doc.Ausstellungsort = root.childText(u"Ausstellungsort");
+    doc.Elternsprechtag = root.childText(u"Elternsprechtag");
+    doc.Konferenzdatum = root.childText(u"Konferenzdatum");
+    doc.Unterrichtsbeginn = root.childText(u"Unterrichtsbeginn");
+    doc.UnterschriftSL = root.childText(u"UnterschriftSL");
+    doc.UnterschriftKL = root.childText(u"UnterschriftKL");
+    doc.Zeugnisformular = FormPathFromStored(root.childText(u"Zeugnisformular"), env.formsDir);
+    doc.SyncReportData();
+
+    bool mapKinds = true;
+    if (!root.findDescendant(u"Z-Tabelle")) {
+        BuildSubjectTable(root, doc);
+        mapKinds = false;
+    }
+
+    // Count first, so that an oversized file is refused before the table grows.
+    const XmlElement *columns = root.child(u"Z-Tabelle");
+    const XmlElement *reports = root.child(u"Zeugnisse");
+    qint64 nCols = 0;
+    qint64 nPupils = 0;
+    if (columns) {
+        for (const XmlElement &s : columns->children())
+            nCols += s.nameIs(u"S") ? 1 : 0;
+    }
+    if (reports) {
+        for (const XmlElement &z : reports->children())
+            nPupils += z.nameIs(u"Zeugnis") ? 1 : 0;
+    }
+    if (nCols > MaxSubjectColumns || nPupils > MaxPupils ||
+        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells) {
+        ui().messageBox(QStringLiteral("Die Notendatei enthält zu viele Fächer oder Schüler und kann nicht "
+                                       "geöffnet werden."),
+                        QString(), ButtonOk, DialogIcon::Error);
+        t.clear();
+        refreshDisplay();
+        return GradeFileOpenResult::Rejected;
+    }
+
+    // Columns.
+    t.insertCols(t.colCount(), int(nCols));
+    QHash<QString, int> columnOfKey;
+    int c = FirstSubjectCol;
+    if (columns) {
+        for (const XmlElement &s : columns->children()) {
+            if (!s.nameIs(u"S"))
+                continue;
+            const QString key = s.attribute(u"F");
+            t.setText(c, rowFachkuerzel, s.attribute(u"KZ"));
+            t.setText(c, rowFeldname, key);
+            const QString kind = s.attribute(u"A");
+            t.setText(c, rowFeldart, mapKinds ? MapFieldKind(kind, programm) : kind);
+            t.setText(c, rowBeschreibung, s.text());
+            t.setColWidth(c, intOr(s.attribute(u"PX"), 50));
+            if (!key.isEmpty() && !columnOfKey.contains(key))
+                columnOfKey.insert(key, c);
+            t.setCurrentCol(c);
+            ++c;
+        }
+    }
+
+    // Pupils.
+    int r = t.rowCount();
+    t.insertRows(r, int(nPupils));
+    if (reports) {
+        for (const XmlElement &z : reports->children()) {
+            if (!z.nameIs(u"Zeugnis"))
+                continue;
+            const QString name = z.childText(u"Name");
+            const QString vorname = z.childText(u"Vorname");
+            t.setText(spSNR, r, z.childText(u"SNR"));
+            t.setText(spName, r, name);
+            t.setText(spVorname, r, vorname);
+            t.setText(spSchueler, r, name + QStringLiteral(", ") + vorname);
+            t.setText(spGeschlecht, r, z.childText(u"Geschlecht"));
+            const QString birth = z.childText(u"Geburtsdatum");
+            if (!birth.isEmpty()) {
+                const QDate d = ParseXmlDate(birth);
+                if (isDateSet(d))
+                    t.setText(spGeburtstag, r, d.toString(QStringLiteral("dd.MM.yyyy")));
+            }
+            t.setText(spGeburtsort, r, z.childText(u"Geburtsort"));
+            t.setText(spSchulform, r, z.childText(u"Schulform"));
+            t.setText(spStufe, r, QString::number(intOr(z.childText(u"Stufe"), 0)));
+            t.setText(spKlasse, r, z.childText(u"Klasse"));
+            t.setText(spZ1, r, z.childText(u"Zeugnisformular"));
+            // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
+            QString personal = QStringLiteral("#");
+            for (const QString &part : kPersonalParts) {
+                QString v = z.childText(part);
+                v.replace(QLatin1Char('#'), QLatin1Char(' '));
+                personal += QLatin1Char('#') + v;
+            }
+            t.setText(spPersonaldaten, r, personal);
+            if (const XmlElement *subjects = z.child(u"Faecher")) {
+                for (const XmlElement &f : subjects->children()) {
+                    if (!f.nameIs(u"Fach"))
+                        continue;
+                    const auto it = columnOfKey.constFind(f.attribute(u"F"));
+                    if (it == columnOfKey.constEnd())
+                        continue;
+                    t.setText(it.value(), r, f.text());
+                    const int mark = intOr(f.attribute(u"AM"), -1);
+                    if (mark > 0)
+                        t.setMark(it.value(), r, mark);
+                }
+            }
+            t.setCurrentRow(r);
+            ++r;
+        }
+    }
+    doc.GradeFileModified = false;
+    refreshDisplay();
+    return GradeFileOpenResult::Ok;
+}
+
+GradeFileOpenResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
+                                                   const GradeFileEnvironment &env)
+{
+    doc.ResetGradeTable();
+    BusyCursor busy;
+    QFile f(fileName);
+    QString error;
+    XmlElement root;
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
+    } else if (f.size() > MaxFileSize) {
+        error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(fileName);
+    } else {
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
+        else if (!XmlDocument::parse(bytes, root, &error))
+            error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, error);
+    }
+    if (!error.isEmpty()) {
+        showReadError(error);
+        refreshDisplay();
+        return GradeFileOpenResult::Failed;
+    }
+    return LoadDocument(doc, root, env);
+}
+
+} // namespace kv

@@ -1,0 +1,68 @@
+#pragma once
+// The XML grade file (".xml"): the whole grade table with the report header data as an XML document
+// with the root "Zeugnisdaten", one "Zeugnis" per pupil with a "Fach" per subject column, and the
+// column table "Z-Tabelle". It is also the content of the zipped grade file and the exchange format.
+#include "gradefile/GradeFileEnvironment.h"
+#include "platform/xml/XmlElement.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kv {
+
+class GradeDocument;
+
+class XmlGradeFile
+{
+public:
+    static constexpr const char *ProgramGroupCode = "KVXZGD";
+    static constexpr const char *SubjectTeacherProgram = "KVX Zensoria Fachlehrer";
+    // Caps for files from outside: beyond them a file is refused before the table is touched.
+    static constexpr int MaxSubjectColumns = 2000;
+    static constexpr int MaxPupils = 100000;
+    static constexpr qint64 MaxCells = 20000000;
+    static constexpr qint64 MaxFileSize = qint64(512) * 1024 * 1024;
+
+    // The document of the table (writing steps without the save): root values, "Zeugnisse" and
+    // "Z-Tabelle". pupilRows limits the reports to those rows (the exchange export); null = every pupil.
+    static XmlElement BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
+                                    const QList<int> *pupilRows = nullptr);
+    // The bytes of the file: UTF-8, one element per line, TAB indentation.
+    static QByteArray DocumentBytes(const GradeDocument &doc, const GradeFileEnvironment &env);
+
+    // Writes the file atomically. A table of fewer than 4 rows writes nothing (and succeeds).
+    // False with a German error text when the file cannot be written; the old file then stays.
+    static bool SaveXmlGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
+                                 QString *error = nullptr);
+
+    // Opens the file into doc: reset, read, program-group test, report header, column table (built
+    // after asking when missing), pupils. Ok clears GradeFileModified; the caller sets the current file
+    // and makes the backup copy. Every failure has been shown to the user when this returns.
+    static GradeFileOpenResult OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
+                                                const GradeFileEnvironment &env);
+
+    // Reading from the program-group test on, for a parsed document and a reset table (shared with
+    // the zipped grade file). May add a column table to root.
+    static GradeFileOpenResult LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env);
+
+    // Kind numbers of files from the subject-teacher edition mapped onto this program's field kinds.
+    static QString MapFieldKind(const QString &kind, const QString &programm);
+
+    // Adds "Z-Tabelle" to root and, when the user agrees, one "S" per key in order of first occurrence.
+    static void BuildSubjectTable(XmlElement &root, const GradeDocument &doc);
+
+    // "2010-01-29T00:00:00Z" and back (the date part; a null date when unreadable).
+    static QString XmlDateText(const QDate &date);
+    static QDate ParseXmlDate(const QString &text);
+
+    // The class form relative to the forms folder with "\" separators (at most 300 characters), and back.
+    static QString StoredFormPath(const QString &zeugnisformular, const QString &formsDir);
+    static QString FormPathFromStored(const QString &stored, const QString &formsDir);
+
+    // The message for a file without the program-group code (also used by the zipped grade file).
+    static void ShowInvalidDataMessage();
+};
+
+} // namespace kv

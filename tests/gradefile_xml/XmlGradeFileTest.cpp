@@ -1,0 +1,345 @@
+#include "GradeFileXmlSupport.h"
+#include "TestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "core/Kvdate.h"
+#include "gradefile/XmlGradeFile.h"
+#include "platform/ui/RecordingUi.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kvtest::compareTables;
+using kvtest::fillSampleClass;
+
+namespace {
+
+GradeFileEnvironment env()
+{
+    GradeFileEnvironment e;
+    e.productName = QStringLiteral("KVX Zensoria light");
+    e.productVersion = QStringLiteral("1.0.0.0");
+    e.formsDir = QStringLiteral("/forms/");
+    return e;
+}
+
+class XmlGradeFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setTodayForTests(QDate(2010, 1, 29)); }
+    void TearDown() override { setTodayForTests(QDate()); }
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        kvtest::writeFile(path(name), bytes);
+        return path(name);
+    }
+    GradeFileOpenResult open(GradeDocument &doc, const QString &file)
+    {
+        return XmlGradeFile::OpenXmlGradeFile(doc, file, env());
+    }
+
+    QTemporaryDir m_dir;
+    RecordingUi m_ui;
+};
+
+QByteArray minimalFile(const QByteArray &pgc, const QByteArray &body, const QByteArray &root = "Zeugnisdaten")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + root + "><Programm>KVX Zensoria light</Programm><PGC>" +
+           pgc + "</PGC><Schuljahr>2011/2012</Schuljahr><Halbjahr>1</Halbjahr>" + body + "</" + root + ">\n";
+}
+
+} // namespace
+
+TEST_F(XmlGradeFileTest, WrittenFileReadsBackAsTheSameTable)
+{
+    GradeDocument doc;
+    fillSampleClass(doc, 4, 6);
+    ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, path("k.xml"), env()));
+    const QByteArray bytes = kvtest::readFile(path("k.xml"));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Zeugnisdaten>\n\t<Programm>KVX Zensoria "
+                                 "light</Programm>\n\t<Programmversion>1.0.0.0</Programmversion>\n\t<PGC>KVXZGD</PGC>\n"
+                                 "\t<Datum>2010-01-29T00:00:00Z</Datum>\n"));
+    EXPECT_TRUE(bytes.contains("<Zeugnisformular>Zeugnis NI\\A.zoz</Zeugnisformular>"));
+    EXPECT_TRUE(bytes.contains("<Zeugnis SJ=\"2009/2010\" HJ=\"2\">\n\t\t\t<SNR>100</SNR>"));
+    EXPECT_TRUE(bytes.contains("<Geburtsdatum>1998-03-01T00:00:00Z</Geburtsdatum>"));
+    EXPECT_TRUE(bytes.contains("<S F=\"Note_DE\" KZ=\"K0\" A=\"1\" PX=\"30\">"));
+    EXPECT_TRUE(bytes.contains("<Fach F=\"Note_DE\" AM=\"1\">1</Fach>")); // pupil 0, column 12
+    EXPECT_TRUE(bytes.contains("<Fach F=\"Text_AV\">2</Fach>"));          // no mark, no "AM"
+    EXPECT_FALSE(bytes.contains("\xEF\xBB\xBF"));
+
+    GradeDocument back;
+    back.GradeFileModified = true;
+    ASSERT_EQ(open(back, path("k.xml")), GradeFileOpenResult::Ok);
+    EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
+    EXPECT_FALSE(back.GradeFileModified);
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+}
+
+TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
+{
+    GradeDocument doc;
+    fillSampleClass(doc, 5, 1);
+    GradeTable &t = doc.table();
+    const struct
+    {
+        const char *birthday;
+        const char *stufe;
+        const char *birthdayBack;
+        const char *stufeBack;
+    } rows[] = {
+        {"01.01.1990", "", "01.01.1990", "0"},
+        {"1990", "x7", "01.01.1990", "0"},
+        {"kein Datum", "12", "", "12"},
+        {"01.01.1900", "05", "", "5"},
+        {"", "-3", "", "-3"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        t.setText(spGeburtstag, 4 + i, QString::fromUtf8(rows[i].birthday));
+        t.setText(spStufe, 4 + i, QString::fromUtf8(rows[i].stufe));
+    }
+    t.setText(spSchueler, 4, QStringLiteral("wird neu gebildet"));
+    t.setText(spPersonaldaten, 4, QStringLiteral("rk#D#Weg 1#1#Ort#T#F#E#V#M"));
+    ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, path("p.xml"), env()));
+    EXPECT_TRUE(kvtest::readFile(path("p.xml")).contains("<Religion>rk</Religion>\n\t\t\t<Staat>D</Staat>"));
+    GradeDocument back;
+    ASSERT_EQ(open(back, path("p.xml")), GradeFileOpenResult::Ok);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(back.GetCell(spGeburtstag, 4 + i), QString::fromUtf8(rows[i].birthdayBack)) << i;
+        EXPECT_EQ(back.GetCell(spStufe, 4 + i), QString::fromUtf8(rows[i].stufeBack)) << i;
+    }
+    EXPECT_EQ(back.GetCell(spSchueler, 4), QStringLiteral("Müßig0, Jörg"));
+    EXPECT_EQ(back.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg 1#1#Ort#T#F#E#V#M"));
+}
+
+TEST_F(XmlGradeFileTest, EmptyAndTooSmallTables)
+{
+    GradeDocument doc;
+    fillSampleClass(doc, 0, 3);
+    ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, path("leer.xml"), env()));
+    EXPECT_TRUE(kvtest::readFile(path("leer.xml")).contains("<Zeugnisse/>"));
+    GradeDocument back;
+    ASSERT_EQ(open(back, path("leer.xml")), GradeFileOpenResult::Ok);
+    EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
+
+    GradeDocument none; // 0 x 0 after a rejected file
+    EXPECT_TRUE(XmlGradeFile::SaveXmlGradeFile(none, path("nichts.xml"), env()));
+    EXPECT_FALSE(QFile::exists(path("nichts.xml")));
+}
+
+TEST_F(XmlGradeFileTest, RandomTablesSurviveTheRoundTrip)
+{
+    std::mt19937 rng(4711);
+    for (int i = 0; i < 60; ++i) {
+        GradeDocument doc;
+        kvtest::fillRandomTable(doc, rng);
+        const QString file = path(QStringLiteral("r%1.xml").arg(i));
+        ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, file, env()));
+        GradeDocument back;
+        ASSERT_EQ(open(back, file), GradeFileOpenResult::Ok) << i;
+        ASSERT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back)) << i;
+    }
+}
+
+TEST_F(XmlGradeFileTest, ProgramGroupCodeAndNamesIgnoreCaseOnlyWhereAllowed)
+{
+    // Element names in any case and any root name are accepted.
+    GradeDocument doc;
+    ASSERT_EQ(
+        open(doc, write("a.xml", "<Wurzel><pgc>KVXZGD</pgc><SCHULJAHR>2011/2012</SCHULJAHR><z-tabelle><s f=\"Note_DE\" "
+                                 "kz=\"DE\" a=\"1\" px=\"40\">Deutsch</s></z-tabelle><ZEUGNISSE><zeugnis><name>A"
+                                 "</name><FAECHER><fach f=\"Note_DE\" am=\"2\">3</fach></FAECHER></zeugnis>"
+                                 "</ZEUGNISSE></Wurzel>")),
+        GradeFileOpenResult::Ok);
+    EXPECT_EQ(doc.Schuljahr, QStringLiteral("2011/2012"));
+    EXPECT_EQ(doc.Halbjahr, 0); // missing half-year gives 0
+    EXPECT_EQ(doc.GetCellByKey(4, QStringLiteral("Note_DE")), QStringLiteral("3"));
+    EXPECT_EQ(doc.GetMark(12, 4), 2);
+    EXPECT_EQ(doc.table().colWidth(12), 40);
+
+    // The code itself must match exactly.
+    for (const QByteArray &pgc : {QByteArray("kvxzgd"), QByteArray(""), QByteArray("KVXZGD ")}) {
+        m_ui.clear();
+        GradeDocument bad;
+        bad.GradeFileModified = true;
+        EXPECT_EQ(open(bad, write("b.xml", minimalFile(pgc, "<Z-Tabelle/>"))), GradeFileOpenResult::Rejected);
+        EXPECT_EQ(bad.table().rowCount(), 0);
+        EXPECT_EQ(bad.table().colCount(), 0);
+        EXPECT_TRUE(bad.GradeFileModified);
+        ASSERT_EQ(m_ui.asked().size(), 1);
+        EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Notendatei öffnen"));
+        EXPECT_EQ(m_ui.asked()[0].instruction, QStringLiteral("Datei enthält keine gültigen Daten"));
+        EXPECT_TRUE(m_ui.asked()[0].content.contains(QStringLiteral("\"Datei>Daten importieren\"")));
+    }
+}
+
+TEST_F(XmlGradeFileTest, SubjectTeacherKindsAreMapped)
+{
+    const struct
+    {
+        const char *kind;
+        const char *program;
+        const char *expected;
+    } cases[] = {{"1", "KVX Zensoria Fachlehrer", "1"}, {"2", "KVX Zensoria Fachlehrer", "4"},
+                 {"3", "KVX Zensoria Fachlehrer", "5"}, {"4", "KVX Zensoria Fachlehrer", "6"},
+                 {"5", "KVX Zensoria Fachlehrer", "7"}, {"6", "KVX Zensoria Fachlehrer", "6"},
+                 {"3", "KVX Zensoria light", "3"},      {"3", "kvx zensoria fachlehrer", "3"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(XmlGradeFile::MapFieldKind(QString::fromUtf8(c.kind), QString::fromUtf8(c.program)),
+                  QString::fromUtf8(c.expected));
+
+    GradeDocument doc;
+    const QByteArray file = "<Zeugnisdaten><Programm>KVX Zensoria Fachlehrer</Programm><PGC>KVXZGD</PGC>"
+                            "<Z-Tabelle><S F=\"Fach_X\" KZ=\"F-X\" A=\"3\"/></Z-Tabelle></Zeugnisdaten>";
+    ASSERT_EQ(open(doc, write("f.xml", file)), GradeFileOpenResult::Ok);
+    EXPECT_EQ(doc.GetCell(12, rowFeldart), QStringLiteral("5"));
+    EXPECT_EQ(doc.table().colWidth(12), 50); // missing "PX"
+}
+
+TEST_F(XmlGradeFileTest, MissingColumnTableIsBuiltAfterAsking)
+{
+    const QByteArray file = minimalFile(
+        "KVXZGD", "<Zeugnisse><Zeugnis><Name>A</Name><Faecher><Fach F=\"Note_DE\">2</Fach><Fach F=\"Text_AV\">gut"
+                  "</Fach><Fach F=\"Fach_WP1\">Bio</Fach><Fach F=\"Note_DE\">3</Fach></Faecher></Zeugnis><Zeugnis>"
+                  "<Faecher><Fach F=\"FTG\">4</Fach><Fach F=\"AbschlussKZ\">x</Fach><Fach>ohne Schlüssel</Fach>"
+                  "</Faecher></Zeugnis></Zeugnisse>");
+    const QString f = write("n.xml", file);
+    GradeDocument doc;
+    m_ui.answer(100);
+    m_ui.answer(ResultOk);
+    ASSERT_EQ(open(doc, f), GradeFileOpenResult::Ok);
+    ASSERT_EQ(m_ui.asked().size(), 2);
+    EXPECT_EQ(m_ui.asked()[0].instruction, QStringLiteral("Noteneingabe: Fächertabelle neu anlegen?"));
+    EXPECT_EQ(m_ui.asked()[0].buttons, (QStringList{QStringLiteral("Fächertabelle automatisch anlegen"),
+                                                    QStringLiteral("Fächer später von Hand eintragen")}));
+    EXPECT_EQ(m_ui.asked()[1].instruction, QStringLiteral("Hinweis Fächertabelle"));
+    const GradeTable &t = doc.table();
+    ASSERT_EQ(t.colCount(), 17);
+    const QStringList labels = {QStringLiteral("DE"), QStringLiteral("T-AV"), QStringLiteral("F-WP1"), QString(),
+                                QString()};
+    const QStringList kinds = {"1", "4", "5", "8", "14"};
+    const int widths[] = {35, 50, 120, 35, 35};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(t.text(12 + i, rowFachkuerzel), labels[i]);
+        EXPECT_EQ(t.text(12 + i, rowFeldart), kinds[i]);
+        EXPECT_EQ(t.colWidth(12 + i), widths[i]);
+        EXPECT_EQ(t.text(12 + i, rowBeschreibung), QString());
+    }
+    EXPECT_EQ(doc.GetCellByKey(4, QStringLiteral("Note_DE")), QStringLiteral("3")); // the later one wins
+    EXPECT_EQ(doc.GetCell(spSNR, 5), QString());                                    // a "Fach" without key is ignored
+
+    // "Later by hand": no subject columns; the question comes again at the next opening (file unchanged).
+    m_ui.clear();
+    m_ui.answer(101);
+    GradeDocument later;
+    ASSERT_EQ(open(later, f), GradeFileOpenResult::Ok);
+    EXPECT_EQ(later.table().colCount(), 12);
+    EXPECT_EQ(later.table().rowCount(), 6);
+    EXPECT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(kvtest::readFile(f), file);
+}
+
+// Broken and hostile input: a clear message, no half-loaded table, no crash.
+TEST_F(XmlGradeFileTest, BadInputIsRefusedCleanly)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        GradeFileOpenResult result;
+    } cases[] = {
+        {"malformed", "<Zeugnisdaten><PGC>KVXZGD</PGC><Zeugnisse>", GradeFileOpenResult::Failed},
+        {"not xml", "TPF0\x01\x02", GradeFileOpenResult::Failed},
+        {"empty", "", GradeFileOpenResult::Failed},
+        {"dtd", "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"KVXZGD\">]><z><PGC>&a;</PGC></z>",
+         GradeFileOpenResult::Failed},
+        {"external entity", "<!DOCTYPE z [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><z><PGC>KVXZGD</PGC>&x;</z>",
+         GradeFileOpenResult::Failed},
+        {"laughs",
+         "<!DOCTYPE z [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><z><PGC>KVXZGD</PGC><Lehrer>&c;</Lehrer></z>",
+         GradeFileOpenResult::Failed},
+        {"undeclared entity", "<z><PGC>KVXZGD</PGC><Lehrer>&foo;</Lehrer></z>", GradeFileOpenResult::Failed},
+        {"deep",
+         QByteArray("<z><PGC>KVXZGD</PGC>") + QByteArray("<a>").repeated(5000) + QByteArray("</a>").repeated(5000) +
+             "</z>",
+         GradeFileOpenResult::Failed},
+        {"wrong pgc", minimalFile("KVX", "<Z-Tabelle/>"), GradeFileOpenResult::Rejected},
+        {"too many columns",
+         minimalFile("KVXZGD",
+                     "<Z-Tabelle>" + QByteArray("<S/>").repeated(XmlGradeFile::MaxSubjectColumns + 1) + "</Z-Tabelle>"),
+         GradeFileOpenResult::Rejected},
+    };
+    for (const auto &c : cases) {
+        m_ui.clear();
+        GradeDocument doc;
+        doc.Lehrer = QStringLiteral("vorher");
+        const auto result = open(doc, write("bad.xml", c.bytes));
+        EXPECT_EQ(result, c.result) << c.name;
+        ASSERT_EQ(m_ui.asked().size(), 1) << c.name;
+        EXPECT_FALSE(m_ui.texts().join(QString()).isEmpty()) << c.name;
+        EXPECT_NE(doc.Lehrer, QStringLiteral("vorher")) << c.name;
+        if (result == GradeFileOpenResult::Failed) {
+            EXPECT_EQ(doc.table().rowCount(), 4) << c.name; // as reset
+            EXPECT_EQ(doc.table().colCount(), 12) << c.name;
+        } else {
+            EXPECT_EQ(doc.table().rowCount(), 0) << c.name;
+        }
+    }
+    m_ui.clear();
+    GradeDocument missing;
+    EXPECT_EQ(open(missing, path("gibt-es-nicht.xml")), GradeFileOpenResult::Failed);
+    EXPECT_EQ(m_ui.asked().size(), 1);
+}
+
+TEST_F(XmlGradeFileTest, UnwritableTargetIsReported)
+{
+    GradeDocument doc;
+    fillSampleClass(doc, 1, 1);
+    QString error;
+    EXPECT_FALSE(XmlGradeFile::SaveXmlGradeFile(doc, path("fehlt/ordner/k.xml"), env(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(XmlLayer, TreeLookupsAndEscaping)
+{
+    XmlElement root(QStringLiteral("R"));
+    root.addChild(QStringLiteral("A"), QStringLiteral("x\r\ny\t<&>\x01\""))
+        .setAttribute(QStringLiteral("k"), QStringLiteral("a\r\n\"<"));
+    root.addChild(QStringLiteral("B"));
+    const QByteArray bytes = XmlDocument::serialize(root);
+    XmlElement back;
+    QString error;
+    ASSERT_TRUE(XmlDocument::parse(bytes, back, &error)) << qPrintable(error);
+    EXPECT_EQ(back.childText(u"a"), QStringLiteral("x\r\ny\t<&>?\""));
+    EXPECT_EQ(back.child(u"A")->attribute(u"K"), QStringLiteral("a\r\n\"<"));
+    EXPECT_NE(back.child(u"b"), nullptr);
+    EXPECT_EQ(back.child(u"c"), nullptr);
+    EXPECT_EQ(back.childText(u"c"), QString());
+}
+
+// Independent checkers accept every file the writer makes.
+TEST_F(XmlGradeFileTest, XmllintAcceptsWrittenFiles)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint missing";
+    std::mt19937 rng(99);
+    for (int i = 0; i < 6; ++i) {
+        GradeDocument doc;
+        if (i == 0)
+            fillSampleClass(doc, 3, 6);
+        else
+            kvtest::fillRandomTable(doc, rng);
+        doc.table().setText(spName, 3, QStringLiteral("Steuerzeichen \x02 und \xEF\xBF\xBE"));
+        const QString f = path(QStringLiteral("lint%1.xml").arg(i));
+        ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, f, env()));
+        QByteArray out;
+        EXPECT_EQ(kvtest::runTool(xmllint, {QStringLiteral("--noout"), f}, &out), 0) << out.constData();
+    }
+}
