@@ -306,8 +306,7 @@ bool RunProgram(const QString &fileName, const QString &parameters)
     return started;
 }
 
-bool SaveShortcutFile(const QString &linkName, const QString &folder, const DesktopLauncher &launcher,
-                      QString *savedAs)
+bool SaveShortcutFile(const QString &linkName, const QString &folder, const DesktopLauncher &launcher, QString *savedAs)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QString name = attempt == 0 ? linkName : linkName + QStringLiteral(" (%1)").arg(attempt);

@@ -15,7 +15,7 @@ inline constexpr const char *DataResourcePrefix = ":/dbdata/";
 QString AppDataFolder();
 QString DocumentsFolder();
 QString DesktopFolder();
-QString TempFolder();  // with separator
+QString TempFolder(); // with separator
 
 QString WithBackslash(const QString &path);
 QString ParentFolder(const QString &path);

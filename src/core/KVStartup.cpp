@@ -1,0 +1,88 @@
+#include "core/KVStartup.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVFile.h"
+#include "core/KVProg.h"
+#include "core/KVSettings.h"
+#include "core/Kvdate.h"
+#include "platform/ui/UiService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kv {
+
+QString PlacementKey()
+{
+    return Prog().RegKey + QStringLiteral("\\Ansicht");
+}
+
+void MainFormCreateSettings(QWidget *mainWindow, GradeDocument &doc)
+{
+    TKVProg &p = Prog();
+    p.GradeFileMarker = QStringLiteral("KVX-ZONoten_1");
+    RestoreWindowPlacement(mainWindow, PlacementKey());
+    InitProgramDir();
+    LoadSettings(doc);
+    doc.ZeugniskopfDatei = p.DataDir() + QStringLiteral("Zeugniskopf.skv");
+}
+
+QString InitialDialogFolder()
+{
+    const QString data = Prog().DataDir();
+    if (!data.isEmpty() && QFileInfo(data).isDir())
+        return data;
+    return DocumentsFolder();
+}
+
+QString StartGradeFile(const QStringList &parameters, const QString &lastFile)
+{
+    if (parameters.isEmpty() || parameters.first().isEmpty())
+        return lastFile;
+    const QString name = parameters.join(QLatin1Char(' '));
+    if (QFileInfo(name).isFile())
+        return name;
+    const QString spelled = LongFileName(name);
+    if (spelled.isEmpty())
+        return name; // handed to the loader, which reports the missing file
+    return WithBackslash(QFileInfo(name).absolutePath()) + spelled;
+}
+
+bool UpdateCheckDue(const QDate &last, const QDate &todayDate)
+{
+    if (!isDateSet(last))
+        return true;
+    return todayDate.addDays(-15) > last;
+}
+
+bool OfferUpdateCheck(const GradeDocument &doc)
+{
+    TKVProg &p = Prog();
+    const QDate now = today();
+    if (!UpdateCheckDue(p.DatumLUCHK, now))
+        return false;
+    p.DatumLUCHK = now;
+    SaveSettings(doc);
+    TaskDialog d;
+    d.title = p.ProductName;
+    d.icon = DialogIcon::Question;
+    d.instruction = QStringLiteral("Updateprüfung");
+    d.content = p.ProductName + QStringLiteral(" wird ständig weiterentwickelt.<BR><BR>") +
+                QStringLiteral("Möchten Sie prüfen, ob Programmupdates verfügbar sind?<BR><BR>");
+    d.buttons = {TaskButton{100, QStringLiteral("Ja, Updates suchen")}, TaskButton{101, QStringLiteral("Nein")}};
+    d.defaultButton = 100;
+    return ui().taskDialog(d) == 100;
+}
+
+void MainFormCloseSettings(QWidget *mainWindow, const GradeDocument &doc)
+{
+    SaveSettings(doc);
+    SaveWindowPlacement(mainWindow, PlacementKey());
+}
+
+void FinalizeProgramEnvironment()
+{
+    Prog().RemoveTempDir();
+}
+
+} // namespace kv

@@ -1,0 +1,71 @@
+#include "platform/settings/RegistryStore.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace kv {
+
+RegistryStore::RegistryStore(const QString &key)
+{
+    QStringList parts = key.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    const QString organisation = parts.isEmpty() ? QStringLiteral("Kuvel Software") : parts.takeFirst();
+    const QString application = parts.isEmpty() ? QStringLiteral("Programm") : parts.takeFirst();
+    m_prefix = parts.join(QLatin1Char('/'));
+    m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, application);
+}
+
+RegistryStore::~RegistryStore() = default;
+
+QString RegistryStore::path(const QString &section, const QString &key) const
+{
+    QStringList p;
+    if (!m_prefix.isEmpty())
+        p << m_prefix;
+    if (!section.isEmpty())
+        p << section;
+    p << key;
+    return p.join(QLatin1Char('/'));
+}
+
+bool RegistryStore::contains(const QString &section, const QString &key) const
+{
+    return m_settings->contains(path(section, key));
+}
+
+QString RegistryStore::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const QVariant v = m_settings->value(path(section, key));
+    if (!v.isValid())
+        return def;
+    return v.toString();
+}
+
+void RegistryStore::writeString(const QString &section, const QString &key, const QString &value)
+{
+    m_settings->setValue(path(section, key), value);
+}
+
+bool RegistryStore::flush()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+QByteArray RegistryStore::readBytes(const QString &section, const QString &key) const
+{
+    return m_settings->value(path(section, key)).toByteArray();
+}
+
+void RegistryStore::writeBytes(const QString &section, const QString &key, const QByteArray &value)
+{
+    m_settings->setValue(path(section, key), value);
+}
+
+QString RegistryStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+} // namespace kv
