@@ -1,0 +1,75 @@
+#pragma once
+// The file commands of the main window without widgets: the save question, open, save and save as, the
+// opening of grid grade files with their file header, the backup copy into "Sicherung" and the default
+// behaviour text modules. Every question goes through kv::ui(); the window is reached through
+// kv::mainWindowHooks() (table layout, display). The main window's menu slots forward to one instance.
+#include "gradefile/GradeFileEnvironment.h"
+
+#include <QString>
+
+namespace kv {
+
+class GradeDocument;
+
+class GradeFileCommands
+{
+public:
+    // doc: the document to work on; nullptr = the main window's (kv::activeDocument()).
+    explicit GradeFileCommands(GradeDocument *doc = nullptr) : m_doc(doc) {}
+
+    static constexpr const char *DefaultGradeFileMarker = "KVX-ZONoten_1";
+    static constexpr const char *BackupFolderName = "Sicherung";
+    static constexpr const char *OpenDialogTitle = "Zensoria-Notendatei öffnen";
+    static constexpr const char *OpenDialogFilter =
+        "KVX Notendatei (*.zonx, *.zon, *.xml)|*.zonx;*.zon;*.xml|KVX Notendatei ZONX (*.zonx)|*.zonx|"
+        "KVX Notendatei ZON (*.zon)|*.zon|KVX Notendatei XML (*.xml)|*.xml";
+    static constexpr const char *SaveDialogTitle = "KVX Notendatei speichern unter";
+    static constexpr const char *SaveDialogFilter =
+        " KVX Notendatei ZONX (*.zonx)|*.zonx|KVX Notendatei XML (*.xml)|*.xml|KVX Notendatei ZON (*.zon)|*.zon";
+
+    // The save question: true = the caller may go on (saved, or the user chose not to save);
+    // false = stop (Cancel, or Yes but the file was not saved).
+    bool ConfirmSaveChanges();
+    // The open command: save question, open dialog, open by extension, display refresh.
+    void mnuOpenClick();
+    // Save: header cells, then the current file by its extension, or Save as. True when written.
+    bool mnuFileSaveClick();
+    // Save as: header cells, save dialog, the format of the chosen filter. True when written.
+    bool mnuFileSaveAsClick();
+
+    // Opens a file of any of the three formats by its extension (the start-up, the open command).
+    // True when the file is open afterwards.
+    bool OpenGradeFile(const QString &fileName, bool makeBackup);
+    // Opens a grid-format file: table, file header, backup copy, behaviour modules. True when it is open.
+    bool OpenGridGradeFile(const QString &fileName, bool makeBackup);
+    // Copies the file into the folder "Sicherung" beside it, replacing an older copy; errors are ignored.
+    static void MakeBackupCopy(const QString &fileName);
+    // With a "T-AV" column: adds the missing default work and social behaviour modules to the collection.
+    void EnsureBehaviourTextModules();
+
+    // Writes the file header cells (0,1)..(5,1) from the document values.
+    void WriteHeaderCells();
+    // The name the save dialog proposes for a file without name: "ZONoten_S2009-2010-1[_Lehrer]".
+    QString ProposedFileName() const;
+    // Writes the document to fileName in the format of its extension; false with a German message.
+    bool WriteGradeFile(const QString &fileName, QString *error);
+
+    // Folder the open dialog starts in when no current file exists (the start-up sets it).
+    void setOpenDialogFolder(const QString &folder) { m_openDialogFolder = folder; }
+    QString openDialogFolder() const { return m_openDialogFolder; }
+
+    GradeDocument &document() const;
+    static GradeFileEnvironment environment();
+    static QString gradeFileMarker();
+
+private:
+    void applyTableLayout();
+    void updateDisplay();
+    void reportWriteError(const QString &error);
+    void showInvalidFileMessage(const QString &detail);
+
+    GradeDocument *m_doc = nullptr;
+    QString m_openDialogFolder;
+};
+
+} // namespace kv

@@ -1,0 +1,337 @@
+#include "gradefile/GridGradeFile.h"
+
+#include "gradefile/GradeTableGridAccess.h"
+#include "gradefile/GridCellRecord.h"
+#include "gradefile/GridNumberText.h"
+#include "gradefile/GridStreamReader.h"
+#include "gradefile/GridStreamWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kv {
+
+namespace {
+
+constexpr int MaxTableSide = 65536; // column and row numbers are stored in 16 bits
+constexpr qint64 MinRecordSize = 8; // "TPF0", empty class and object name, two end bytes
+constexpr qint64 SmallTable = 4096; // cells a header may always claim
+
+bool is(QByteArrayView name, const char *literal)
+{
+    return name == QByteArrayView(literal);
+}
+
+QString joinInts(const QList<int> &values)
+{
+    QString out;
+    out.reserve(values.size() * 3);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += QString::number(values.at(i));
+    }
+    return out;
+}
+
+// Entries are separated by commas and blanks; an empty entry between two commas is not an integer.
+bool parseIntList(const QString &text, QList<int> *values)
+{
+    values->clear();
+    if (text.trimmed().isEmpty())
+        return true;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return false;
+        for (const QString &w : words) {
+            bool ok = false;
+            const int v = w.toInt(&ok);
+            if (!ok)
+                return false;
+            values->append(v);
+        }
+    }
+    return true;
+}
+
+qint32 integerOf(const GridValue &v, QByteArrayView name)
+{
+    if (!v.isInteger())
+        GridStreamReader::wrongType(name);
+    return qint32(v.integer);
+}
+
+bool booleanOf(const GridValue &v, QByteArrayView name, bool current)
+{
+    if (v.tag == GridValue::True)
+        return true;
+    if (v.tag == GridValue::False)
+        return false;
+    if (v.tag != GridValue::Ident)
+        GridStreamReader::wrongType(name);
+    const QByteArray ident = v.bytes.toLower();
+    return ident == "true" ? true : ident == "false" ? false : current;
+}
+
+QString textOf(const GridValue &v, QByteArrayView name)
+{
+    if (!v.isText())
+        GridStreamReader::wrongType(name);
+    return v.text;
+}
+
+[[noreturn]] void unknownProperty(QByteArrayView name)
+{
+    GridStreamReader::fail(
+        QStringLiteral("Unbekannte Eigenschaft \"%1\".").arg(QString::fromLatin1(name.data(), name.size())));
+}
+
+bool hasPropertyRecord(const GradeCell &cell)
+{
+    return cell.mark != 0 || cell.extra.startsWith("TPF0");
+}
+
+struct Header
+{
+    qint32 colCount = 0;
+    qint32 rowCount = 0;
+    QString colWidths;
+    QString rowHeights;
+    bool fullGrid = false;
+};
+
+void readHeader(GridStreamReader &reader, Header &h)
+{
+    reader.beginRecord();
+    QByteArrayView name;
+    while (reader.nextProperty(&name)) {
+        const GridValue v = reader.readValue();
+        if (is(name, "Tag") || is(name, "Left") || is(name, "Top") || is(name, "ID"))
+            integerOf(v, name);
+        else if (is(name, "ColCount"))
+            h.colCount = integerOf(v, name);
+        else if (is(name, "RowCount"))
+            h.rowCount = integerOf(v, name);
+        else if (is(name, "ColWidths"))
+            h.colWidths = textOf(v, name);
+        else if (is(name, "RowHeights"))
+            h.rowHeights = textOf(v, name);
+        else if (is(name, "FullGrid"))
+            h.fullGrid = booleanOf(v, name, h.fullGrid);
+        else
+            unknownProperty(name);
+    }
+}
+
+void applyFullGridHeader(GridTableAccess &table, const Header &h, qsizetype remaining)
+{
+    if (h.colCount < 0 || h.rowCount < 0 || h.colCount > MaxTableSide || h.rowCount > MaxTableSide)
+        GridStreamReader::fail(QStringLiteral("Die Tabellengröße in der Datei ist ungültig."));
+    const qint64 cells = qint64(h.colCount) * h.rowCount;
+    if (cells > SmallTable && cells > remaining / MinRecordSize)
+        GridStreamReader::fail(QStringLiteral("Die Datei ist kürzer, als ihre Tabellengröße verlangt."));
+    QList<int> widths, heights;
+    if (!parseIntList(h.colWidths, &widths) || widths.size() < h.colCount)
+        GridStreamReader::fail(QStringLiteral("Die Spaltenbreiten passen nicht zur Spaltenzahl."));
+    if (!parseIntList(h.rowHeights, &heights) || heights.size() < h.rowCount)
+        GridStreamReader::fail(QStringLiteral("Die Zeilenhöhen passen nicht zur Zeilenzahl."));
+    table.clearAndResize(h.rowCount, h.colCount);
+    for (int c = 0; c < h.colCount; ++c)
+        table.setColWidth(c, qBound(0, widths.at(c), 32767));
+    for (int r = 0; r < h.rowCount; ++r)
+        table.setRowHeight(r, qBound(0, heights.at(r), 32767));
+}
+
+void readStream(GridTableAccess &table, const QPoint &point, GridStreamReader &reader)
+{
+    Header header;
+    readHeader(reader, header);
+    if (header.fullGrid)
+        applyFullGridHeader(table, header, reader.remaining());
+
+    bool anchorSet = header.fullGrid;
+    QPoint anchor(0, 0);
+
+    // Record objects reused from record to record (see the format's reuse rules).
+    int col = 0, row = 0;
+    bool hasProp = false;
+    bool propHasGraphic = false;
+    GridCellGraphic graphicRecord;
+    GridCellRecord::ContentState content;
+
+    const int rows = table.rowCount();
+    const int cols = table.colCount();
+    while (reader.remaining() >= 2) {
+        reader.beginRecord();
+        QString text;
+        QByteArrayView name;
+        while (reader.nextProperty(&name)) {
+            const GridValue v = reader.readValue();
+            if (is(name, "Col"))
+                col = integerOf(v, name) & 0xFFFF;
+            else if (is(name, "Row"))
+                row = integerOf(v, name) & 0xFFFF;
+            else if (is(name, "Cell"))
+                text = textOf(v, name);
+            else if (is(name, "HasProp"))
+                hasProp = booleanOf(v, name, hasProp);
+            else if (is(name, "Tag") || is(name, "Left") || is(name, "Top"))
+                integerOf(v, name);
+            else
+                unknownProperty(name);
+        }
+        if (!anchorSet) {
+            anchor = QPoint(col, row);
+            anchorSet = true;
+        }
+        const qint64 targetCol = qint64(col) + point.x() - anchor.x();
+        const qint64 targetRow = qint64(row) + point.y() - anchor.y();
+        if (targetCol < 0 || targetRow < 0 || targetCol >= cols || targetRow >= rows)
+            GridStreamReader::fail(QStringLiteral("Eine Zelle der Datei liegt außerhalb der Tabelle."));
+
+        GradeCell cell = table.cell(int(targetCol), int(targetRow));
+        cell.text = GridNumberText::NumberFromNeutral(text);
+        if (hasProp) {
+            GridCellProperties props;
+            GridCellGraphic graphic;
+            bool cellHasGraphic = false;
+            GridCellRecord::decode(cell.extra, &props, &graphic, &cellHasGraphic);
+            reader.beginRecord();
+            GridCellRecord::readProperties(reader, props, propHasGraphic);
+            if (propHasGraphic) {
+                reader.beginRecord();
+                GridCellRecord::readGraphic(reader, graphicRecord);
+                graphic = GridCellRecord::cellGraphicFromRecord(graphicRecord);
+                GridCellRecord::readContent(reader, content, graphic);
+                cellHasGraphic = true;
+            }
+            cell.mark = props.cellObject;
+            cell.extra = GridCellRecord::encode(props, cellHasGraphic ? &graphic : nullptr);
+        }
+        table.setCell(int(targetCol), int(targetRow), cell);
+    }
+}
+
+} // namespace
+
+void GridGradeFile::WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
+                                    bool withHiddenColumns)
+{
+    Q_UNUSED(withHiddenColumns);
+    const int left = qMax(0, rect.left());
+    const int top = qMax(0, rect.top());
+    const int right = qMin(rect.right(), table.colCount() - 1);
+    const int bottom = qMin(rect.bottom(), table.rowCount() - 1);
+    const int cols = qMax(0, right - left + 1);
+    const int rows = qMax(0, bottom - top + 1);
+
+    GridStreamWriter w(stream);
+    QList<int> widths, heights;
+    for (int c = left; c <= right; ++c)
+        widths.append(table.colWidth(c));
+    for (int r = top; r <= bottom; ++r)
+        heights.append(table.rowHeight(r));
+    w.beginRecord("TGridPropIO");
+    w.writeInteger("ColCount", cols);
+    w.writeInteger("RowCount", rows);
+    w.writeText("ColWidths", joinInts(widths));
+    w.writeText("RowHeights", joinInts(heights));
+    w.writeBoolean("FullGrid", left == 0 && top == 0 && cols == table.colCount() && rows == table.rowCount());
+    w.writeInteger("ID", table.windowId());
+    w.endRecord();
+
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            const GradeCell cell = table.cell(c, r);
+            const bool hasProp = hasPropertyRecord(cell);
+            w.beginRecord("TGridCellIO");
+            w.writeUInt16("Col", quint16(c));
+            w.writeUInt16("Row", quint16(r));
+            w.writeText("Cell", GridNumberText::NumberToNeutral(cell.text));
+            w.writeBoolean("HasProp", hasProp);
+            w.endRecord();
+            if (hasProp)
+                GridCellRecord::writeCellRecords(w, cell);
+        }
+    }
+}
+
+QByteArray GridGradeFile::SaveGridStream(const GridTableAccess &table)
+{
+    QByteArray stream;
+    stream.reserve(qsizetype(table.rowCount()) * table.colCount() * 40 + 256);
+    WriteGridStream(table, QRect(0, 0, table.colCount(), table.rowCount()), stream, false);
+    return stream;
+}
+
+bool GridGradeFile::ReadGridStream(GridTableAccess &table, const QPoint &point, const QByteArray &stream,
+                                   qsizetype offset, QString *error)
+{
+    QByteArray view = offset > 0 ? stream.sliced(qMin(offset, stream.size())) : stream;
+    GridStreamReader reader(view);
+    try {
+        readStream(table, point, reader);
+    } catch (const GridStreamError &e) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    return true;
+}
+
+bool GridGradeFile::LoadGridStream(GridTableAccess &table, const QByteArray &stream, QString *error)
+{
+    return ReadGridStream(table, QPoint(0, 0), stream, 0, error);
+}
+
+bool GridGradeFile::LoadGridFile(GridTableAccess &table, const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(fileName);
+        return false;
+    }
+    if (file.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" ist zu groß für eine Notendatei.").arg(fileName);
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (data.size() != file.size()) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(fileName);
+        return false;
+    }
+    return LoadGridStream(table, data, error);
+}
+
+bool GridGradeFile::SaveGridFile(const GridTableAccess &table, const QString &fileName, QString *error)
+{
+    const QByteArray stream = SaveGridStream(table);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                         .arg(QFileInfo(fileName).fileName(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool GridGradeFile::SaveGridFile(GradeTable &table, const QString &fileName, QString *error)
+{
+    GradeTableGridAccess access(table);
+    return SaveGridFile(access, fileName, error);
+}
+
+bool GridGradeFile::LoadGridFile(GradeTable &table, const QString &fileName, QString *error)
+{
+    GradeTableGridAccess access(table);
+    return LoadGridFile(access, fileName, error);
+}
+
+} // namespace kv

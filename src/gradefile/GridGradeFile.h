@@ -1,0 +1,46 @@
+#pragma once
+// The grid grade file (".zon"): the table as a chain of "TPF0" records, one header record with size, widths and
+// heights, then one record per cell in row-major order, each optionally followed by the cell's property,
+// graphic and content records. Reading and writing work on a whole file held in memory.
+#include "gradefile/GridTableAccess.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+namespace kv {
+
+class GradeTable;
+
+class GridGradeFile
+{
+public:
+    // Largest file the reader accepts.
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
+    // Builds the stream in memory, then replaces the file atomically; false and a German message on failure
+    // (the old file then stays as it was).
+    static bool SaveGridFile(const GridTableAccess &table, const QString &fileName, QString *error = nullptr);
+    // Reads the whole file, then LoadGridStream; false and a German message on failure. Cells read before a
+    // failure stay in the table.
+    static bool LoadGridFile(GridTableAccess &table, const QString &fileName, QString *error = nullptr);
+
+    // The same on the grade table.
+    static bool SaveGridFile(GradeTable &table, const QString &fileName, QString *error = nullptr);
+    static bool LoadGridFile(GradeTable &table, const QString &fileName, QString *error = nullptr);
+
+    // The whole table (column 0, row 0 to the last column and row).
+    static QByteArray SaveGridStream(const GridTableAccess &table);
+    static bool LoadGridStream(GridTableAccess &table, const QByteArray &stream, QString *error = nullptr);
+
+    // Appends the records of the rectangle (inclusive) to stream. Hidden columns do not exist in this
+    // program's table, so withHiddenColumns changes nothing.
+    static void WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
+                                bool withHiddenColumns = false);
+    // Reads the records from offset to the end of stream into the table, relative to point.
+    static bool ReadGridStream(GridTableAccess &table, const QPoint &point, const QByteArray &stream,
+                               qsizetype offset = 0, QString *error = nullptr);
+};
+
+} // namespace kv

@@ -1,0 +1,179 @@
+#include "gradefile/GridStreamWriter.h"
+
+#include "core/KVCodec.h"
+#include "gradefile/GridNames.h"
+#include "gradefile/GridValue.h"
+
+#include <cstring>
+
+namespace kv {
+
+void GridStreamWriter::beginRecord(const char *className)
+{
+    m_out.append("TPF0", 4);
+    appendShortString(QByteArray(className));
+    m_out.append('\0'); // object name
+}
+
+void GridStreamWriter::endRecord()
+{
+    m_out.append('\0'); // end of properties
+    m_out.append('\0'); // end of children
+}
+
+void GridStreamWriter::appendName(const char *name)
+{
+    const size_t len = std::strlen(name);
+    m_out.append(char(len));
+    m_out.append(name, qsizetype(len));
+}
+
+void GridStreamWriter::appendShortString(const QByteArray &bytes)
+{
+    const qsizetype len = qMin<qsizetype>(bytes.size(), 255);
+    m_out.append(char(len));
+    m_out.append(bytes.constData(), len);
+}
+
+void GridStreamWriter::appendInt(qint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        m_out.append(char((quint64(value) >> (8 * i)) & 0xFF));
+}
+
+void GridStreamWriter::appendIntegerValue(qint32 value)
+{
+    if (value >= -128 && value <= 127) {
+        m_out.append(char(GridValue::Int8));
+        appendInt(value, 1);
+    } else if (value >= -32768 && value <= 32767) {
+        m_out.append(char(GridValue::Int16));
+        appendInt(value, 2);
+    } else {
+        m_out.append(char(GridValue::Int32));
+        appendInt(value, 4);
+    }
+}
+
+void GridStreamWriter::writeInteger(const char *name, qint32 value)
+{
+    appendName(name);
+    appendIntegerValue(value);
+}
+
+void GridStreamWriter::writeUInt16(const char *name, quint16 value)
+{
+    appendName(name);
+    if (value <= 127) {
+        m_out.append(char(GridValue::Int8));
+        appendInt(value, 1);
+    } else if (value <= 32767) {
+        m_out.append(char(GridValue::Int16));
+        appendInt(value, 2);
+    } else {
+        m_out.append(char(GridValue::Int32));
+        appendInt(value, 4);
+    }
+}
+
+void GridStreamWriter::writeBoolean(const char *name, bool value)
+{
+    appendName(name);
+    m_out.append(char(value ? GridValue::True : GridValue::False));
+}
+
+void GridStreamWriter::writeIdent(const char *name, const QString &ident)
+{
+    appendName(name);
+    m_out.append(char(GridValue::Ident));
+    appendShortString(ident.toLatin1());
+}
+
+void GridStreamWriter::writeColour(const char *name, qint32 value)
+{
+    const QString colourName = GridNames::colourName(value);
+    if (!colourName.isEmpty())
+        writeIdent(name, colourName);
+    else
+        writeInteger(name, value);
+}
+
+void GridStreamWriter::appendTextValue(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        const QByteArray bytes = text.toLatin1();
+        if (bytes.size() <= 255) {
+            m_out.append(char(GridValue::String));
+            m_out.append(char(bytes.size()));
+        } else {
+            m_out.append(char(GridValue::LString));
+            appendInt(bytes.size(), 4);
+        }
+        m_out.append(bytes);
+        return;
+    }
+    // The cell holds Windows-1252: characters outside it are written as they would be held ("?").
+    const QString held = fromWindows1252(toWindows1252(text));
+    const QByteArray utf8 = held.toUtf8();
+    const qsizetype n = held.size();
+    if (utf8.size() < 2 * n) {
+        m_out.append(char(GridValue::Utf8String));
+        appendInt(utf8.size(), 4);
+        m_out.append(utf8);
+    } else {
+        m_out.append(char(GridValue::WString));
+        appendInt(n, 4);
+        for (const QChar c : held)
+            appendInt(c.unicode(), 2);
+    }
+}
+
+void GridStreamWriter::writeText(const char *name, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    appendName(name);
+    appendTextValue(text);
+}
+
+void GridStreamWriter::writeSet(const char *name, const QStringList &members)
+{
+    appendName(name);
+    m_out.append(char(GridValue::Set));
+    for (const QString &m : members)
+        appendShortString(m.toLatin1());
+    m_out.append('\0');
+}
+
+void GridStreamWriter::writeExtended(const char *name, const Extended80 &value)
+{
+    appendName(name);
+    m_out.append(char(GridValue::Extended));
+    m_out.append(value.bytes());
+}
+
+void GridStreamWriter::writeBinary(const char *name, const QByteArray &data)
+{
+    appendName(name);
+    m_out.append(char(GridValue::Binary));
+    appendInt(data.size(), 4);
+    m_out.append(data);
+}
+
+void GridStreamWriter::writeTextList(const char *name, const QStringList &texts)
+{
+    appendName(name);
+    m_out.append(char(GridValue::List));
+    for (const QString &t : texts)
+        appendTextValue(t);
+    m_out.append('\0');
+}
+
+} // namespace kv
