@@ -115,8 +115,12 @@ QString DateText(const QString &formatText, const QDate &date)
                 out += twoDigits(date.day());
             else if (len == 3)
                 out += QString::fromUtf16(kDayShort[date.dayOfWeek() - 1]);
-            else
+            else if (len == 4)
                 out += QString::fromUtf16(kDayLong[date.dayOfWeek() - 1]);
+            else if (len == 5) // the short date form
+                out += DateText(QStringLiteral("dd.mm.yyyy"), date);
+            else // the long date form
+                out += DateText(QStringLiteral("dddd, d. mmmm yyyy"), date);
             i += len;
         } else if (lc == QLatin1Char('m')) {
             const int len = runLength(lc);

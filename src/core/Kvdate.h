@@ -22,7 +22,8 @@ int dateToSerial(const QDate &date);
 QDate serialToDate(int serial);
 
 // Date formatted with a format text of the form "dd.mm.yyyy" ("d", "dd", "ddd", "dddd", "m", "mm", "mmm", "mmmm",
-// "yy", "yyyy"; quoted text is copied), German names. The empty format means "dd.mm.yyyy"; no date gives "".
+// "yy", "yyyy"; "ddddd" short and "dddddd" long date; quoted text is copied), German names. The empty format means
+// "dd.mm.yyyy"; no date gives "".
 QString DateText(const QString &formatText, const QDate &date);
 // Reads "dd.mm.yyyy", "d.m.yy", "dd.mm" (current year) or a plain year ("2010" = 1 January 2010);
 // anything else gives a null date.

@@ -49,6 +49,7 @@ TEST_F(DateHelpers, DateTextFormatsGermanAndUnsetDatesAreEmpty)
     EXPECT_EQ(DateText(QStringLiteral("d. mmmm yyyy"), d), QStringLiteral("5. März 2010"));
     EXPECT_EQ(DateText(QStringLiteral("dddd, dd.mm.yy"), d), QStringLiteral("Freitag, 05.03.10"));
     EXPECT_EQ(DateText(QStringLiteral("'Tag' d"), d), QStringLiteral("Tag 5"));
+    EXPECT_EQ(DateText(QStringLiteral("dddddd"), d), QStringLiteral("Freitag, 5. März 2010"));
     EXPECT_EQ(DateText(QString(), QDate()), QString());
     EXPECT_EQ(DateText(QString(), QDate(1899, 12, 30)), QString()); // the zero day is "no date"
     EXPECT_EQ(DateText(QString(), serialToDate(0)), QString());
