@@ -1,0 +1,138 @@
+// The INI file and the two settings stores.
+#include "core/KVProg.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/IniStore.h"
+#include "platform/settings/RegistryStore.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+TEST(IniFile, ReadsSectionsKeysAndEncodings)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        IniFile::Encoding encoding;
+        QString value; // [Zeugnis] TextEndeZeichenZ
+    };
+    const Case cases[] = {
+        {"windows-1252", QByteArray("[Zeugnis]\r\nTextEndeZeichenZ=\x95/\x95\r\n"), IniFile::Encoding::SingleByte,
+         QStringLiteral("\u2022/\u2022")},
+        {"utf-8 with BOM", QByteArray("\xEF\xBB\xBF[Zeugnis]\nTextEndeZeichenZ=\xE2\x80\xA2/\xE2\x80\xA2\n"),
+         IniFile::Encoding::Utf8, QStringLiteral("\u2022/\u2022")},
+        {"utf-8 without BOM", QByteArray("[zeugnis]\nTEXTENDEZEICHENZ = \xC3\xA4\n"), IniFile::Encoding::Utf8,
+         QStringLiteral("ä")},
+        {"broken utf-8 is single-byte", QByteArray("[Zeugnis]\nTextEndeZeichenZ=\xE4\xC3\n"),
+         IniFile::Encoding::SingleByte, QStringLiteral("äÃ")},
+        {"last repeated key wins, '=' in value", QByteArray("[Zeugnis]\nTextEndeZeichenZ=a\nTextEndeZeichenZ=b=c\n"),
+         IniFile::Encoding::SingleByte, QStringLiteral("b=c")},
+        {"repeated section is merged", QByteArray("[Zeugnis]\nx=1\n[Datei]\n[ZEUGNIS]\nTextEndeZeichenZ=z\n"),
+         IniFile::Encoding::SingleByte, QStringLiteral("z")},
+        {"missing key", QByteArray("; only a comment\n[Zeugnis]\n=novalue\nnoequals\n"), IniFile::Encoding::SingleByte,
+         QStringLiteral("default")},
+    };
+    for (const Case &c : cases) {
+        IniFile ini(Windows1252IniCodec());
+        ini.parse(c.bytes);
+        EXPECT_EQ(ini.encoding(), c.encoding) << c.name;
+        EXPECT_EQ(ini.value(QStringLiteral("Zeugnis"), QStringLiteral("TextEndeZeichenZ"), QStringLiteral("default")),
+                  c.value)
+            << c.name;
+    }
+}
+
+TEST(IniFile, RewriteKeepsCommentsOrderAndEncoding)
+{
+    IniFile ini(Windows1252IniCodec());
+    ini.parse("; Kommentar\r\n[SETUP]\r\nPV=1\r\n\r\n[Zeugnis]\r\nLand=BY\r\n");
+    ini.setValue(QStringLiteral("zeugnis"), QStringLiteral("Schulname1"), QStringLiteral("Grundschule •"));
+    ini.setValue(QStringLiteral("Neu"), QStringLiteral("Zeile"), QStringLiteral("a\nb"));
+    ini.remove(QStringLiteral("SETUP"), QStringLiteral("pv"));
+    EXPECT_EQ(ini.toBytes(), QByteArray("; Kommentar\r\n[SETUP]\r\n\r\n[Zeugnis]\r\nLand=BY\r\nSchulname1=Grundschule "
+                                        "\x95\r\n[Neu]\r\nZeile=a b\r\n"));
+    ini.setEncoding(IniFile::Encoding::Utf8);
+    EXPECT_TRUE(ini.toBytes().contains("Grundschule \xE2\x80\xA2"));
+}
+
+TEST(IniFile, SaveIsAtomicAndReportsFailure)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.ini"));
+    ASSERT_TRUE(kvtest::writeFile(file, "[A]\nk=old\n"));
+    IniFile ini;
+    ASSERT_TRUE(ini.load(file));
+    ini.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("new"));
+    EXPECT_FALSE(ini.save(dir.filePath(QStringLiteral("missing/a.ini"))));
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(kvtest::readFile(file), QByteArray("[A]\nk=old\n"));
+    EXPECT_TRUE(ini.save(file));
+    EXPECT_EQ(kvtest::readFile(file), QByteArray("[A]\r\nk=new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no leftovers
+
+    IniFile missing;
+    EXPECT_FALSE(missing.load(dir.filePath(QStringLiteral("none.ini"))));
+    EXPECT_TRUE(missing.sections().isEmpty());
+}
+
+TEST(IniFile, RefusesOversizedFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.ini"));
+    QByteArray big("[A]\nk=v\n");
+    big.append(QByteArray(IniFile::MaxFileSize, ';'));
+    ASSERT_TRUE(kvtest::writeFile(file, big));
+    IniFile ini;
+    EXPECT_FALSE(ini.load(file));
+    EXPECT_FALSE(ini.contains(QStringLiteral("A"), QStringLiteral("k")));
+}
+
+TEST(SettingsStore, TextFormsOfIntegersAndBooleans)
+{
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("Software\\Kuvel Software Test\\") + QUuid::createUuid().toString(QUuid::Id128);
+    RegistryStore registry(key);
+    IniStore ini(dir.filePath(QStringLiteral("p.ini")));
+    for (SettingsStore *store : {static_cast<SettingsStore *>(&registry), static_cast<SettingsStore *>(&ini)}) {
+        store->writeInteger(QStringLiteral("S"), QStringLiteral("I"), -42);
+        store->writeBool(QStringLiteral("S"), QStringLiteral("T"), true);
+        store->writeBool(QStringLiteral("S"), QStringLiteral("F"), false);
+        store->writeString(QStringLiteral("S"), QStringLiteral("Two"), QStringLiteral("2"));
+        store->writeString(QStringLiteral("S"), QStringLiteral("Text"), QStringLiteral("abc"));
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(store->readString(QStringLiteral("S"), QStringLiteral("I"), {}), QStringLiteral("-42"));
+        EXPECT_EQ(store->readString(QStringLiteral("S"), QStringLiteral("T"), {}), QStringLiteral("1"));
+        EXPECT_EQ(store->readString(QStringLiteral("S"), QStringLiteral("F"), {}), QStringLiteral("0"));
+        EXPECT_EQ(store->readInteger(QStringLiteral("S"), QStringLiteral("I"), 7), -42);
+        EXPECT_TRUE(store->readBool(QStringLiteral("S"), QStringLiteral("Two"), false));
+        EXPECT_EQ(store->readInteger(QStringLiteral("S"), QStringLiteral("Text"), 7), 7);
+        EXPECT_TRUE(store->readBool(QStringLiteral("S"), QStringLiteral("Text"), true));
+        EXPECT_EQ(store->readInteger(QStringLiteral("S"), QStringLiteral("Missing"), 9), 9);
+        EXPECT_FALSE(store->contains(QStringLiteral("S"), QStringLiteral("Missing")));
+    }
+    // Both stores keep their values across instances.
+    RegistryStore again(key);
+    EXPECT_EQ(again.readInteger(QStringLiteral("S"), QStringLiteral("I"), 0), -42);
+    IniStore iniAgain(dir.filePath(QStringLiteral("p.ini")));
+    EXPECT_TRUE(iniAgain.existed());
+    EXPECT_EQ(iniAgain.readInteger(QStringLiteral("S"), QStringLiteral("I"), 0), -42);
+}
+
+TEST(SettingsStore, RegistryKeyBecomesMakerProductAndSubKey)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    RegistryStore view(QStringLiteral("Software\\Kuvel Software Test\\") + id + QStringLiteral("\\Ansicht"));
+    view.writeBytes(QString(), QStringLiteral("frmMain"), QByteArray("\x01\x00\x02", 3));
+    ASSERT_TRUE(view.flush());
+    RegistryStore root(QStringLiteral("Software\\Kuvel Software Test\\") + id);
+    EXPECT_EQ(root.readBytes(QStringLiteral("Ansicht"), QStringLiteral("frmMain")), QByteArray("\x01\x00\x02", 3));
+    EXPECT_TRUE(root.fileName().contains(QStringLiteral("Kuvel Software Test")));
+    EXPECT_TRUE(root.fileName().contains(id));
+}
