@@ -32,7 +32,8 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
 
     for (GridTableView *v : {m_left, m_body}) {
         v->setModel(m_model);
-        v->setItemDelegate(m_delegate);
+        // The fixed pane only paints; its own delegate keeps the editors' signals away from it.
+        v->setItemDelegate(v == m_body ? m_delegate : new GridDelegate(v));
         v->setFrameShape(QFrame::NoFrame);
         v->verticalHeader()->hide();
         v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,0 +1,85 @@
+#include "mainwindow/fEintragAlleText.h"
+
+#include "mainwindow/SmallDialogs.h"
+#include "platform/ui/UiService.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmEintragAlleText::TfrmEintragAlleText(QWidget *parent) : QDialog(parent)
+{
+    kv::setupSmallDialog(this, QStringLiteral(" Eintrag für alle Schüler"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Bei allen Zeugnissen in diesem Feld den folgenden Text eintragen:")));
+    lbFach = new QLabel(this);
+    QFont bold = lbFach->font();
+    bold.setBold(true);
+    lbFach->setFont(bold);
+    auto *row = new QHBoxLayout;
+    row->addWidget(lbFach, 1);
+    btTextbau = new QToolButton(this);
+    btTextbau->setText(QStringLiteral("Textbausteine..."));
+    btTextbau->setAutoRaise(true);
+    btTextbau->setToolTip(QStringLiteral("Textbausteine einfügen"));
+    btTextbau->setEnabled(false);
+    row->addWidget(btTextbau);
+    layout->addLayout(row);
+    eMemo = new QPlainTextEdit(this);
+    eMemo->setMinimumSize(440, 140);
+    layout->addWidget(eMemo);
+    cbTextAdd = new QCheckBox(QStringLiteral(" an vorhandenen Text anfügen"), this);
+    layout->addWidget(cbTextAdd);
+    btnOK = new QPushButton(QStringLiteral("Ausführen"), this);
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnOK->setEnabled(false);
+    layout->addLayout(kv::dialogButtonRow(this, btnOK, btnCancel));
+    connect(eMemo, &QPlainTextEdit::textChanged, this, [this] { btnOK->setEnabled(!eMemo->toPlainText().isEmpty()); });
+    connect(btTextbau, &QToolButton::clicked, this, &TfrmEintragAlleText::btTextbauClick);
+}
+
+void TfrmEintragAlleText::setModulePicker(const std::function<bool(QString &text)> &picker)
+{
+    m_picker = picker;
+    btTextbau->setEnabled(bool(m_picker));
+}
+
+void TfrmEintragAlleText::btTextbauClick()
+{
+    if (!m_picker)
+        return;
+    QString text;
+    if (!m_picker(text))
+        return;
+    eMemo->insertPlainText(text);
+    eMemo->setFocus();
+}
+
+void TfrmEintragAlleText::done(int result)
+{
+    if (result != QDialog::Rejected && !eMemo->toPlainText().isEmpty()) {
+        result =
+            kv::confirmFillAll(
+                QStringLiteral("Möchten Sie den Text wirklich in alle Zeugnisse eintragen?"),
+                QStringLiteral("Der eingetragene Text wird bei allen Schülern in die Zeugnisse eingetragen.<br><br>"
+                               "<b>Achtung:<br>Dieser Vorgang kann nicht rückgängig gemacht werden. Bereits "
+                               "vorhandene Einträge können dadurch gelöscht werden.</b>"))
+                ? QDialog::Accepted
+                : QDialog::Rejected;
+    }
+    QDialog::done(result);
+}
+
+QString TfrmEintragAlleText::Execute()
+{
+    eMemo->setFocus();
+    if (exec() != QDialog::Accepted)
+        return QString();
+    QString text = kv::trimControl(eMemo->toPlainText());
+    text.remove(QLatin1Char('\r'));
+    return text;
+}

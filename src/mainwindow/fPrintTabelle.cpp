@@ -1,0 +1,57 @@
+#include "mainwindow/fPrintTabelle.h"
+
+#include "mainwindow/SmallDialogs.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TfrmPrintTabelle::TfrmPrintTabelle(QWidget *parent) : QDialog(parent)
+{
+    kv::setupSmallDialog(this, QStringLiteral(" Zensurentabelle drucken"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral(" Datenfelder auswählen "), this);
+    auto *gl = new QVBoxLayout(group);
+    auto box = [&](const QString &text, bool checked) {
+        auto *b = new QCheckBox(text, group);
+        b->setChecked(checked);
+        gl->addWidget(b);
+        return b;
+    };
+    eZPF = box(QStringLiteral(" Zensuren Pflichtfächer (PF)"), true);
+    eZWPF = box(QStringLiteral(" Zensuren Wahlpflichtfächer (WPF)"), true);
+    eZWF = box(QStringLiteral(" Zensuren Wahlfächer (WF)"), true);
+    eFach = box(QStringLiteral(" Fachnamen"), true);
+    eFehlzeiten = box(QStringLiteral(" Fehlzeiten"), true);
+    eInfo = box(QStringLiteral(" Infofelder"), false);
+    eGeburtsdatum = box(QStringLiteral(" Geburtsdatum"), false);
+    layout->addWidget(group);
+
+    auto *paper = new QHBoxLayout;
+    paper->addWidget(new QLabel(QStringLiteral("Papierformat:"), this));
+    ePortrait = new QRadioButton(QStringLiteral(" Hochformat"), this);
+    eLandscape = new QRadioButton(QStringLiteral(" Querformat"), this);
+    ePortrait->setChecked(true);
+    paper->addWidget(ePortrait);
+    paper->addWidget(eLandscape);
+    paper->addStretch(1);
+    layout->addLayout(paper);
+
+    cbLeerformular = new QCheckBox(QStringLiteral(" Leerformular"), this);
+    cbLeerformular->setEnabled(false);
+    cbLeerformular->setVisible(false);
+    layout->addWidget(cbLeerformular);
+
+    btnOK = new QPushButton(QStringLiteral("Weiter"), this);
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    layout->addLayout(kv::dialogButtonRow(this, btnOK, btnCancel));
+}
+
+bool TfrmPrintTabelle::Execute()
+{
+    return exec() == QDialog::Accepted;
+}

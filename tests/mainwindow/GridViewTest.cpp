@@ -1,0 +1,176 @@
+// The string grid: fixed panes, zero-size hiding, editing with refused values, sorting and mark drawings.
+#include "platform/grid/GridView.h"
+#include "ModalHelper.h"
+#include "platform/grid/GridBalloon.h"
+#include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridSort.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/SimpleGridSource.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+void typeInto(QWidget *editor, const QString &text, int key = Qt::Key_Return)
+{
+    GridDelegate::setEditorText(editor, text);
+    QWidget *target = editor;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        target = combo->lineEdit();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+struct Fixture
+{
+    SimpleGridSource src{5, 6};
+    GridView view;
+    Fixture()
+    {
+        for (int c = 0; c < 5; ++c)
+            src.setText(c, 0, QStringLiteral("T%1").arg(c));
+        src.setColumnWidth(1, 0);
+        src.setRowHeight(1, 0);
+        view.setSource(&src);
+        view.setFixed(2, 2);
+        GridHooks hooks;
+        hooks.canEdit = [](int col, int) { return col != 4; };
+        hooks.editorKind = [](int col, int) { return col == 3 ? GridEditorKind::Combo : GridEditorKind::Text; };
+        hooks.validate = [](int, int, QString &value, GridNotice &notice) {
+            if (value == QStringLiteral("7")) {
+                notice = {QStringLiteral("Stopp!"), QStringLiteral("ungültige Zeugnisnote")};
+                return false;
+            }
+            return true;
+        };
+        view.setHooks(hooks);
+        view.resize(600, 300);
+        view.show();
+    }
+};
+
+} // namespace
+
+TEST(GridView, FixedPaneHoldsFixedColumnsAndZeroWidthHides)
+{
+    Fixture f;
+    EXPECT_EQ(f.view.model()->rowCount(), 4); // source rows below the two fixed rows
+    EXPECT_EQ(f.view.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("T2"));
+    EXPECT_FALSE(f.view.fixedView()->isColumnHidden(0));
+    EXPECT_TRUE(f.view.fixedView()->isColumnHidden(1)); // width 0
+    EXPECT_TRUE(f.view.fixedView()->isColumnHidden(2)); // scrolls
+    EXPECT_TRUE(f.view.bodyView()->isColumnHidden(0));
+    EXPECT_FALSE(f.view.bodyView()->isColumnHidden(2));
+    f.view.setColumnWidth(2, 0);
+    EXPECT_TRUE(f.view.bodyView()->isColumnHidden(2));
+    f.src.setRowHeight(3, 0);
+    f.view.refresh();
+    EXPECT_TRUE(f.view.bodyView()->isRowHidden(1)); // source row 3
+    // Fixed cells are neither selectable nor editable.
+    EXPECT_FALSE(f.view.model()->flags(f.view.model()->index(0, 0)) & Qt::ItemIsSelectable);
+    EXPECT_TRUE(f.view.model()->flags(f.view.model()->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(f.view.model()->flags(f.view.model()->index(0, 4)) & Qt::ItemIsEditable);
+}
+
+TEST(GridView, RefusedValueKeepsEditorOpenAndShowsNotice)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        Fixture f;
+        f.view.setCurrentCell(col, 2);
+        f.view.editCurrent();
+        ASSERT_NE(f.view.editor(), nullptr);
+        EXPECT_EQ(qobject_cast<QComboBox *>(f.view.editor()) != nullptr, col == 3);
+        typeInto(f.view.editor(), QStringLiteral("7"));
+        EXPECT_NE(f.view.editor(), nullptr) << col;
+        EXPECT_EQ(f.view.lastNotice().title, QStringLiteral("Stopp!"));
+        EXPECT_EQ(f.view.lastNotice().text, QStringLiteral("ungültige Zeugnisnote"));
+        EXPECT_EQ(f.view.balloon()->title(), QStringLiteral("Stopp!"));
+        EXPECT_TRUE(f.src.text(col, 2).isEmpty());
+        EXPECT_FALSE(f.view.commitEdit());
+        EXPECT_EQ(f.view.currentRow(), 2);
+
+        typeInto(f.view.editor(), QStringLiteral("6"));
+        EXPECT_EQ(f.src.text(col, 2), QStringLiteral("6"));
+        EXPECT_EQ(f.view.currentRow(), 3) << "Enter moves down";
+    }
+}
+
+TEST(GridView, TypedCharacterOnCellWithoutEditorIsReported)
+{
+    Fixture f;
+    QString typed;
+    QObject::connect(&f.view, &GridView::keyTyped, [&](const QString &t) { typed += t; });
+    f.view.setCurrentCell(4, 2);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(f.view.bodyView(), &press);
+    EXPECT_EQ(typed, QStringLiteral("a"));
+    EXPECT_EQ(f.view.editor(), nullptr);
+}
+
+TEST(GridSort, RecognisesNumbersDatesAndText)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        int sign;
+    } cases[] = {
+        {"9", "10", -1},        {"2,5", "10", -1}, {"01.02.2010", "15.01.2011", -1}, {"31.12.2009", "01.01.2010", -1},
+        {"Müller", "Meier", 1}, {"", "a", -1},     {"äpfel", "Birne", -1},           {"b", "B", 1},
+    };
+    for (const auto &c : cases) {
+        const int r = GridSort::compareCells(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
+TEST(GridSort, SortsOnlyBelowTheFirstRowAndMovesMarks)
+{
+    SimpleGridSource src(2, 6);
+    const char *names[] = {"Kopf", "z", "Zoe", "Anton", "Bert", "Anton"};
+    for (int r = 0; r < 6; ++r) {
+        src.setText(0, r, QString::fromLatin1(names[r]));
+        src.setText(1, r, QString::number(r));
+    }
+    src.setMark(1, 3, 99);
+    GridSort::sortRows(src, 2, {0});
+    EXPECT_EQ(src.text(0, 0), QStringLiteral("Kopf"));
+    EXPECT_EQ(src.text(0, 1), QStringLiteral("z"));
+    QStringList order;
+    for (int r = 2; r < 6; ++r)
+        order << src.text(1, r);
+    EXPECT_EQ(order, QStringList({"3", "5", "4", "2"})); // stable for the two "Anton"
+    EXPECT_EQ(src.mark(1, 2), 99);
+}
+
+TEST(GridDelegate, MarkDrawings)
+{
+    const QRect cell(0, 0, 40, 22);
+    auto draw = [&](int mark) {
+        QImage img(40, 22, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        GridDelegate::paintMark(&p, cell, mark);
+        return img;
+    };
+    const QRgb grey = QColor(Qt::gray).rgb();
+    const QImage m1 = draw(1), m2 = draw(2), m99 = draw(99), m0 = draw(0);
+    EXPECT_EQ(m1.pixel(37, 2), grey);
+    EXPECT_NE(m1.pixel(37, 19), grey);
+    EXPECT_EQ(m2.pixel(37, 19), grey);
+    EXPECT_NE(m2.pixel(37, 2), grey);
+    EXPECT_EQ(m99.pixel(37, 10), grey);
+    EXPECT_NE(m99.pixel(37, 14), grey);
+    EXPECT_NE(m99.pixel(33, 2), grey); // 6 pixels wide only
+    EXPECT_NE(m0.pixel(37, 2), grey);
+}
