@@ -82,8 +82,16 @@ QString QtUiService::contentToHtml(const QString &content)
     QString html = htmlLines(content);
     static const QRegularExpression tags(QStringLiteral("&lt;(/?)(b|i|br)\\s*/?&gt;"),
                                          QRegularExpression::CaseInsensitiveOption);
-    html.replace(tags, QStringLiteral("<\\1\\2>"));
-    return html;
+    QString out;
+    qsizetype last = 0;
+    for (auto it = tags.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(html).mid(last, m.capturedStart() - last);
+        out += QLatin1Char('<') + m.captured(1) + m.captured(2).toLower() + QLatin1Char('>');
+        last = m.capturedEnd();
+    }
+    out += QStringView(html).mid(last);
+    return out;
 }
 
 int QtUiService::taskDialog(const TaskDialog &dialog, bool *verificationChecked)

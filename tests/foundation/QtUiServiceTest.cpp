@@ -1,0 +1,130 @@
+// The Qt dialogs: content tags, file filters, task-dialog answers, wait window and hourglass nesting.
+#include "platform/ui/QtUiService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+// Runs action on the next modal dialog once it is shown.
+void onDialog(std::function<void(QDialog *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        action(dlg);
+    });
+}
+
+QAbstractButton *buttonWithText(QDialog *dlg, const QString &text)
+{
+    for (QAbstractButton *b : dlg->findChildren<QAbstractButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+TEST(QtUi, ContentTagsAndFilters)
+{
+    struct Tag
+    {
+        QString in, out;
+    };
+    const Tag tags[] = {
+        {"a<br>b<BR><b>fett</b> <i>kursiv</I>", "a<br>b<br><b>fett</b> <i>kursiv</i>"},
+        {"<Schulname1> & <script>", "&lt;Schulname1&gt; &amp; &lt;script&gt;"},
+        {"Zeile 1\r\nZeile 2", "Zeile 1<br>Zeile 2"},
+    };
+    for (const Tag &t : tags)
+        EXPECT_EQ(QtUiService::contentToHtml(t.in), t.out);
+
+    EXPECT_EQ(QtUiService::qtFilters(QStringLiteral("Notendateien|*.zon;*.xml;*.zonx|Alle Dateien (*.*)|*.*")),
+              QStringList({"Notendateien (*.zon *.xml *.zonx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(QtUiService::qtFilters(QString()), QStringList());
+    EXPECT_EQ(QtUiService::suffixForFilter(QStringLiteral("XML|*.xml|Zip|*.zonx"), 2, QString()),
+              QStringLiteral("zonx"));
+    EXPECT_EQ(QtUiService::suffixForFilter(QStringLiteral("Alle|*.*"), 1, QString()), QString());
+    EXPECT_EQ(QtUiService::suffixForFilter(QStringLiteral("XML|*.xml"), 1, QStringLiteral("zon")),
+              QStringLiteral("zon"));
+    EXPECT_EQ(QtUiService::suffixForFilter(QStringLiteral("XML|*.xml"), 5, QString()), QString());
+}
+
+TEST(QtUi, TaskDialogAnswers)
+{
+    QtUiService ui;
+    TaskDialog d;
+    d.instruction = QStringLiteral("Updateprüfung");
+    d.buttons = {TaskButton{100, QStringLiteral("Ja, Updates suchen")}, TaskButton{101, QStringLiteral("Nein")}};
+    d.verificationText = QStringLiteral("Nicht mehr fragen");
+    onDialog([](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("KVX Zensoria light"));
+        dlg->findChild<QCheckBox *>()->setChecked(true);
+        buttonWithText(dlg, QStringLiteral("Nein"))->click();
+    });
+    bool checked = false;
+    EXPECT_EQ(ui.taskDialog(d, &checked), 101);
+    EXPECT_TRUE(checked);
+
+    // Closed without a button: the custom "Abbrechen" when there is one, else Cancel.
+    d.buttons.append(TaskButton{102, QStringLiteral("Abbrechen")});
+    d.commandLinks = true;
+    onDialog([](QDialog *dlg) { dlg->reject(); });
+    EXPECT_EQ(ui.taskDialog(d, nullptr), 102);
+    d.buttons.removeLast();
+    onDialog([](QDialog *dlg) { dlg->reject(); });
+    EXPECT_EQ(ui.taskDialog(d, nullptr), ResultCancel);
+}
+
+TEST(QtUi, PasswordPrompt)
+{
+    QtUiService ui;
+    onDialog([](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Bitte Kennwort eingeben"));
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("ePW"));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        edit->setText(QStringLiteral("geheim"));
+        buttonWithText(dlg, QStringLiteral("&OK"))->click();
+    });
+    QString value;
+    EXPECT_TRUE(ui.inputPassword(QStringLiteral("Programmkennwort"), QString(), value));
+    EXPECT_EQ(value, QStringLiteral("geheim"));
+    onDialog([](QDialog *dlg) { dlg->reject(); });
+    QString untouched = QStringLiteral("x");
+    EXPECT_FALSE(ui.inputPassword(QStringLiteral("Programmkennwort"), QString(), untouched));
+    EXPECT_EQ(untouched, QStringLiteral("x"));
+}
+
+TEST(QtUi, WaitWindowAndHourglassNest)
+{
+    QtUiService ui;
+    ui.showWait(QStringLiteral("eins"));
+    ui.showWait(QStringLiteral("zwei"));
+    ASSERT_NE(ui.waitWindow(), nullptr);
+    EXPECT_TRUE(ui.waitWindow()->isVisible());
+    ui.hideWait();
+    EXPECT_NE(ui.waitWindow(), nullptr);
+    ui.hideWait();
+    EXPECT_EQ(ui.waitWindow(), nullptr);
+    ui.hideWait(); // unbalanced: harmless
+    EXPECT_EQ(ui.waitDepth(), 0);
+
+    ui.setBusy(true);
+    ui.setBusy(true);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.setBusy(false);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    ui.setBusy(false);
+    ui.setBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ui.busyDepth(), 0);
+}
