@@ -37,9 +37,8 @@ ReadOutcome readTbs(const QString &fileName, const QString &kennung, TbsFile::Re
     }
     if (file.size() > TbsFile::maxFileSize)
         return ReadOutcome::TooLarge;
-    const QByteArray data = file.read(TbsFile::maxFileSize + 1);
-    if (data.size() > TbsFile::maxFileSize)
-        return ReadOutcome::TooLarge;
+    // Only the bytes the file really has are allocated.
+    const QByteArray data = file.read(file.size());
     result = TbsFile::read(data, kennung);
     switch (result.status) {
     case TbsFile::Status::Ok:

@@ -3,6 +3,32 @@
 #include "core/KVCodec.h"
 #include "textmodules/TbsWriter.h"
 
+namespace {
+
+// The text as Windows-1252 holds it: characters it lacks become "?". Most texts need no conversion.
+QString toWindows1252Range(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u < 0xA0) || u > 0xFF)
+            return kv::fromWindows1252(kv::toWindows1252(text));
+    }
+    return text;
+}
+
+// Windows-1252 bytes as text; bytes below 0x80 and from 0xA0 are the same code points as Latin-1.
+QString singleByteText(const char *bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint8 b = quint8(bytes[i]);
+        if (b >= 0x80 && b < 0xA0)
+            return kv::fromWindows1252(QByteArray(bytes, size));
+    }
+    return QString::fromLatin1(bytes, size);
+}
+
+} // namespace
+
 bool TbsReader::peekByte(quint8 &byte) const
 {
     if (atEnd())
@@ -54,7 +80,7 @@ bool TbsReader::readString(QString &text)
         }
         if (!take(len, p))
             return false;
-        text = kv::fromWindows1252(QByteArray(p, len));
+        text = singleByteText(p, len);
         return true;
     }
     case TbsWriter::TagLongString:
@@ -63,10 +89,8 @@ bool TbsReader::readString(QString &text)
         if (!readLength(len) || !take(qsizetype(len), p))
             return false;
         const QByteArray bytes(p, qsizetype(len));
-        if (tag == TbsWriter::TagLongString)
-            text = kv::fromWindows1252(bytes);
-        else
-            text = kv::fromWindows1252(kv::toWindows1252(QString::fromUtf8(bytes)));
+        text =
+            tag == TbsWriter::TagLongString ? kv::fromWindows1252(bytes) : toWindows1252Range(QString::fromUtf8(bytes));
         return true;
     }
     case TbsWriter::TagWideString: {
@@ -76,7 +100,7 @@ bool TbsReader::readString(QString &text)
         QString wide(qsizetype(count), Qt::Uninitialized);
         for (qsizetype i = 0; i < qsizetype(count); ++i)
             wide[i] = QChar(char16_t(quint8(p[2 * i]) | quint8(p[2 * i + 1]) << 8));
-        text = kv::fromWindows1252(kv::toWindows1252(wide));
+        text = toWindows1252Range(wide);
         return true;
     }
     default:

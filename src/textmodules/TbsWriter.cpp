@@ -10,28 +10,45 @@ void TbsWriter::appendLength(quint32 value)
 
 void TbsWriter::writeString(const QString &text)
 {
-    const QByteArray bytes = kv::toWindows1252(text);
     bool plain = true;
-    for (const char c : bytes) {
-        if (quint8(c) >= 0x80) {
+    bool latin = true; // U+00A0 to U+00FF are the same characters in Windows-1252
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
             plain = false;
-            break;
+            if (u < 0xA0 || u > 0xFF) {
+                latin = false;
+                break;
+            }
         }
     }
-    if (!plain) {
-        const QByteArray utf8 = kv::fromWindows1252(bytes).toUtf8();
-        m_data.append(char(TagUtf8String));
-        appendLength(quint32(utf8.size()));
-        m_data.append(utf8);
-    } else if (bytes.size() <= 255) {
-        m_data.append(char(TagString));
-        m_data.append(char(bytes.size()));
+    if (plain) {
+        const QByteArray bytes = text.toLatin1();
+        if (bytes.size() <= 255) {
+            m_data.append(char(TagString));
+            m_data.append(char(bytes.size()));
+        } else {
+            m_data.append(char(TagLongString));
+            appendLength(quint32(bytes.size()));
+        }
         m_data.append(bytes);
-    } else {
-        m_data.append(char(TagLongString));
-        appendLength(quint32(bytes.size()));
-        m_data.append(bytes);
+        return;
     }
+    // Characters Windows-1252 lacks become "?"; a text that is then plain ASCII stays a plain string.
+    const QString stored = latin ? text : kv::fromWindows1252(kv::toWindows1252(text));
+    if (!latin) {
+        bool nowPlain = true;
+        for (const QChar c : stored)
+            nowPlain = nowPlain && c.unicode() < 0x80;
+        if (nowPlain) {
+            writeString(stored);
+            return;
+        }
+    }
+    const QByteArray utf8 = stored.toUtf8();
+    m_data.append(char(TagUtf8String));
+    appendLength(quint32(utf8.size()));
+    m_data.append(utf8);
 }
 
 void TbsWriter::writeInteger(qint32 value)
