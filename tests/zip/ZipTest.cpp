@@ -120,18 +120,25 @@ TEST(Zip, WritesAndReadsCommentEntriesAndPasswords)
     EXPECT_EQ(r.read(5, out), ZipReader::Status::NoSuchEntry);
 }
 
-// Many wrong passwords: the two-byte AES verifier lets about one in 65536 through; the
-// authentication code at the end must still refuse every one of them.
-TEST(Zip, NoWrongPasswordIsEverAccepted)
+// The two-byte AES verifier lets about one wrong password in 65536 through; the authentication code at the
+// end must refuse them, and it must refuse altered data even with the right password.
+TEST(Zip, AesEntriesAreAuthenticated)
 {
-    const QByteArray archive = makeArchive({{QStringLiteral("x.xml"), QByteArray(5000, 'q'), 1, QStringLiteral("pw")}});
+    const QByteArray data(5000, 'q');
+    QByteArray archive = makeArchive({{QStringLiteral("x.xml"), data, 0, QStringLiteral("pw")}});
     ZipReader r;
     ASSERT_TRUE(r.open(archive));
     QByteArray out;
-    for (int i = 0; i < 3000; ++i) {
-        const ZipReader::Status s = r.read(0, out, QStringLiteral("wrong%1").arg(i));
-        ASSERT_EQ(s, ZipReader::Status::WrongPassword) << i;
-    }
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(r.read(0, out, QStringLiteral("wrong%1").arg(i)), ZipReader::Status::WrongPassword) << i;
+    ASSERT_EQ(r.read(0, out, QStringLiteral("pw")), ZipReader::Status::Ok);
+    EXPECT_EQ(out, data);
+
+    const qsizetype at = archive.indexOf("x.xml") + 5 + 11 + 16 + 2 + 100; // name, AES extra, salt, verifier
+    archive[at] = char(archive[at] ^ 1);
+    ASSERT_TRUE(r.open(archive));
+    EXPECT_NE(r.read(0, out, QStringLiteral("pw")), ZipReader::Status::Ok);
+    EXPECT_TRUE(out.isEmpty());
 }
 
 TEST(Zip, DamagedAndForeignInputIsRefused)

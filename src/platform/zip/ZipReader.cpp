@@ -2,13 +2,43 @@
 
 #include "platform/zip/ZipNameCodec.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 
 #include <limits>
 
 #include <zip.h>
 
 namespace kv {
+
+namespace {
+
+// PBKDF2 with HMAC-SHA1, as the zip format's AES extension derives its keys.
+QByteArray pbkdf2Sha1(const QByteArray &password, const QByteArray &salt, int iterations, int length)
+{
+    QByteArray out;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha1, password);
+    for (quint32 block = 1; out.size() < length; ++block) {
+        QByteArray b = salt;
+        b.append(char(block >> 24)).append(char(block >> 16)).append(char(block >> 8)).append(char(block));
+        mac.reset();
+        mac.addData(b);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype k = 0; k < t.size(); ++k)
+                t[k] = char(t[k] ^ u[k]);
+        }
+        out.append(t);
+    }
+    return out.left(length);
+}
+
+} // namespace
 
 ZipReader::ZipReader() = default;
 
@@ -162,6 +192,13 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
 {
     out.clear();
     const ZipEntryInfo &e = m_entries.at(index);
+    const bool aes = e.encryptionMethod == ZIP_EM_AES_128 || e.encryptionMethod == ZIP_EM_AES_192 ||
+                     e.encryptionMethod == ZIP_EM_AES_256;
+    if (aes) {
+        const Status verified = verifyAes(index, key);
+        if (verified != Status::Ok)
+            return verified;
+    }
     zip_error_clear(m_zip);
     zip_file_t *zf =
         zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0, key.isEmpty() ? nullptr : key.constData());
@@ -183,6 +220,14 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
     Status status = Status::Ok;
     for (;;) {
         const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
+        if (got < 0 && aes && zip_error_code_zip(zip_file_get_error(zf)) == ZIP_ER_CRC) {
+            // Entries of the AES extension's second version store no CRC (0); the data was already
+            // authenticated above, so the CRC complaint at the end is no fault.
+            zip_stat_t cs;
+            zip_stat_init(&cs);
+            if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &cs) == 0 && (cs.valid & ZIP_STAT_CRC) && cs.crc == 0)
+                break;
+        }
         if (got < 0) {
             // The check value at the end (CRC or AES authentication code) failed: with a password
             // this is the sure sign of a wrong one.
@@ -206,6 +251,50 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
     if (status != Status::Ok)
         out.clear();
     return status;
+}
+
+ZipReader::Status ZipReader::verifyAes(int index, const QByteArray &key) const
+{
+    const ZipEntryInfo &e = m_entries.at(index);
+    const int keyLength = e.encryptionMethod == ZIP_EM_AES_128 ? 16 : e.encryptionMethod == ZIP_EM_AES_192 ? 24 : 32;
+    const int saltLength = keyLength / 2;
+    zip_error_clear(m_zip);
+    zip_file_t *zf = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_ENCRYPTED);
+    if (!zf)
+        return Status::Damaged;
+    QByteArray raw;
+    const qint64 limit = qMin(e.compressedSize, kDefaultMaxEntrySize * 4);
+    raw.reserve(qMin(limit, qint64(64) * 1024 * 1024));
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
+        if (got < 0) {
+            // For stored entries the library checks the CRC on the raw bytes too, which cannot match:
+            // what counts is that every stored byte arrived.
+            ok = raw.size() == e.compressedSize;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (raw.size() + got > limit) {
+            ok = false;
+            break;
+        }
+        raw.append(buf, qsizetype(got));
+    }
+    zip_fclose(zf);
+    if (!ok || raw.size() < saltLength + 2 + 10)
+        return Status::Damaged;
+    const QByteArray derived = pbkdf2Sha1(key, raw.left(saltLength), 1000, 2 * keyLength + 2);
+    if (derived.mid(2 * keyLength, 2) != raw.mid(saltLength, 2))
+        return Status::WrongPassword;
+    const QByteArray mac =
+        QMessageAuthenticationCode::hash(raw.mid(saltLength + 2, raw.size() - saltLength - 2 - 10),
+                                         derived.mid(keyLength, keyLength), QCryptographicHash::Sha1);
+    if (mac.left(10) != raw.right(10))
+        return Status::WrongPassword;
+    return Status::Ok;
 }
 
 QString ZipReader::statusText(Status status)

@@ -49,6 +49,8 @@ public:
     static QString statusText(Status status);
 
 private:
+    // Checks password verifier and authentication code of an AES entry on its raw bytes.
+    Status verifyAes(int index, const QByteArray &key) const;
     Status readWithKey(int index, QByteArray &out, const QByteArray &key, qint64 maxSize) const;
 
     QByteArray m_bytes;

@@ -1,0 +1,269 @@
+#include "GradeFileXmlSupport.h"
+#include "TestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "core/Kvdate.h"
+#include "gradefile/XmlGradeFile.h"
+#include "gradefile/ZipGradeFile.h"
+#include "platform/ui/RecordingUi.h"
+#include "platform/zip/ZipReader.h"
+#include "platform/zip/ZipWriter.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kvtest::compareTables;
+
+namespace {
+
+class ZipGradeFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2010, 1, 29));
+        m_env.productName = QStringLiteral("KVX Zensoria light");
+        m_env.productVersion = QStringLiteral("1.0.0.0");
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    bool save(GradeDocument &doc, const QString &file) { return ZipGradeFile::SaveZipGradeFile(doc, file, m_env); }
+    GradeFileOpenResult open(GradeDocument &doc, const QString &file)
+    {
+        return ZipGradeFile::OpenZipGradeFile(doc, file, m_env);
+    }
+
+    QTemporaryDir m_dir;
+    RecordingUi m_ui;
+    GradeFileEnvironment m_env;
+};
+
+QByteArray archiveOf(const QString &name, const QByteArray &data, const QByteArray &comment,
+                     const QString &password = QString())
+{
+    ZipWriter w;
+    w.setComment(comment);
+    w.addEntry(name, data, 1, password);
+    QByteArray out;
+    w.write(out);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ZipGradeFileTest, PasswordIsAskedKeptAndChecked)
+{
+    GradeDocument doc;
+    kvtest::fillSampleClass(doc, 3, 4);
+    const QString f = path(QStringLiteral("Klasse 7a.zonx"));
+    m_ui.answer(QStringLiteral("geheim"));
+    ASSERT_TRUE(save(doc, f));
+    ASSERT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Kennwort Notendatei"));
+    EXPECT_TRUE(m_ui.asked()[0].instruction.startsWith(QStringLiteral("Zum Datenschutz kann die Notendatei")));
+    EXPECT_EQ(doc.GradeFilePassword, QStringLiteral("geheim")); // later saves stay encrypted
+
+    ZipReader z;
+    ASSERT_TRUE(z.open(kvtest::readFile(f)));
+    EXPECT_EQ(z.comment(), QByteArray("KVX ZONX-Datei"));
+    ASSERT_EQ(z.count(), 1);
+    EXPECT_EQ(z.entries()[0].name, QStringLiteral("KVX_Zeugnisnoten.xml"));
+    EXPECT_EQ(z.entries()[0].encryptionMethod, 0x0103);
+    EXPECT_EQ(z.entries()[0].compressionMethod, 8);
+    QByteArray xml;
+    ASSERT_EQ(z.read(0, xml, QStringLiteral("geheim")), ZipReader::Status::Ok);
+    EXPECT_EQ(xml, XmlGradeFile::DocumentBytes(doc, m_env));
+
+    // Opening asks for the password, then saving again reuses it silently.
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("geheim"));
+    GradeDocument back;
+    back.GradeFileModified = true;
+    ASSERT_EQ(open(back, f), GradeFileOpenResult::Ok);
+    ASSERT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Dateikennwort:"));
+    EXPECT_EQ(m_ui.asked()[0].instruction,
+              QStringLiteral("Bitte geben Sie das Kennwort zum Öffnen der Datei \"Klasse 7a.zonx\" ein."));
+    EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
+    EXPECT_EQ(back.GradeFilePassword, QStringLiteral("geheim"));
+    EXPECT_FALSE(back.GradeFileModified);
+    m_ui.clear();
+    ASSERT_TRUE(save(back, f));
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    ASSERT_TRUE(z.open(kvtest::readFile(f)));
+    EXPECT_TRUE(z.entries()[0].encrypted);
+
+    // Wrong password or Cancel: refused, nothing open, password cleared.
+    for (const QVariant &answer : {QVariant(QStringLiteral("falsch")), QVariant(), QVariant(QString())}) {
+        m_ui.clear();
+        m_ui.answer(answer);
+        GradeDocument wrong;
+        wrong.GradeFilePassword = QStringLiteral("alt");
+        EXPECT_EQ(open(wrong, f), GradeFileOpenResult::Rejected);
+        EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Einlesen nicht möglich")));
+        EXPECT_TRUE(m_ui.wasAsked(QStringLiteral(
+            "Die ausgewählte Notendatei enthält keine gültigen Daten, oder das eingegebene Kennwort ist ungültig.")));
+        EXPECT_EQ(wrong.table().rowCount(), 0);
+        EXPECT_EQ(wrong.table().colCount(), 0);
+        EXPECT_TRUE(wrong.GradeFilePassword.isEmpty());
+    }
+    EXPECT_EQ(m_ui.busyDepth(), 0);
+}
+
+TEST_F(ZipGradeFileTest, WithoutPasswordEverySaveAsksAgain)
+{
+    GradeDocument doc;
+    kvtest::fillSampleClass(doc, 2, 3);
+    const QString f = path(QStringLiteral("k.zonx"));
+    m_ui.answer(QVariant()); // Cancel: no encryption
+    ASSERT_TRUE(save(doc, f));
+    EXPECT_TRUE(doc.GradeFilePassword.isEmpty());
+    ZipReader z;
+    ASSERT_TRUE(z.open(kvtest::readFile(f)));
+    EXPECT_FALSE(z.entries()[0].encrypted);
+
+    m_ui.clear();
+    GradeDocument back;
+    ASSERT_EQ(open(back, f), GradeFileOpenResult::Ok);
+    EXPECT_TRUE(m_ui.asked().isEmpty()); // no password question
+    EXPECT_TRUE(compareTables(doc, back).isEmpty());
+
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("neu"));
+    ASSERT_TRUE(save(back, f));
+    EXPECT_EQ(m_ui.asked().size(), 1);
+    ASSERT_TRUE(z.open(kvtest::readFile(f)));
+    EXPECT_TRUE(z.entries()[0].encrypted);
+}
+
+TEST_F(ZipGradeFileTest, RandomTablesSurviveTheRoundTrip)
+{
+    std::mt19937 rng(815);
+    for (int i = 0; i < 30; ++i) {
+        GradeDocument doc;
+        kvtest::fillRandomTable(doc, rng);
+        doc.GradeFilePassword = i % 2 ? QStringLiteral("pw%1ä").arg(i) : QString();
+        if (i % 2 == 0)
+            m_ui.answer(QString());
+        const QString f = path(QStringLiteral("r%1.zonx").arg(i));
+        ASSERT_TRUE(save(doc, f));
+        if (i % 2)
+            m_ui.answer(doc.GradeFilePassword);
+        GradeDocument back;
+        ASSERT_EQ(open(back, f), GradeFileOpenResult::Ok) << i;
+        ASSERT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back)) << i;
+        EXPECT_EQ(back.GradeFilePassword, doc.GradeFilePassword);
+    }
+    EXPECT_TRUE(m_ui.allAnswersUsed());
+}
+
+TEST_F(ZipGradeFileTest, ForeignAndBrokenArchivesAreRefused)
+{
+    GradeDocument sample;
+    kvtest::fillSampleClass(sample, 1, 2);
+    const QByteArray xml = XmlGradeFile::DocumentBytes(sample, m_env);
+    QByteArray damaged = archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), xml, "KVX ZONX-Datei");
+    damaged[60] = char(damaged[60] ^ 0x5A); // inside the deflated data
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"other comment", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), xml, "Anderes Archiv")},
+        {"no comment", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), xml, QByteArray())},
+        {"other entry", archiveOf(QStringLiteral("Noten.xml"), xml, "KVX ZONX-Datei")},
+        {"empty entry", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), QByteArray(), "KVX ZONX-Datei")},
+        {"grid file", QByteArray("TPF0\x0eTAdvStringGrid\x02sg")},
+        {"empty file", QByteArray()},
+        {"truncated", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), xml, "KVX ZONX-Datei").left(200)},
+        {"damaged", damaged},
+        {"not xml inside", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), "kein xml <", "KVX ZONX-Datei")},
+        {"dtd inside", archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"),
+                                 "<!DOCTYPE z [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><z><PGC>KVXZGD</PGC>&x;</z>",
+                                 "KVX ZONX-Datei")},
+        {"wrong program group",
+         archiveOf(QStringLiteral("KVX_Zeugnisnoten.xml"), "<z><PGC>XYZ</PGC></z>", "KVX ZONX-Datei")},
+    };
+    for (const auto &c : cases) {
+        m_ui.clear();
+        const QString f = path(QStringLiteral("bad.zonx"));
+        kvtest::writeFile(f, c.bytes);
+        GradeDocument doc;
+        doc.GradeFilePassword = QStringLiteral("alt");
+        EXPECT_NE(open(doc, f), GradeFileOpenResult::Ok) << c.name;
+        EXPECT_EQ(m_ui.asked().size(), 1) << c.name;
+        EXPECT_LE(doc.table().rowCount(), 4) << c.name; // never a half-loaded table
+        EXPECT_TRUE(doc.GradeFilePassword.isEmpty()) << c.name;
+    }
+    m_ui.clear();
+    GradeDocument doc;
+    EXPECT_EQ(open(doc, path(QStringLiteral("fehlt.zonx"))), GradeFileOpenResult::Rejected);
+    EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Einlesen nicht möglich")));
+}
+
+// Independent tools: Python's zipfile and 7-Zip read what the program writes, and a file made by 7-Zip opens.
+TEST_F(ZipGradeFileTest, InteroperatesWithPythonAnd7Zip)
+{
+    const QString py = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString sz = QStandardPaths::findExecutable(QStringLiteral("7z"));
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (py.isEmpty() || sz.isEmpty())
+        GTEST_SKIP() << "python3 or 7z missing";
+    GradeDocument doc;
+    kvtest::fillSampleClass(doc, 3, 5);
+    doc.GradeFilePassword = QStringLiteral("Kennwort");
+    const QString f = path(QStringLiteral("p.zonx"));
+    ASSERT_TRUE(save(doc, f));
+
+    QByteArray out;
+    ASSERT_EQ(kvtest::runTool(py,
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                              "print(z.comment.decode(), len(z.infolist()), "
+                                              "[(i.filename, i.compress_type) for i in z.infolist()])"),
+                               f},
+                              &out),
+              0)
+        << out.constData();
+    EXPECT_EQ(out.trimmed(), QByteArray("KVX ZONX-Datei 1 [('KVX_Zeugnisnoten.xml', 99)]"));
+
+    const QString outDir = path(QStringLiteral("x"));
+    ASSERT_EQ(kvtest::runTool(sz,
+                              {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-pKennwort"),
+                               QStringLiteral("-o") + outDir, f},
+                              &out),
+              0)
+        << out.constData();
+    const QString extracted = outDir + QStringLiteral("/KVX_Zeugnisnoten.xml");
+    EXPECT_EQ(kvtest::readFile(extracted), XmlGradeFile::DocumentBytes(doc, m_env));
+    if (!xmllint.isEmpty()) {
+        EXPECT_EQ(kvtest::runTool(xmllint, {QStringLiteral("--noout"), extracted}, &out), 0) << out.constData();
+    }
+
+    // 7-Zip packs the entry with AES-256, Python adds the comment; the program opens the result.
+    const QString made = path(QStringLiteral("7z.zonx"));
+    ASSERT_EQ(kvtest::runTool(sz,
+                              {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mem=AES256"),
+                               QStringLiteral("-pSieben7"), made, extracted},
+                              &out),
+              0)
+        << out.constData();
+    ASSERT_EQ(kvtest::runTool(py,
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'a'); "
+                                              "z.comment=b'KVX ZONX-Datei'; z.close()"),
+                               made},
+                              &out),
+              0)
+        << out.constData();
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("Sieben7"));
+    GradeDocument back;
+    ASSERT_EQ(open(back, made), GradeFileOpenResult::Ok) << qPrintable(m_ui.texts().join(QLatin1Char('|')));
+    EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
+    EXPECT_EQ(back.GradeFilePassword, QStringLiteral("Sieben7"));
+}
