@@ -100,15 +100,23 @@ void GridStreamWriter::writeColour(const char *name, qint32 value)
 
 void GridStreamWriter::appendTextValue(const QString &text)
 {
-    bool ascii = true;
+    // The cell holds Windows-1252: characters outside it are written as they would be held ("?").
+    QString held = text;
     for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            held = fromWindows1252(toWindows1252(text));
+            break;
+        }
+    }
+    bool ascii = true;
+    for (const QChar c : held) {
         if (c.unicode() >= 0x80) {
             ascii = false;
             break;
         }
     }
     if (ascii) {
-        const QByteArray bytes = text.toLatin1();
+        const QByteArray bytes = held.toLatin1();
         if (bytes.size() <= 255) {
             m_out.append(char(GridValue::String));
             m_out.append(char(bytes.size()));
@@ -119,8 +127,6 @@ void GridStreamWriter::appendTextValue(const QString &text)
         m_out.append(bytes);
         return;
     }
-    // The cell holds Windows-1252: characters outside it are written as they would be held ("?").
-    const QString held = fromWindows1252(toWindows1252(text));
     const QByteArray utf8 = held.toUtf8();
     const qsizetype n = held.size();
     if (utf8.size() < 2 * n) {
