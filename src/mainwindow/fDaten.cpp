@@ -333,6 +333,9 @@ void TfrmDaten::btInsertClick()
 {
     SaveRow();
     GradeTable &t = m_doc.table();
+    // Without the pupil columns there is no grade file to add a pupil to.
+    if (t.colCount() < PupilColumnCount)
+        return;
     t.setRowCount(qMax(t.rowCount(), FirstPupilRow) + 1);
     t.applyStandardFixedCounts();
     m_doc.GradeFileModified = true;

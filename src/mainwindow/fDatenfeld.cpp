@@ -19,16 +19,11 @@ using namespace kv;
 
 namespace {
 
-constexpr int kFirstSubjectCol = 12;
+constexpr int kFirstSubjectCol = FirstSubjectCol;
 
 const QStringList &fieldKinds()
 {
-    static const QStringList kinds = {
-        QStringLiteral("Zensurenfeld (PF)"), QStringLiteral("Zensurenfeld (WPF)"), QStringLiteral("Zensurenfeld (WF)"),
-        QStringLiteral("Textfeld"),          QStringLiteral("Fachname"),           QStringLiteral("Kurs"),
-        QStringLiteral("Infofeld"),          QStringLiteral("Fehltage"),           QStringLiteral("Fehltage UE"),
-        QStringLiteral("Fehlstunden"),       QStringLiteral("Fehlstunden UE"),     QStringLiteral("Verspätungen"),
-        QStringLiteral("Verspätungen UE"),   QStringLiteral("Datenfeld"),          QStringLiteral("Ankreuzfeld")};
+    static const QStringList kinds = FeldartNames();
     return kinds;
 }
 
@@ -236,6 +231,9 @@ void TfrmDatenfeld::btInsertClick()
 {
     SaveColumn();
     GradeTable &t = m_doc.table();
+    // Without the pupil columns there is no grade file to add a subject to.
+    if (t.colCount() < PupilColumnCount)
+        return;
     // A new column never lands among the pupil columns.
     const int at = qMax(m_col + 1, kFirstSubjectCol);
     t.insertCols(at);

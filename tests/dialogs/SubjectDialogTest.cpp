@@ -220,6 +220,27 @@ TEST_F(SubjectDialog, CloseBoxWritesNothingMore)
     EXPECT_FALSE(doc.GradeFileModified);
 }
 
+TEST_F(SubjectDialog, InformationPanelClosesWithoutWriting)
+{
+    // A table without subjects: "Schließen" on the information panel closes and leaves the pupil columns alone.
+    const QStringList before = doc.table().colTexts(11);
+    TfrmDatenfeld dlg(doc);
+    const bool ok = run(dlg, [&] { child<QPushButton>(&dlg, "btnOK")->click(); });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ui.asked().isEmpty());
+    EXPECT_EQ(doc.table().colTexts(11), before);
+    EXPECT_EQ(doc.table().colCount(), 12);
+
+    // Nothing to add a subject to before a grade file exists.
+    GradeDocument none;
+    TfrmDatenfeld empty(none);
+    run(empty, [&] {
+        child<QToolButton>(&empty, "btInsert")->click();
+        empty.close();
+    });
+    EXPECT_EQ(none.table().colCount(), 0);
+}
+
 TEST_F(SubjectDialog, HandWidened105IsTreatedAsNew)
 {
     addSubjects();
