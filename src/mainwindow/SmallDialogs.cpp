@@ -45,15 +45,4 @@ bool confirmFillAll(const QString &instruction, const QString &content)
     return ui().taskDialog(d) == 100;
 }
 
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the small entry dialogs of the main window.
+#include "core/KVText.h"
+
 #include <QString>
 
 class QDialog;
@@ -14,7 +16,5 @@ void setupSmallDialog(QDialog *dialog, const QString &caption);
 QHBoxLayout *dialogButtonRow(QDialog *dialog, QPushButton *ok, QPushButton *cancel);
 // The question both fill-all dialogs ask before they close with OK; true for "Ausführen".
 bool confirmFillAll(const QString &instruction, const QString &content);
-// Removes leading and trailing characters of codes 0 to 32.
-QString trimControl(const QString &text);
 
 } // namespace kv

@@ -211,6 +211,9 @@ TfrmMain::~TfrmMain()
         setMainWindowHooks(nullptr);
     if (ui().parentWidget() == this)
         ui().setParentWidget(nullptr);
+    // The grid outlives the document members while the window base class is torn down.
+    sg->setHooks({});
+    sg->setSource(nullptr);
     m_source.reset();
 }
 

@@ -1,0 +1,549 @@
+// The main window over a small class: caption, status panels, layout, editing rules, remark codes and
+// marks, filling and clearing columns, sorting and promotion.
+#include "ModalHelper.h"
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "mainwindow/fEintragAlleDaten.h"
+#include "mainwindow/fEintragAlleText.h"
+#include "mainwindow/fTabelleAnpassen.h"
+#include "mainwindow/fVersetzung.h"
+#include "mainwindow/fmain.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/RecordingUi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct Column
+{
+    const char *title;
+    const char *key;
+    const char *kind;
+    const char *description;
+};
+
+const Column kColumns[] = {
+    {"DE", "Note_DE", "1", "Deutsch"},
+    {"MA", "Note_MA", "1", "Mathematik"},
+    {"EN", "Note_EN", "2", "Englisch"},
+    {"T-AV", "Text_AV", "4", "Arbeitsverhalten"},
+    {"F-WP", "Fach_WP", "5", "Wahlpflichtfach"},
+    {"FTG", "FTG", "8", "Fehltage"},
+    {"Info", "Info", "7", "Hinweis"},
+};
+enum { DE = 12, MA, EN, TAV, FWP, FTG, INFO };
+
+struct Pupil
+{
+    const char *klasse, *name, *vorname, *g, *geburtstag, *de, *ma, *en, *ftg;
+};
+const Pupil kPupils[] = {
+    {"5a", "Meier", "Anna", "W", "01.02.2010", "2", "3", "2", "3"},
+    {"5a", "Albers", "Tom", "M", "15.06.2009", "1", "5-", "TG", ""},
+    {"5b", "Albers", "Lea", "W", "03.03.2010", "3", "", "", "4"},
+};
+
+struct Window
+{
+    RecordingUi ui;
+    TfrmMain w{TfrmMain::NoStartUp};
+    GradeDocument &doc = w.document();
+
+    Window()
+    {
+        Prog().LastFile.clear();
+        doc.ResetGradeTable();
+        GradeTable &t = doc.table();
+        t.setColCount(FirstSubjectCol + int(std::size(kColumns)));
+        for (int i = 0; i < int(std::size(kColumns)); ++i) {
+            const Column &c = kColumns[i];
+            t.setText(FirstSubjectCol + i, 0, QString::fromLatin1(c.title));
+            t.setText(FirstSubjectCol + i, 1, QString::fromLatin1(c.key));
+            t.setText(FirstSubjectCol + i, 2, QString::fromLatin1(c.kind));
+            t.setText(FirstSubjectCol + i, 3, QString::fromLatin1(c.description));
+        }
+        for (const Pupil &p : kPupils) {
+            const int row = t.rowCount();
+            t.setRowCount(row + 1);
+            t.setText(spKlasse, row, QString::fromLatin1(p.klasse));
+            t.setText(spName, row, QString::fromLatin1(p.name));
+            t.setText(spVorname, row, QString::fromLatin1(p.vorname));
+            t.setText(spSchueler, row,
+                      QString::fromLatin1(p.name) + QStringLiteral(", ") + QString::fromLatin1(p.vorname));
+            t.setText(spGeschlecht, row, QString::fromLatin1(p.g));
+            t.setText(spGeburtstag, row, QString::fromLatin1(p.geburtstag));
+            t.setText(spStufe, row, QStringLiteral("5"));
+            t.setText(DE, row, QString::fromLatin1(p.de));
+            t.setText(MA, row, QString::fromLatin1(p.ma));
+            t.setText(EN, row, QString::fromLatin1(p.en));
+            t.setText(FTG, row, QString::fromLatin1(p.ftg));
+        }
+        w.ApplyTableLayout();
+        w.UpdateDisplay();
+        doc.GradeFileModified = false;
+        w.resize(900, 500);
+        w.show();
+    }
+    void select(int col, int row)
+    {
+        w.sg->setCurrentCell(col, row);
+        w.UpdateStatusBar();
+    }
+    QString cell(int col, int row) const { return doc.GetCell(col, row); }
+    QStringList column(int col) const
+    {
+        QStringList l;
+        for (int r = FirstPupilRow; r < doc.table().rowCount(); ++r)
+            l << doc.GetCell(col, r);
+        return l;
+    }
+};
+
+QString styleOf(Window &f, int col, int row, int role)
+{
+    const QVariant v = f.w.sg->model()->data(f.w.sg->model()->index(row - FirstPupilRow, col), role);
+    if (role == Qt::FontRole)
+        return v.isValid() && v.value<QFont>().bold() ? QStringLiteral("bold") : QString();
+    return v.isValid() ? v.value<QColor>().name() : QString();
+}
+
+} // namespace
+
+TEST(MainWindow, CaptionPagesAndMenuStates)
+{
+    Window f;
+    EXPECT_EQ(f.w.windowTitle(), QStringLiteral("KVX Zensoria light - Notendatei  [neu]"));
+    Prog().LastFile = QStringLiteral("/home/lehrer/Daten/Klasse 5a.zon");
+    f.doc.Lehrer = QStringLiteral("Frau Kurz");
+    f.w.UpdateDisplay();
+    EXPECT_EQ(f.w.windowTitle(), QStringLiteral("KVX Zensoria light - Notendatei  [Klasse 5a.zon]"));
+    EXPECT_EQ(f.w.lbProgName->text(), QStringLiteral(" Zeugnisse  Frau Kurz"));
+    EXPECT_EQ(f.w.lbHalbjahr->text(),
+              QString::number(f.doc.Halbjahr) + QStringLiteral(". Halbjahr  ") + f.doc.Schuljahr);
+    EXPECT_TRUE(f.w.mnuEintragAlle->isEnabled());
+    EXPECT_TRUE(f.w.mnuDrucken->menuAction()->isVisible());
+    EXPECT_TRUE(f.w.mnuDateiInfo->isVisible());
+
+    // Header rows only: the table page with 12 columns, no pupils.
+    f.doc.ResetGradeTable();
+    f.w.UpdateDisplay();
+    EXPECT_EQ(f.w.pgc->currentWidget(), f.w.pgDaten);
+    EXPECT_EQ(f.w.statusText(0), QString());
+    EXPECT_FALSE(f.w.mnuDrucken->menuAction()->isVisible());
+    EXPECT_FALSE(f.w.mnuEintragAlle->isEnabled());
+    EXPECT_FALSE(f.w.mnuVersetzung->isEnabled());
+    EXPECT_FALSE(f.w.mnuSortieren->isEnabled());
+
+    // No table at all: the help page and the bare product name.
+    f.doc.table().clear();
+    f.w.UpdateDisplay();
+    EXPECT_EQ(f.w.pgc->currentWidget(), f.w.pgHilfe);
+    EXPECT_EQ(f.w.windowTitle(), QStringLiteral("KVX Zensoria light"));
+    Prog().LastFile.clear();
+}
+
+TEST(MainWindow, TableLayout)
+{
+    Window f;
+    const GradeTable &t = f.doc.table();
+    EXPECT_EQ(f.doc.FindColumnByLabel(QStringLiteral("Kl.")), spKlasse);
+    EXPECT_EQ(f.doc.FindColumnByLabel(QStringLiteral("Klasse")), -1);
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(t.rowHeight(row), 0);
+    for (int col : {0, 1, 2, 4, 5, 7, 9, 10, 11}) {
+        EXPECT_EQ(t.colWidth(col), 0) << col;
+        EXPECT_TRUE(f.w.sg->fixedView()->isColumnHidden(col));
+    }
+    for (int col : {3, 6, 8})
+        EXPECT_FALSE(f.w.sg->fixedView()->isColumnHidden(col)) << col;
+    EXPECT_GE(t.colWidth(spSchueler), 180);
+    EXPECT_LE(t.colWidth(spSchueler), 250);
+    EXPECT_EQ(t.fixedRows(), 4);
+    EXPECT_EQ(t.fixedCols(), 11);
+    EXPECT_EQ(f.w.sg->fixedRows(), 4);
+
+    // A long name is cut to 250 pixels.
+    f.doc.SetCell(spSchueler, 4, QString(120, QLatin1Char('W')));
+    f.w.ApplyTableLayout();
+    EXPECT_EQ(t.colWidth(spSchueler), 250);
+    // A font below 6 points is raised to 6.
+    f.doc.FontSizeNoten = 4;
+    f.w.ApplyTableLayout();
+    EXPECT_EQ(f.doc.FontSizeNoten, 6);
+    EXPECT_EQ(f.w.sg->fontSize(), 6);
+}
+
+TEST(MainWindow, StatusBarPanels)
+{
+    Window f;
+    f.select(DE, 4);
+    EXPECT_EQ(f.w.statusText(0), QStringLiteral(" 3 Schüler"));
+    EXPECT_EQ(f.w.statusText(1), QStringLiteral("Klassendurchschnitt DE:  2,00"));
+    EXPECT_EQ(f.w.statusText(2), QStringLiteral(" D: 2,33   D1: 2,33   D2: 2,33   DGS2: 2,33"));
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Deutsch"));
+
+    f.doc.SetMark(DE, 4, 1);
+    f.select(DE, 4);
+    EXPECT_EQ(f.w.statusText(2), QStringLiteral(" Deutsch *1)"));
+
+    f.select(FTG, 5);
+    EXPECT_EQ(f.w.statusText(1), QStringLiteral(" Summe  FTG:  7"));
+    EXPECT_EQ(f.w.statusText(2), QString());
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Fehltage"));
+
+    f.doc.SetCell(FTG, 4, QStringLiteral("-3"));
+    f.doc.SetCell(FTG, 6, QStringLiteral("3"));
+    f.select(FTG, 5);
+    EXPECT_EQ(f.w.statusText(1), QString()) << "a sum of 0 shows nothing";
+
+    f.select(INFO, 4);
+    EXPECT_EQ(f.w.statusText(1), QString());
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Hinweis"));
+}
+
+TEST(MainWindow, CellColoursAndAlignment)
+{
+    Window f;
+    // Pupil columns: red for girls, navy for boys.
+    EXPECT_EQ(styleOf(f, spSchueler, 4, Qt::ForegroundRole), QStringLiteral("#ff0000"));
+    EXPECT_EQ(styleOf(f, spSchueler, 5, Qt::ForegroundRole), QStringLiteral("#000080"));
+    // Grade bands off: only 5 and 6 (also "5-") in red.
+    EXPECT_EQ(styleOf(f, MA, 5, Qt::ForegroundRole), QStringLiteral("#ff0000"));
+    EXPECT_EQ(styleOf(f, EN, 5, Qt::ForegroundRole), QString()); // "TG"
+    EXPECT_EQ(styleOf(f, DE, 4, Qt::BackgroundRole), QString());
+    // Grade bands on: background by band, bold.
+    f.doc.NotenstufenFarbe = true;
+    EXPECT_EQ(styleOf(f, DE, 5, Qt::BackgroundRole), QStringLiteral("#00ff00")); // 1
+    EXPECT_EQ(styleOf(f, MA, 4, Qt::BackgroundRole), QStringLiteral("#ffff00")); // 3
+    EXPECT_EQ(styleOf(f, MA, 5, Qt::BackgroundRole), QStringLiteral("#ff0000")); // 5-
+    EXPECT_EQ(styleOf(f, EN, 5, Qt::BackgroundRole), QStringLiteral("#ffffff")); // TG
+    EXPECT_EQ(styleOf(f, DE, 4, Qt::FontRole), QStringLiteral("bold"));
+    // Information columns on the tooltip colour.
+    EXPECT_EQ(styleOf(f, INFO, 4, Qt::BackgroundRole), QToolTip::palette().color(QPalette::ToolTipBase).name());
+
+    auto align = [&](int col) {
+        return f.w.sg->model()->data(f.w.sg->model()->index(0, col), Qt::TextAlignmentRole).toInt() &
+               Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(align(spSchueler), int(Qt::AlignLeft));
+    EXPECT_EQ(align(TAV), int(Qt::AlignLeft));
+    EXPECT_EQ(align(DE), int(Qt::AlignHCenter));
+    EXPECT_EQ(align(spKlasse), int(Qt::AlignHCenter));
+}
+
+TEST(MainWindow, InPlaceEditingRulesAndGradeValidation)
+{
+    Window f;
+    const struct
+    {
+        int row, col;
+        bool editable;
+    } cells[] = {{4, DE, true},  {4, FWP, true}, {4, spPersonaldaten, true}, {4, TAV, false}, {4, spSchueler, false},
+                 {0, DE, false}, {3, DE, false}};
+    for (const auto &c : cells)
+        EXPECT_EQ(f.w.sgCanEditCell(c.row, c.col), c.editable) << c.row << "/" << c.col;
+
+    const struct
+    {
+        int col;
+        const char *value;
+        bool valid;
+    } values[] = {{DE, "7", false}, {DE, "-7", false}, {EN, "12", false}, {DE, "6", true}, {DE, "-6", true},
+                  {DE, "2-", true}, {DE, "TG", true},  {DE, "", true},    {DE, "0", true}, {FTG, "17", true}};
+    for (const auto &v : values) {
+        QString value = QString::fromLatin1(v.value), title, text;
+        EXPECT_EQ(f.w.sgCellValidate(v.col, 4, value, title, text), v.valid) << v.value;
+        if (!v.valid) {
+            EXPECT_EQ(title, QStringLiteral("Stopp!"));
+            EXPECT_EQ(text, QStringLiteral("ungültige Zeugnisnote"));
+        }
+    }
+
+    // Through the grid: the refused entry keeps the editor open and the old value.
+    f.select(DE, 4);
+    f.w.sg->editCurrent();
+    QWidget *editor = f.w.sg->editor();
+    ASSERT_NE(editor, nullptr);
+    qobject_cast<QLineEdit *>(editor)->setText(QStringLiteral("7"));
+    EXPECT_FALSE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.w.sg->lastNotice().title, QStringLiteral("Stopp!"));
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("2"));
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("4"));
+    EXPECT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
+    EXPECT_TRUE(f.doc.GradeFileModified);
+
+    // Subject-name columns get the combo editor.
+    f.select(FWP, 4);
+    f.w.sg->editCurrent();
+    EXPECT_NE(qobject_cast<QComboBox *>(f.w.sg->editor()), nullptr);
+}
+
+TEST(MainWindow, TypingOnTextCellLoadsPupilAndSetsModified)
+{
+    Window f;
+    f.select(TAV, 5);
+    Q_EMIT f.w.sg->keyTyped(QStringLiteral("x"));
+    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral("Textfelder"));
+    EXPECT_EQ(f.cell(TAV, 5), QString()) << "the table itself is not edited";
+}
+
+TEST(MainWindow, RemarkCodesAndMarks)
+{
+    Window f;
+    f.select(DE, 4);
+    f.w.pmnuListePopup();
+    for (QAction *a : f.w.pmnuCodes + f.w.pmnuMarks)
+        EXPECT_TRUE(a->isEnabled());
+    f.w.pmnuAM1Click(2);
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 2);
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("2")) << "a mark keeps the text";
+    EXPECT_TRUE(f.doc.GradeFileModified);
+
+    const QStringList codes = {"TG", "NT", "NE", "BF", "ME", "SB"};
+    for (int i = 0; i < codes.size(); ++i) {
+        f.w.pmnuCodes[i]->trigger();
+        EXPECT_EQ(f.cell(DE, 4), codes[i]);
+    }
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 2) << "a code keeps the mark";
+    f.w.pmnuMarks[2]->trigger();
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 99);
+    f.w.pmnuMarks[3]->trigger();
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 0);
+
+    // Not offered outside grade columns; a code never lands there.
+    f.select(FTG, 4);
+    f.w.pmnuListePopup();
+    for (QAction *a : f.w.pmnuCodes + f.w.pmnuMarks)
+        EXPECT_FALSE(a->isEnabled());
+    f.w.pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
+    EXPECT_EQ(f.cell(FTG, 4), QStringLiteral("3"));
+}
+
+TEST(MainWindow, FillValueColumn)
+{
+    Window f;
+    f.select(DE, 5);
+    f.ui.answer(100);
+    kvtest::onNextModal<TfrmEintragAlleDaten>([](TfrmEintragAlleDaten *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Eintrag für alle Schüler"));
+        EXPECT_EQ(d->lbFach->text(), QStringLiteral("Feld: DE"));
+        EXPECT_EQ(d->eDaten->text(), QStringLiteral("1")) << "the current cell is proposed";
+        d->btnOK->click();
+    });
+    f.w.mnuEintragAlleClick();
+    EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
+    EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
+    EXPECT_TRUE(f.doc.GradeFileModified);
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked()[0].instruction,
+              QStringLiteral("Möchten Sie den Inhalt wirklich in alle Zeugnisse eintragen?"));
+    EXPECT_EQ(f.ui.asked()[0].buttons, QStringList({"Ausführen", "Abbrechen"}));
+
+    // "Abbrechen" in the question changes nothing.
+    f.ui.clear();
+    f.ui.answer(101);
+    kvtest::onNextModal<TfrmEintragAlleDaten>([](TfrmEintragAlleDaten *d) {
+        d->eDaten->setText(QStringLiteral("5"));
+        d->btnOK->click();
+    });
+    f.w.mnuEintragAlleClick();
+    EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
+
+    // An empty entry still asks, then does nothing.
+    f.ui.clear();
+    f.ui.answer(100);
+    kvtest::onNextModal<TfrmEintragAlleDaten>([](TfrmEintragAlleDaten *d) {
+        d->eDaten->setText(QStringLiteral("  "));
+        d->btnOK->click();
+    });
+    f.w.mnuEintragAlleClick();
+    EXPECT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
+
+    // A pupil column is refused with a message.
+    f.ui.clear();
+    f.select(spPersonaldaten, 4);
+    f.w.mnuEintragAlleClick();
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked()[0].content, QStringLiteral("Bitte wählen Sie znächst das betreffende Fach, indem Sie mit "
+                                                      "dem Cursor in die Fächerspalte klicken."));
+}
+
+TEST(MainWindow, FillTextColumnReplacesVariablesAndAppends)
+{
+    Window f;
+    f.doc.SetCell(TAV, 4, QStringLiteral("Alt."));
+    f.select(TAV, 4);
+    f.ui.answer(100);
+    kvtest::onNextModal<TfrmEintragAlleText>([](TfrmEintragAlleText *d) {
+        EXPECT_EQ(d->lbFach->text(), QStringLiteral("Textfeld: T-AV"));
+        EXPECT_FALSE(d->btnOK->isEnabled());
+        d->eMemo->setPlainText(QStringLiteral("  <Schülervorname> arbeitet.\r\n"));
+        EXPECT_TRUE(d->btnOK->isEnabled());
+        d->cbTextAdd->setChecked(true);
+        d->btnOK->click();
+    });
+    f.w.mnuEintragAlleClick();
+    EXPECT_EQ(f.column(TAV), QStringList({"Alt. Anna arbeitet.", " Tom arbeitet.", " Lea arbeitet."}));
+    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_EQ(f.ui.asked()[0].instruction,
+              QStringLiteral("Möchten Sie den Text wirklich in alle Zeugnisse eintragen?"));
+
+    // Cancelled question: nothing changes.
+    f.ui.clear();
+    f.ui.answer(101);
+    kvtest::onNextModal<TfrmEintragAlleText>([](TfrmEintragAlleText *d) {
+        d->eMemo->setPlainText(QStringLiteral("Neu"));
+        d->btnOK->click();
+    });
+    f.w.FillTextColumn(TAV, QStringLiteral("Textfeld: T-AV"));
+    EXPECT_EQ(f.cell(TAV, 5), QStringLiteral(" Tom arbeitet."));
+}
+
+TEST(MainWindow, ClearColumnAsksTwiceAndKeepsMarks)
+{
+    Window f;
+    f.doc.SetMark(DE, 5, 1);
+    f.select(DE, 4);
+    // Abbrechen, then Yes/No "No": nothing happens.
+    f.ui.answer(101);
+    f.w.pmnuSpalteDeleteClick();
+    f.ui.answer(100);
+    f.ui.answer(ResultNo);
+    f.w.pmnuSpalteDeleteClick();
+    EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
+    EXPECT_FALSE(f.doc.GradeFileModified);
+
+    f.ui.clear();
+    f.ui.answer(100);
+    f.ui.answer(ResultYes);
+    f.w.pmnuSpalteDeleteClick();
+    EXPECT_EQ(f.column(DE), QStringList({"", "", ""}));
+    EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
+    EXPECT_EQ(f.doc.GetMark(DE, 5), 1);
+    EXPECT_TRUE(f.doc.GradeFileModified);
+    ASSERT_EQ(f.ui.asked().size(), 2);
+    EXPECT_EQ(f.ui.asked()[0].instruction, QStringLiteral("Inhalt er gesamten Fächerspalte löschen [DE]"));
+    EXPECT_EQ(f.ui.asked()[0].buttons, QStringList({"Inhalte endgültig löschen", "Abbrechen"}));
+    EXPECT_EQ(f.ui.asked()[1].title, QStringLiteral("Letzte Nachfrage"));
+    EXPECT_EQ(f.ui.asked()[1].content,
+              QStringLiteral("Möchten Sie jetzt bei allen Schülern die Inhalte der Spalte \"DE\" löschen?"));
+
+    // A pupil column is left alone without a question.
+    f.ui.clear();
+    f.select(spPersonaldaten, 4);
+    f.w.pmnuSpalteDeleteClick();
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+}
+
+TEST(MainWindow, SortCommandsSortPupilRowsOnly)
+{
+    Window f;
+    const QStringList header = f.doc.table().rowTexts(0);
+    f.w.mnuSortNameClick(0);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
+    f.w.mnuSortNameClick(1);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Albers, Lea", "Meier, Anna"}));
+    f.w.mnuSortNameClick(2);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Meier, Anna", "Albers, Lea"}));
+    f.w.mnuSortNameClick(3);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Meier, Anna", "Albers, Lea"}));
+    EXPECT_EQ(f.doc.table().rowTexts(0), header);
+    EXPECT_EQ(f.cell(DE, 1), QStringLiteral("Note_DE"));
+    EXPECT_EQ(f.column(DE), QStringList({"1", "2", "3"})) << "grades travel with their pupil";
+
+    // The header sort: by birth date as dates, header rows untouched.
+    f.w.sg->sortByHeader(spGeburtstag);
+    EXPECT_EQ(f.column(spGeburtstag), QStringList({"15.06.2009", "01.02.2010", "03.03.2010"}));
+    f.w.sg->sortByHeader(spGeburtstag);
+    EXPECT_EQ(f.column(spGeburtstag), QStringList({"03.03.2010", "01.02.2010", "15.06.2009"}));
+    EXPECT_EQ(f.doc.table().rowTexts(0), header);
+}
+
+TEST(MainWindow, PromotionChangesExactClassOnly)
+{
+    Window f;
+    f.doc.SetCell(spKlasse, 6, QStringLiteral("5A"));
+    f.select(DE, 4);
+    auto promote = [&](const char *newClass, const char *level, bool ok) {
+        kvtest::onNextModal<TfrmVersetzung>([=](TfrmVersetzung *d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Versetzung"));
+            EXPECT_EQ(d->eKlasseAlt->text(), QStringLiteral("5a"));
+            d->eKlasseNeu->setText(QString::fromLatin1(newClass));
+            d->eStufeNeu->setEditText(QString::fromLatin1(level));
+            (ok ? d->btnOK : d->btnCancel)->click();
+        });
+        f.w.mnuVersetzungClick();
+    };
+    promote("6a", "6", false);
+    EXPECT_EQ(f.column(spKlasse), QStringList({"5a", "5a", "5A"}));
+    EXPECT_FALSE(f.doc.GradeFileModified);
+
+    promote("6a", "6", true);
+    EXPECT_EQ(f.column(spKlasse), QStringList({"6a", "6a", "5A"}));
+    EXPECT_EQ(f.column(spStufe), QStringList({"6", "6", "5"}));
+    EXPECT_TRUE(f.doc.GradeFileModified);
+
+    // An empty or non-numeric level leaves the level column as it is.
+    f.doc.SetCell(spKlasse, 4, QStringLiteral("5a"));
+    f.doc.SetCell(spKlasse, 5, QStringLiteral("5a"));
+    promote("6b", "", true);
+    EXPECT_EQ(f.column(spKlasse), QStringList({"6b", "6b", "5A"}));
+    EXPECT_EQ(f.column(spStufe), QStringList({"6", "6", "5"}));
+}
+
+TEST(MainWindow, TableViewDialog)
+{
+    Window f;
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Tabelle anpassen"));
+        EXPECT_EQ(d->eFontSize->value(), 9);
+        d->eFontSize->setValue(12);
+        d->cbNotenstufenFarbig->setChecked(true);
+        d->reject(); // the close box
+    });
+    f.w.pmnuTabelleAnpassenClick();
+    EXPECT_EQ(f.doc.FontSizeNoten, 9);
+    EXPECT_FALSE(f.doc.NotenstufenFarbe);
+
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) {
+        d->eFontSize->setValue(12);
+        d->cbNotenstufenFarbig->setChecked(true);
+        d->btnOK->click();
+    });
+    f.w.pmnuTabelleAnpassenClick();
+    EXPECT_EQ(f.doc.FontSizeNoten, 12);
+    EXPECT_TRUE(f.doc.NotenstufenFarbe);
+    EXPECT_EQ(f.w.sg->fontSize(), 12);
+}
+
+TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)
+{
+    Window f;
+    f.doc.GradeFileModified = true;
+    f.ui.answer(ResultCancel);
+    EXPECT_FALSE(f.w.close());
+    EXPECT_TRUE(f.w.isVisible());
+    EXPECT_TRUE(f.ui.wasAsked(QStringLiteral("Möchten Sie die geänderte Notendatei speichern?")));
+    f.ui.answer(ResultNo);
+    EXPECT_TRUE(f.w.close());
+}

@@ -1,0 +1,110 @@
+// The small entry dialogs on their own: captions, defaults, results and the fill-all question.
+#include "ModalHelper.h"
+#include "mainwindow/fEintragAlleDaten.h"
+#include "mainwindow/fEintragAlleText.h"
+#include "mainwindow/fPrintTabelle.h"
+#include "mainwindow/fTabelleAnpassen.h"
+#include "mainwindow/fVersetzung.h"
+#include "platform/ui/RecordingUi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+TEST(SmallDialogs, PrintOptionsDefaults)
+{
+    TfrmPrintTabelle d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral(" Zensurentabelle drucken"));
+    for (QCheckBox *b : {d.eZPF, d.eZWPF, d.eZWF, d.eFach, d.eFehlzeiten})
+        EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+    EXPECT_FALSE(d.eInfo->isChecked());
+    EXPECT_FALSE(d.eGeburtsdatum->isChecked());
+    EXPECT_TRUE(d.ePortrait->isChecked());
+    EXPECT_FALSE(d.cbLeerformular->isEnabled());
+    EXPECT_EQ(d.btnOK->text(), QStringLiteral("Weiter"));
+    kvtest::onNextModal<TfrmPrintTabelle>([](TfrmPrintTabelle *dlg) { dlg->btnOK->click(); });
+    EXPECT_TRUE(d.Execute());
+}
+
+TEST(SmallDialogs, FillTextResultIsTrimmedAndWithoutCarriageReturns)
+{
+    const struct
+    {
+        const char *typed;
+        int answer;
+        const char *result;
+    } cases[] = {
+        {"a\r\nb", 100, "a\nb"},
+        {"\n  a\nb  \n\n", 100, "a\nb"},
+        {"   \n", 100, ""}, // blanks enable OK but give an empty result
+        {"Text", 101, ""},
+    };
+    for (const auto &c : cases) {
+        RecordingUi ui;
+        ui.answer(c.answer);
+        TfrmEintragAlleText d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral(" Eintrag für alle Schüler"));
+        EXPECT_FALSE(d.btTextbau->isEnabled()) << "no module picker connected";
+        kvtest::onNextModal<TfrmEintragAlleText>([&](TfrmEintragAlleText *dlg) {
+            dlg->eMemo->setPlainText(QString::fromLatin1(c.typed));
+            dlg->btnOK->click();
+        });
+        EXPECT_EQ(d.Execute(), QString::fromLatin1(c.result)) << c.typed;
+    }
+}
+
+TEST(SmallDialogs, FillValueHelpAndCancel)
+{
+    RecordingUi ui;
+    TfrmEintragAlleDaten d;
+    d.btHelp->click();
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].instruction, QStringLiteral("Eintrag für alle Schüler"));
+    EXPECT_TRUE(ui.asked()[0].content.startsWith(QStringLiteral("Mit dieser Funktion können Sie sehr schnell")));
+    kvtest::onNextModal<TfrmEintragAlleDaten>([](TfrmEintragAlleDaten *dlg) {
+        dlg->eDaten->setText(QStringLiteral("TG"));
+        dlg->btnCancel->click();
+    });
+    EXPECT_EQ(d.Execute(), QString());
+    EXPECT_EQ(ui.asked().size(), 1) << "Cancel asks nothing";
+}
+
+TEST(SmallDialogs, PromotionLevel)
+{
+    const struct
+    {
+        const char *level;
+        int result;
+    } cases[] = {{"7", 7}, {"13", 13}, {"5a", 0}, {"", 0}};
+    for (const auto &c : cases) {
+        TfrmVersetzung d;
+        EXPECT_EQ(d.eStufeNeu->count(), 14);
+        kvtest::onNextModal<TfrmVersetzung>([&](TfrmVersetzung *dlg) {
+            dlg->eKlasseAlt->setText(QStringLiteral(" 6b "));
+            dlg->eKlasseNeu->setText(QStringLiteral(" 7b"));
+            dlg->eStufeNeu->setEditText(QString::fromLatin1(c.level));
+            dlg->btnOK->click();
+        });
+        ASSERT_TRUE(d.Execute(QStringLiteral("6a")));
+        EXPECT_EQ(d.KlasseAlt, QStringLiteral("6b"));
+        EXPECT_EQ(d.KlasseNeu, QStringLiteral("7b"));
+        EXPECT_EQ(d.StufeNeu, c.result) << c.level;
+    }
+}
+
+TEST(SmallDialogs, TableViewFontRange)
+{
+    TfrmTabelleAnpassen d;
+    EXPECT_EQ(d.eFontSize->minimum(), 6);
+    EXPECT_EQ(d.eFontSize->maximum(), 400);
+    EXPECT_EQ(d.btnOK->text(), QStringLiteral("OK"));
+}
