@@ -128,7 +128,7 @@ std::vector<const TKVTextbaustein *> TKVTextbausteine::constItems() const
 }
 
 // A file that could not be read completely is kept as FileName + ".defekt" before anything overwrites it.
-bool TKVTextbausteine::secureDamagedFile()
+bool TKVTextbausteine::secureDamagedFile(QString *copy)
 {
     const QString damaged = m_unsecuredDamagedFile;
     if (damaged.isEmpty())
@@ -141,6 +141,8 @@ bool TKVTextbausteine::secureDamagedFile()
     for (int n = 2; QFileInfo::exists(target); ++n) {
         if (sameContent(damaged, target)) {
             m_unsecuredDamagedFile.clear();
+            if (copy)
+                *copy = target;
             return true;
         }
         if (n > 99)
@@ -150,6 +152,8 @@ bool TKVTextbausteine::secureDamagedFile()
     if (!QFile::copy(damaged, target))
         return false;
     m_unsecuredDamagedFile.clear();
+    if (copy)
+        *copy = target;
     return true;
 }
 
@@ -175,10 +179,9 @@ bool TKVTextbausteine::loadOnce(bool *fileMissing)
     if (outcome != ReadOutcome::Ok) {
         m_unsecuredDamagedFile = FileName;
         QString text = kMsgDamaged;
-        if (secureDamagedFile())
-            text += QStringLiteral("\n\nDie beschädigte Datei bleibt als Kopie mit der Endung \".defekt\" "
-                                   "im selben Ordner erhalten:\n%1")
-                        .arg(QDir::toNativeSeparators(FileName));
+        QString copy;
+        if (secureDamagedFile(&copy))
+            text += QStringLiteral("\n\nDie Datei bleibt als Kopie erhalten:\n%1").arg(QDir::toNativeSeparators(copy));
         m_lastError = kMsgDamaged;
         m_lastErrorShown = true;
         kv::ui().messageBox(text, QString(), kv::ButtonOk, kv::DialogIcon::Error);

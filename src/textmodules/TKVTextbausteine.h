@@ -100,7 +100,7 @@ public:
 
 private:
     bool loadOnce(bool *fileMissing);
-    bool secureDamagedFile();
+    bool secureDamagedFile(QString *copy = nullptr);
     std::vector<const TKVTextbaustein *> constItems() const;
 
     std::vector<std::unique_ptr<TKVTextbaustein>> m_items;

@@ -188,6 +188,7 @@ TEST_F(CollectionTest, DamagedOrForeignOwnFileIsReportedKeptAsideAndNeverLost)
         EXPECT_TRUE(tb.isEmpty());
         ASSERT_EQ(ui.asked().size(), 1);
         EXPECT_TRUE(ui.asked().at(0).content.startsWith(kDamagedMessage));
+        EXPECT_TRUE(ui.asked().at(0).content.contains(QStringLiteral("textbausteine.tbs.defekt")));
         EXPECT_EQ(kvtest::readFile(tb.FileName + QStringLiteral(".defekt")), bytes);
         // The next save overwrites the own file, but the copy stays.
         tb.AddBaustein(QStringLiteral("N"), QStringLiteral("n"), {}, 0);
