@@ -9,12 +9,16 @@
 #include "core/TKVSchueler.h"
 #include "core/TKVZeugnis.h"
 #include "core/kvSchule.h"
+#include "mainwindow/fDaten.h"
+#include "mainwindow/fDatenfeld.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fTabelleAnpassen.h"
 #include "mainwindow/fVersetzung.h"
+#include "mainwindow/fZeugnisdaten.h"
 #include "platform/grid/GradeTableSource.h"
 #include "platform/grid/GridSort.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/UiService.h"
 #include "textmodules/TKVTextbausteine.h"
@@ -571,6 +575,9 @@ void TfrmMain::UpdateDisplay()
     }
     lbHalbjahr->setText(QString::number(m_doc.Halbjahr) + QStringLiteral(". Halbjahr  ") + m_doc.Schuljahr);
     t.applyStandardFixedCounts();
+    // A fresh table starts on the first subject cell of the first pupil (the first scrolling column is hidden).
+    if (!sg->bodyView()->currentIndex().isValid() && t.rowCount() > FirstPupilRow && t.colCount() > FirstSubjectCol)
+        sg->setCurrentCell(FirstSubjectCol, FirstPupilRow);
     lbProgName->setText(m_doc.Lehrer.isEmpty() ? QStringLiteral(" Zeugnisse")
                                                : QStringLiteral(" Zeugnisse  ") + m_doc.Lehrer);
     sg->repaintCells();
@@ -873,14 +880,30 @@ void TfrmMain::PromoteClass(const QString &oldClass)
 
 void TfrmMain::mnuSchuelerEditClick()
 {
-    sg->commitEdit();
-    // The pupil data dialog is connected once its window is in place.
+    if (!sg->commitEdit())
+        return;
+    {
+        TfrmDaten dlg(m_doc, formsDir(), {}, this);
+        if (dlg.Execute()) {
+            m_doc.GradeFileModified = true;
+            ApplyTableLayout();
+        }
+    }
     UpdateDisplay();
 }
 
 void TfrmMain::mnuFachEditClick()
 {
-    // The subject dialog is connected once its window is in place.
+    if (!sg->commitEdit())
+        return;
+    if (curCol() < FirstSubjectCol && m_doc.table().colCount() > 0) {
+        sg->setCurrentCell(m_doc.table().colCount() - 1, curRow());
+        m_doc.table().setCurrentCol(m_doc.table().colCount() - 1);
+    }
+    {
+        TfrmDatenfeld dlg(m_doc, this);
+        dlg.Execute();
+    }
     ApplyTableLayout();
     UpdateDisplay();
 }
@@ -895,8 +918,8 @@ void TfrmMain::mnuZeugnisdatenClick()
 
 bool TfrmMain::EditZeugnisdaten()
 {
-    // The report-data dialog is connected once its window is in place.
-    return false;
+    TfrmZeugnisdaten dlg(m_doc, formsDir(), {}, this);
+    return dlg.Execute();
 }
 
 void TfrmMain::PrintZeugnis(int row)
