@@ -1,0 +1,32 @@
+// Fuzz target of the native word-processor text reader: any input must load without crashing or
+// hanging, and whatever loaded must write, read back and write again to the same bytes.
+#include "platform/wp/TWPTOOLSReader.h"
+#include "platform/wp/TWPTOOLSWriter.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace kv::wp;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    TWPTOOLSReader reader;
+    TWPTOOLSReader::Limits limits;
+    limits.maxBinaryBytes = 1 << 20;
+    reader.setLimits(limits);
+    WpDocument doc;
+    if (!reader.read(input, &doc))
+        return 0;
+    const QByteArray first = TWPTOOLSWriter::save(doc);
+    WpDocument again;
+    TWPTOOLSReader second;
+    second.read(first, &again);
+    // the writer's own output reads back unchanged
+    if (TWPTOOLSWriter::save(again) != first)
+        abort();
+    WpDocument &third = again;
+    // the model's merge accessors must cope with whatever the file holds
+    third.setMergeFieldText(QStringLiteral("Name@schueler"), QStringLiteral("Anna\nB"));
+    third.setBookmarkText(QStringLiteral("A_Deutsch"), QStringLiteral("*1)"));
+    return 0;
+}
