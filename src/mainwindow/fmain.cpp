@@ -352,8 +352,8 @@ void TfrmMain::createStatusBar()
         m_panels[i]->setFrameShadow(QFrame::Sunken);
         if (i < 3)
             m_panels[i]->setFixedWidth(widths[i]);
-        else
-            m_panels[i]->setMinimumWidth(widths[i]);
+        else // the last panel takes what is left, so a narrow window never lets panels overlap
+            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         statusBar()->addWidget(m_panels[i], i == 3 ? 1 : 0);
         m_panels[i]->installEventFilter(this);
     }
@@ -575,9 +575,11 @@ void TfrmMain::UpdateDisplay()
     }
     lbHalbjahr->setText(QString::number(m_doc.Halbjahr) + QStringLiteral(". Halbjahr  ") + m_doc.Schuljahr);
     t.applyStandardFixedCounts();
-    // A fresh table starts on the first subject cell of the first pupil (the first scrolling column is hidden).
-    if (!sg->bodyView()->currentIndex().isValid() && t.rowCount() > FirstPupilRow && t.colCount() > FirstSubjectCol)
-        sg->setCurrentCell(FirstSubjectCol, FirstPupilRow);
+    // The first scrolling column is hidden: a cursor there moves to the first subject cell, so the status bar
+    // and the keyboard have a visible cell to work on.
+    if ((!sg->bodyView()->currentIndex().isValid() || sg->columnWidth(curCol()) == 0) && t.rowCount() > FirstPupilRow &&
+        t.colCount() > FirstSubjectCol)
+        sg->setCurrentCell(FirstSubjectCol, qMax(curRow(), FirstPupilRow));
     lbProgName->setText(m_doc.Lehrer.isEmpty() ? QStringLiteral(" Zeugnisse")
                                                : QStringLiteral(" Zeugnisse  ") + m_doc.Lehrer);
     sg->repaintCells();
