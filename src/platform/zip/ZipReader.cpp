@@ -215,7 +215,7 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
             return e.encrypted ? Status::WrongPassword : Status::Damaged;
         }
     }
-    out.reserve(qMin(qMin(e.size, maxSize), qint64(64) * 1024 * 1024));
+    out.reserve(qMin(qMin(e.size, maxSize), qint64(1024) * 1024));  // grows as data really arrives
     char buf[65536];
     Status status = Status::Ok;
     for (;;) {
@@ -264,7 +264,7 @@ ZipReader::Status ZipReader::verifyAes(int index, const QByteArray &key) const
         return Status::Damaged;
     QByteArray raw;
     const qint64 limit = qMin(e.compressedSize, kDefaultMaxEntrySize * 4);
-    raw.reserve(qMin(limit, qint64(64) * 1024 * 1024));
+    raw.reserve(qMin(limit, qint64(1024) * 1024));
     char buf[65536];
     bool ok = true;
     for (;;) {

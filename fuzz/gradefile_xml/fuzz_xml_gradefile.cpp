@@ -1,0 +1,38 @@
+// Fuzz target: the XML grade-file reader on arbitrary bytes. A document that loads must also write
+// and read back.
+#include "core/GradeDocument.h"
+#include "gradefile/XmlGradeFile.h"
+#include "platform/ui/RecordingUi.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static kv::RecordingUi ui;
+    ui.clear();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    kv::XmlElement root;
+    if (!kv::XmlDocument::parse(bytes, root))
+        return 0;
+    kv::GradeDocument doc;
+    doc.ResetGradeTable();
+    kv::GradeFileEnvironment env;
+    env.productName = QStringLiteral("KVX Zensoria light");
+    env.productVersion = QStringLiteral("1.0.0.0");
+    env.formsDir = QStringLiteral("/forms/");
+    if (kv::XmlGradeFile::LoadDocument(doc, root, env) != kv::GradeFileOpenResult::Ok)
+        return 0;
+    kv::XmlElement again;
+    if (!kv::XmlDocument::parse(kv::XmlGradeFile::DocumentBytes(doc, env), again))
+        std::abort();
+    return 0;
+}
