@@ -8,6 +8,7 @@
 #include "platform/wp/WpPropertyStrings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv::wp {
 namespace {
@@ -134,13 +135,14 @@ bool TWPTOOLSReader::read(const QByteArray &bytes, WpDocument *document, QString
                 m_base64Mode = false;
                 continue;
             }
-            if (base64::digit(c) >= 0) {
-                if (m_binary.size() < m_limits.maxBinaryBytes / 3 * 4)
-                    m_binary.append(c);
-                else
-                    m_binaryTruncated = true;
-            }
-            ++m_pos;
+            // up to the next '<' in one step; the decoder skips everything outside the alphabet later
+            const void *lt = memchr(m_data + m_pos + 1, '<', size_t(m_size - m_pos - 1));
+            const qsizetype end = lt ? static_cast<const char *>(lt) - m_data : m_size;
+            const qsizetype room = m_limits.maxBinaryBytes / 3 * 4 + 1024 - m_binary.size();
+            if (end - m_pos > room)
+                m_binaryTruncated = true;
+            m_binary.append(m_data + m_pos, qMax<qsizetype>(0, qMin(end - m_pos, room)));
+            m_pos = end;
             continue;
         }
         if (c == '<') {

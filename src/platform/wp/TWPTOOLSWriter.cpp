@@ -385,11 +385,13 @@ void TWPTOOLSWriter::writeEndTags(std::vector<int> &open)
     open.clear();
 }
 
-void TWPTOOLSWriter::writeParagraph(const WpParagraph &p)
+void TWPTOOLSWriter::writeParagraph(const WpParagraph &p, bool inRow)
 {
     const bool ownSet = p.charAttr >= 0;
     const int ownNr = ownSet ? defineCharSet(p.charAttr) : 0;
-    const char *tag = p.isCell ? (p.isHeaderCell() ? "th" : "td") : parKindName(p.kind);
+    // A cell outside a row cannot be read back as a cell; it is written as the paragraph it is.
+    const bool cell = p.isCell && inRow;
+    const char *tag = cell ? (p.isHeaderCell() ? "th" : "td") : parKindName(p.kind);
     put("<");
     put(tag);
     if (ownSet) {
@@ -431,7 +433,7 @@ void TWPTOOLSWriter::writeParagraph(const WpParagraph &p)
     put(">");
     writeText(p);
     for (const auto &c : p.children)
-        writeParagraph(c);
+        writeParagraph(c, p.isRow());
     put("</");
     put(tag);
     put(">\r\n");

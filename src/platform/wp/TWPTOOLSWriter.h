@@ -29,7 +29,7 @@ private:
     void writeStyle(int styleIndex, int depth);
     int defineCharSet(int charAttr);
     void writeElement(size_t index);
-    void writeParagraph(const WpParagraph &p);
+    void writeParagraph(const WpParagraph &p, bool inRow = false);
     void writeText(const WpParagraph &p);
     void writeObject(const WpChar &c);
     void writeEndTags(std::vector<int> &open);

@@ -1,5 +1,7 @@
 #include "platform/wp/WpBase64.h"
 
+#include <array>
+
 namespace kv::wp::base64 {
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -22,23 +24,25 @@ int digit(char c)
 
 QByteArray encodeLines(const QByteArray &data)
 {
-    QByteArray out;
     const qsizetype n = data.size();
-    out.reserve((n + 2) / 3 * 4 + (n / 90 + 1) * 2);
+    const qsizetype groups = (n + 2) / 3;
+    QByteArray out(groups * 4 + groups / 30 * 2, Qt::Uninitialized);
+    char *o = out.data();
     const auto *d = reinterpret_cast<const uchar *>(data.constData());
-    int groups = 0;
+    int inLine = 0;
     for (qsizetype i = 0; i < n; i += 3) {
         const quint32 b0 = d[i];
         const quint32 b1 = i + 1 < n ? d[i + 1] : 0;
         const quint32 b2 = i + 2 < n ? d[i + 2] : 0;
         const quint32 v = (b0 << 16) | (b1 << 8) | b2;
-        out.append(kAlphabet[(v >> 18) & 63]);
-        out.append(kAlphabet[(v >> 12) & 63]);
-        out.append(kAlphabet[(v >> 6) & 63]);
-        out.append(kAlphabet[v & 63]);
-        if (++groups == 30) {
-            out.append("\r\n");
-            groups = 0;
+        *o++ = kAlphabet[(v >> 18) & 63];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = kAlphabet[(v >> 6) & 63];
+        *o++ = kAlphabet[v & 63];
+        if (++inLine == 30) {
+            *o++ = '\r';
+            *o++ = '\n';
+            inLine = 0;
         }
     }
     return out;
@@ -46,30 +50,38 @@ QByteArray encodeLines(const QByteArray &data)
 
 QByteArray decode(const char *text, qsizetype size, qsizetype maxBytes, bool *truncated)
 {
-    QByteArray out;
-    out.reserve(qMin(size / 4 * 3 + 3, maxBytes));
-    quint32 acc = 0;
-    int count = 0;
+    static const auto table = [] {
+        std::array<qint8, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = qint8(digit(char(i)));
+        return t;
+    }();
     if (truncated)
         *truncated = false;
+    QByteArray out(qMin(size / 4 * 3 + 3, qMax<qsizetype>(maxBytes, 0)), Qt::Uninitialized);
+    char *o = out.data();
+    qsizetype written = 0;
+    quint32 acc = 0;
+    int count = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const int v = digit(text[i]);
+        const int v = table[uchar(text[i])];
         if (v < 0)
             continue;
         acc = (acc << 6) | quint32(v);
         if (++count == 4) {
-            if (out.size() + 3 > maxBytes) {
+            if (written + 3 > out.size()) {
                 if (truncated)
                     *truncated = true;
                 break;
             }
-            out.append(char((acc >> 16) & 0xFF));
-            out.append(char((acc >> 8) & 0xFF));
-            out.append(char(acc & 0xFF));
+            o[written++] = char((acc >> 16) & 0xFF);
+            o[written++] = char((acc >> 8) & 0xFF);
+            o[written++] = char(acc & 0xFF);
             acc = 0;
             count = 0;
         }
     }
+    out.truncate(written);
     return out;
 }
 
