@@ -454,9 +454,8 @@ void TfrmMain::FormCreate(const QStringList &arguments)
         pgc->setCurrentWidget(pgHilfe);
     UpdateDisplay();
 
-    if (OfferUpdateCheck(m_doc)) {
-        // The updates dialog belongs to the update part, which is not connected yet.
-    }
+    // The 15-day update offer (OfferUpdateCheck) is made once the program can search for updates;
+    // asking a question whose "Ja" leads nowhere would only mislead the teacher.
 }
 
 bool TfrmMain::OpenGradeFile(const QString &fileName)
