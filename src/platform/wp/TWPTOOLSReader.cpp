@@ -1003,13 +1003,13 @@ int TWPTOOLSReader::placeholder(const Tag &t, const char *name) const
     return v > 0 && v <= 0xFFFF ? v : 1;
 }
 
-QSharedDataPointer<WpTextObject> TWPTOOLSReader::objectFromTag(const Tag &t, bool classDecoded)
+QSharedDataPointer<WpTextObject> TWPTOOLSReader::objectFromTag(const Tag &t)
 {
     QSharedDataPointer<WpTextObject> o(new WpTextObject);
     if (const QByteArray *v = t.find("wpsty"))
         props::readObjectProperties(decoded(*v), *o);
     if (t.find("class"))
-        o->className = classDecoded ? decodedAttr(t, "class") : rawAttr(t, "class");
+        o->className = rawAttr(t, "class"); // written unescaped, so read raw
     if (const QByteArray *v = t.find("style")) {
         WpAttributeSet style;
         props::readAttributeString(decoded(*v), style, false, true);
@@ -1024,9 +1024,9 @@ QSharedDataPointer<WpTextObject> TWPTOOLSReader::objectFromTag(const Tag &t, boo
 
 void TWPTOOLSReader::beginPair(const Tag &t)
 {
-    QSharedDataPointer<WpTextObject> o = objectFromTag(t, false);
+    QSharedDataPointer<WpTextObject> o = objectFromTag(t);
     o->tag = intAttr(t, "tag", 0);
-    o->mode = (o->mode | WpTextObject::IsPair | WpTextObject::IsOpening) & ~quint32(WpTextObject::IsClosing);
+    o->mode |= WpTextObject::IsPair | WpTextObject::IsOpening;
     const bool dropped = m_opt.noMergeFields && o->type == wpobjMergeField;
     if (!dropped)
         addChar(char16_t(placeholder(t, "ch")), o);
@@ -1067,7 +1067,7 @@ void TWPTOOLSReader::standaloneTextObject(const Tag &t)
 {
     if (!m_cur)
         return;
-    QSharedDataPointer<WpTextObject> o = objectFromTag(t, true);
+    QSharedDataPointer<WpTextObject> o = objectFromTag(t);
     if ((m_opt.noImages && o->type == wpobjImage) || (m_opt.noMergeFields && o->type == wpobjMergeField))
         return;
     if (o->isPair()) {
@@ -1089,7 +1089,7 @@ void TWPTOOLSReader::standaloneTextObject(const Tag &t)
 
 void TWPTOOLSReader::openTextObject(const Tag &t)
 {
-    m_pendingObject = objectFromTag(t, true);
+    m_pendingObject = objectFromTag(t);
     m_pendingCode = char16_t(placeholder(t, t.find("ch") ? "ch" : "anchor"));
     m_pendingData = rawAttr(t, "data");
     m_pendingType = rawAttr(t, "type");

@@ -88,7 +88,7 @@ private:
     void addCode(qint64 code);
     void warn(const QString &message);
 
-    QSharedDataPointer<WpTextObject> objectFromTag(const Tag &t, bool classDecoded);
+    QSharedDataPointer<WpTextObject> objectFromTag(const Tag &t);
     int placeholder(const Tag &t, const char *name) const;
     void beginPair(const Tag &t);
     void endPair(const Tag &t);

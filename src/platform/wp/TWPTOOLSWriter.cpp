@@ -337,6 +337,12 @@ int TWPTOOLSWriter::defineCharSet(int charAttr)
     return nr;
 }
 
+// A section reference reads back only when the section's page format is written too.
+bool TWPTOOLSWriter::sectionWritten(int id) const
+{
+    return !m_opt.noPageInfo && !m_opt.noSectionData && m_doc->section(id) != nullptr;
+}
+
 void TWPTOOLSWriter::writeElement(size_t i)
 {
     if (m_elementWritten[i])
@@ -350,7 +356,7 @@ void TWPTOOLSWriter::writeElement(size_t i)
         return;
     m_elementWritten[i] = true;
     put("<element");
-    if (e.sectionId) {
+    if (e.sectionId && sectionWritten(e.sectionId)) {
         put(" section=");
         putNum(e.sectionId);
     }
@@ -405,7 +411,7 @@ void TWPTOOLSWriter::writeParagraph(const WpParagraph &p, bool inRow)
         put(" mode=");
         putNum(mode);
     }
-    if (p.startsSection && p.sectionId != 0) {
+    if (p.startsSection && p.sectionId != 0 && sectionWritten(p.sectionId)) {
         put(" section=");
         putNum(p.sectionId);
     }
@@ -443,8 +449,8 @@ void TWPTOOLSWriter::writeText(const WpParagraph &p)
 {
     m_lastCharSet = 0;
     for (const WpChar &c : p.chars) {
-        if (!c.object && c.code == 0)
-            continue;
+        if (c.object ? !willWrite(*c.object) : c.code == 0)
+            continue; // nothing of it is written, not even its character set
         const int nr = defineCharSet(c.charAttr);
         if (nr != m_lastCharSet) {
             put("<c nr=");
@@ -462,12 +468,19 @@ void TWPTOOLSWriter::writeText(const WpParagraph &p)
     }
 }
 
+bool TWPTOOLSWriter::willWrite(const WpTextObject &o) const
+{
+    if ((o.type == wpobjImage && m_opt.noImages) || (o.type == wpobjMergeField && m_opt.noMergeFields) ||
+        (o.type == wpobjHyperlink && m_opt.noHyperlinks) || (o.type == wpobjBookmark && m_opt.noBookmarks))
+        return false;
+    if (o.isClosing())
+        return std::find(m_openPairs.begin(), m_openPairs.end(), o.tag) != m_openPairs.end();
+    return true;
+}
+
 void TWPTOOLSWriter::writeObject(const WpChar &c)
 {
     const WpTextObject &o = *c.object;
-    if ((o.type == wpobjImage && m_opt.noImages) || (o.type == wpobjMergeField && m_opt.noMergeFields) ||
-        (o.type == wpobjHyperlink && m_opt.noHyperlinks) || (o.type == wpobjBookmark && m_opt.noBookmarks))
-        return;
     auto classStyleProps = [&] {
         if (!o.className.isEmpty()) {
             put(" class=\"");

@@ -31,8 +31,10 @@ private:
     void writeElement(size_t index);
     void writeParagraph(const WpParagraph &p, bool inRow = false);
     void writeText(const WpParagraph &p);
+    bool willWrite(const WpTextObject &object) const;
     void writeObject(const WpChar &c);
     void writeEndTags(std::vector<int> &open);
+    bool sectionWritten(int id) const;
 
     void put(const char *s) { m_out.append(s); }
     void put(const QByteArray &s) { m_out.append(s); }

@@ -219,7 +219,7 @@ bool read(const QByteArray &bytes, const QString &expectedClass, WpEmbeddedObjec
         const qsizetype z = fmt.indexOf('\0');
         if (z >= 0)
             fmt.truncate(z);
-        result.pictureFormat = fmt;
+        result.pictureFormat = fmt.left(3);
         c.skip(4);
         result.pictureData = bytes.mid(c.pos());
     }
