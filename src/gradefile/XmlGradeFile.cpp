@@ -326,7 +326,7 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     doc.SyncReportData();
 
     bool mapKinds = true;
-    if (!root.findDescendant(u"Z-Tabelle")) {
+    if (!root.child(u"Z-Tabelle") && !root.findDescendant(u"Z-Tabelle")) {
         BuildSubjectTable(root, doc);
         mapKinds = false;
     }

@@ -1,7 +1,6 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace kv {
 
@@ -12,28 +11,87 @@ bool isXmlChar(char16_t c)
     return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
 }
 
-void writeElement(QXmlStreamWriter &w, const XmlElement &e)
+void appendEscaped(QString &out, const QString &text, bool attribute)
 {
-    w.writeStartElement(e.name());
-    for (const auto &a : e.attributes())
-        w.writeAttribute(a.first, XmlDocument::xmlSafe(a.second));
-    if (!e.text().isEmpty()) {
-        // A carriage return would be read back as a line feed; it is written as a character reference.
-        const QString text = XmlDocument::xmlSafe(e.text());
-        qsizetype from = 0;
-        for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), from)) {
-            if (cr > from)
-                w.writeCharacters(text.mid(from, cr - from));
-            w.writeEntityReference(QStringLiteral("#13"));
-            from = cr + 1;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\r':
+            // A carriage return would be read back as a line feed.
+            out += QLatin1String("&#13;");
+            break;
+        case '\n':
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        default:
+            out += ch;
         }
-        if (from < text.size())
-            w.writeCharacters(from == 0 ? text : text.mid(from));
     }
-    for (const XmlElement &c : e.children())
-        writeElement(w, c);
-    w.writeEndElement();
 }
+
+void writeElement(QString &out, const XmlElement &e, int depth)
+{
+    out.append(QString(depth, QLatin1Char('\t')));
+    out += QLatin1Char('<');
+    out += e.name();
+    for (const auto &a : e.attributes()) {
+        out += QLatin1Char(' ');
+        out += a.first;
+        out += QLatin1String("=\"");
+        appendEscaped(out, XmlDocument::xmlSafe(a.second), true);
+        out += QLatin1Char('"');
+    }
+    if (e.text().isEmpty() && e.children().empty()) {
+        out += QLatin1String("/>\n");
+        return;
+    }
+    out += QLatin1Char('>');
+    appendEscaped(out, XmlDocument::xmlSafe(e.text()), false);
+    if (!e.children().empty()) {
+        out += QLatin1Char('\n');
+        for (const XmlElement &c : e.children())
+            writeElement(out, c, depth + 1);
+        out.append(QString(depth, QLatin1Char('\t')));
+    }
+    out += QLatin1String("</");
+    out += e.name();
+    out += QLatin1String(">\n");
+}
+
+// Element and attribute names repeat thousands of times; each distinct name is allocated once.
+class NameCache
+{
+public:
+    QString intern(QStringView name)
+    {
+        for (const QString &n : m_names) {
+            if (n == name)
+                return n;
+        }
+        QString n = name.toString();
+        if (m_names.size() < 256)
+            m_names.push_back(n);
+        return n;
+    }
+
+private:
+    std::vector<QString> m_names;
+};
 
 bool isBlank(const QString &s)
 {
@@ -81,19 +139,9 @@ QString XmlDocument::xmlSafe(const QString &text)
 
 QByteArray XmlDocument::serialize(const XmlElement &root)
 {
-    QByteArray body;
-    {
-        QXmlStreamWriter w(&body);
-        w.setAutoFormatting(true);
-        w.setAutoFormattingIndent(-1);
-        writeElement(w, root);
-    }
-    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
-    out.reserve(body.size() + out.size() + 1);
-    out.append(body.startsWith('\n') ? QByteArrayView(body).sliced(1) : QByteArrayView(body));
-    if (!out.endsWith('\n'))
-        out.append('\n');
-    return out;
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    writeElement(out, root, 0);
+    return out.toUtf8();
 }
 
 bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *error, const Limits &limits)
@@ -108,6 +156,7 @@ bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *erro
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
     std::vector<XmlElement *> stack;
+    NameCache names;
     qint64 elements = 0;
     bool haveRoot = false;
     while (!r.atEnd()) {
@@ -123,6 +172,8 @@ bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *erro
             if (int(stack.size()) >= limits.maxDepth)
                 return fail(QStringLiteral("Die XML-Datei ist zu tief verschachtelt."));
             XmlElement *e = nullptr;
+            if (!stack.empty() && stack.back()->children().empty() && isBlank(stack.back()->text()))
+                stack.back()->setText(QString()); // layout before the first child element
             if (stack.empty()) {
                 if (haveRoot)
                     return fail(QStringLiteral("Die XML-Datei enthält mehr als ein Wurzelelement."));
@@ -130,10 +181,10 @@ bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *erro
                 root.setName(r.name().toString());
                 e = &root;
             } else {
-                e = &stack.back()->addChild(r.name().toString());
+                e = &stack.back()->addChild(names.intern(r.name()));
             }
             for (const QXmlStreamAttribute &a : r.attributes())
-                e->setAttribute(a.qualifiedName().toString(), a.value().toString());
+                e->appendAttribute(names.intern(a.qualifiedName()), a.value().toString());
             stack.push_back(e);
             break;
         }
@@ -148,7 +199,12 @@ bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *erro
         case QXmlStreamReader::Characters:
             if (!stack.empty()) {
                 XmlElement *e = stack.back();
-                e->setText(e->text() + r.text().toString());
+                if (!e->children().empty() && r.isWhitespace())
+                    break; // layout between child elements
+                if (e->text().isEmpty())
+                    e->setText(r.text().toString());
+                else
+                    e->setText(e->text() + r.text().toString());
             }
             break;
         default:

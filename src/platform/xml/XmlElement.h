@@ -29,6 +29,8 @@ public:
     QString attribute(QStringView name, const QString &fallback = QString()) const;
     // Replaces an attribute of that name (any case) or appends it.
     void setAttribute(const QString &name, const QString &value);
+    // Appends without looking for an attribute of the same name (readers of well-formed XML).
+    void appendAttribute(const QString &name, const QString &value) { m_attributes.append({name, value}); }
 
     const std::vector<XmlElement> &children() const { return m_children; }
     std::vector<XmlElement> &children() { return m_children; }

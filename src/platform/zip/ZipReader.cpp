@@ -174,6 +174,11 @@ ZipReader::Status ZipReader::read(int index, QByteArray &out, const QString &pas
     if (index < 0 || index >= m_entries.size())
         return Status::NoSuchEntry;
     const ZipEntryInfo &e = m_entries.at(index);
+    // Refuse unknown methods before the library builds its reading chain (which it does not free on
+    // every such failure).
+    if ((e.encrypted && !zip_encryption_method_supported(e.encryptionMethod, 0)) ||
+        !zip_compression_method_supported(e.compressionMethod, 0))
+        return Status::Unsupported;
     if (!e.encrypted)
         return readWithKey(index, out, QByteArray(), maxSize);
     if (password.isEmpty())
@@ -215,7 +220,7 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
             return e.encrypted ? Status::WrongPassword : Status::Damaged;
         }
     }
-    out.reserve(qMin(qMin(e.size, maxSize), qint64(1024) * 1024));  // grows as data really arrives
+    out.reserve(qMin(qMin(e.size, maxSize), qint64(1024) * 1024)); // grows as data really arrives
     char buf[65536];
     Status status = Status::Ok;
     for (;;) {
