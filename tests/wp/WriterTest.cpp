@@ -58,6 +58,15 @@ TEST(WpWriter, VariablesAnsiAndBinary)
                               emptyBlocks());
 }
 
+TEST(WpWriter, AttributeValuesUseWindows1252)
+{
+    WpDocument doc;
+    doc.setVariable("Vorschrift", QString::fromUtf8("\u201EText\u201C \u20AC 50% \u03B1\u00A0<"));
+    const QByteArray out = TWPTOOLSWriter::save(doc);
+    EXPECT_TRUE(out.contains("text=\"\x84Text\x93 \x80 50&#37; &#945;&nbsp;&lt;\"/>"));
+    EXPECT_EQ(readDoc(out).variable("Vorschrift"), doc.variable("Vorschrift"));
+}
+
 TEST(WpWriter, BinaryVariableOverSeveralLinesReadsBack)
 {
     WpDocument doc;

@@ -258,7 +258,13 @@ void readAttributeString(QStringView s, WpAttributeSet &set, bool shortNames, bo
 QString writeCharAttributes(const WpAttributeSet &set, bool shortNames, int highest)
 {
     QString out;
+    // on-bits without a mask: an explicit zero mask keeps the reader from taking the on-bits as mask
+    const bool zeroMask = set.value(CharStyleON) != 0 && set.value(CharStyleMask) == 0;
     for (int a = 1; a <= highest; ++a) {
+        if (a == CharStyleMask && zeroMask) {
+            out += (shortNames ? vocabulary::shortName(a) : vocabulary::longName(a)) + QLatin1String(":0;");
+            continue;
+        }
         if (!set.has(a))
             continue;
         const QString name = shortNames ? vocabulary::shortName(a) : vocabulary::longName(a);
