@@ -350,6 +350,12 @@ QString TWPTOOLSReader::decodedAttr(const Tag &t, const char *name) const
     return v ? decoded(*v) : QString();
 }
 
+QString TWPTOOLSReader::nameAttr(const Tag &t, const char *name) const
+{
+    // names written unescaped between double quotes: read raw, and a double quote cannot be part of them
+    return rawAttr(t, name).remove(QLatin1Char('"'));
+}
+
 int TWPTOOLSReader::intAttr(const Tag &t, const char *name, int fallback) const
 {
     const QByteArray *v = t.find(name);
@@ -533,7 +539,7 @@ void TWPTOOLSReader::handleTag(const Tag &t)
             m_hyphenNext = true;
         } else if (n == "variable") {
             if (!m_opt.noVariables && !m_opt.dontAddRtfVariables && t.find("name"))
-                m_doc->setVariable(rawAttr(t, "name"), decodedAttr(t, "text"));
+                m_doc->setVariable(nameAttr(t, "name"), decodedAttr(t, "text"));
         } else if (n == "nstyle") {
             readNumberStyle(t);
         } else if (n == "pstyle") {
@@ -577,9 +583,9 @@ void TWPTOOLSReader::handleTag(const Tag &t)
             return;
         const QString data = rawAttr(t, "data");
         if (data.compare(QLatin1String("binary"), Qt::CaseInsensitive) == 0)
-            readBinaryVariable(rawAttr(t, "name"));
+            readBinaryVariable(nameAttr(t, "name"));
         else if (data.compare(QLatin1String("ansi"), Qt::CaseInsensitive) == 0)
-            m_doc->setVariable(rawAttr(t, "name"), rawAttr(t, "text"));
+            m_doc->setVariable(nameAttr(t, "name"), rawAttr(t, "text"));
     } else if (n == "txtobj") {
         openTextObject(t);
     } else if (n == "mergefield") {
@@ -1009,7 +1015,7 @@ QSharedDataPointer<WpTextObject> TWPTOOLSReader::objectFromTag(const Tag &t)
     if (const QByteArray *v = t.find("wpsty"))
         props::readObjectProperties(decoded(*v), *o);
     if (t.find("class"))
-        o->className = rawAttr(t, "class"); // written unescaped, so read raw
+        o->className = nameAttr(t, "class");
     if (const QByteArray *v = t.find("style")) {
         WpAttributeSet style;
         props::readAttributeString(decoded(*v), style, false, true);
@@ -1092,7 +1098,7 @@ void TWPTOOLSReader::openTextObject(const Tag &t)
     m_pendingObject = objectFromTag(t);
     m_pendingCode = char16_t(placeholder(t, t.find("ch") ? "ch" : "anchor"));
     m_pendingData = rawAttr(t, "data");
-    m_pendingType = rawAttr(t, "type");
+    m_pendingType = nameAttr(t, "type");
     m_binary.clear();
     m_binaryTruncated = false;
     if (m_pendingData.contains(QLatin1String("-embedded"), Qt::CaseInsensitive)) {

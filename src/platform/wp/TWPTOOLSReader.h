@@ -73,6 +73,7 @@ private:
     QString decoded(const QByteArray &v) const;
     QString rawAttr(const Tag &t, const char *name) const;
     QString decodedAttr(const Tag &t, const char *name) const;
+    QString nameAttr(const Tag &t, const char *name) const;
     int intAttr(const Tag &t, const char *name, int fallback) const;
 
     WpParagraph *current();

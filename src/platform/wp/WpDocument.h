@@ -2,7 +2,9 @@
 // The document model of the native word-processor text format: page formats, standard font,
 // sections, document variables, numbering and paragraph styles, character sets, the body and the
 // header/footer elements. A plain value type (copying is cheap for text objects, which are shared
-// until changed): parse a form once and copy it for every pupil.
+// until changed): parse a form once and copy it for every pupil. Rendering code (a converter to
+// QTextDocument, the page painter) belongs in a subfolder such as src/platform/wp/qt/ and only walks
+// this model.
 #include "platform/wp/WpPageFormat.h"
 #include "platform/wp/WpParagraph.h"
 
