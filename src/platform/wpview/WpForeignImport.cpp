@@ -1,0 +1,214 @@
+#include "platform/wpview/WpForeignImport.h"
+
+#include "core/KVCodec.h"
+
+#include <QStringDecoder>
+
+#include <QTextDocument>
+#include <cctype>
+
+namespace kv::wp {
+
+namespace {
+QByteArray leading(const QByteArray &bytes)
+{
+    QByteArray head = bytes.left(512).trimmed();
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.mid(3).trimmed();
+    return head;
+}
+} // namespace
+
+bool WpForeignImport::isRtf(const QByteArray &bytes)
+{
+    return leading(bytes).startsWith("{\\rtf");
+}
+
+bool WpForeignImport::isHtml(const QByteArray &bytes)
+{
+    const QByteArray head = leading(bytes).toLower();
+    return head.startsWith("<!doctype html") || head.startsWith("<html") || head.contains("<body");
+}
+
+void WpForeignImport::fromLines(const QString &text, WpDocument *document)
+{
+    *document = WpDocument();
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        WpParagraph p;
+        p.appendText(line);
+        document->body.push_back(std::move(p));
+    }
+    while (document->body.size() > 1 && document->body.back().chars.empty())
+        document->body.pop_back();
+}
+
+bool WpForeignImport::readPlainText(const QByteArray &bytes, WpDocument *document)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = kv::fromWindows1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    fromLines(text, document);
+    return true;
+}
+
+bool WpForeignImport::readHtml(const QByteArray &bytes, WpDocument *document)
+{
+    QTextDocument d;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString html = utf8.decode(bytes);
+    if (utf8.hasError())
+        html = kv::fromWindows1252(bytes);
+    d.setHtml(html);
+    fromLines(d.toPlainText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), document);
+    return true;
+}
+
+bool WpForeignImport::readRtf(const QByteArray &bytes, WpDocument *document)
+{
+    // A small scanner: groups, control words and text. Destination groups ({\*...}, font and colour
+    // tables, style sheet, info, pictures) are skipped; \par and \line end lines; \'hh and \uN give characters.
+    QString text;
+    struct State
+    {
+        bool skip = false;
+        int ucSkip = 1;
+    };
+    std::vector<State> stack{State{}};
+    int pendingSkip = 0;
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    static const char *const destinations[] = {"fonttbl",
+                                               "colortbl",
+                                               "stylesheet",
+                                               "info",
+                                               "pict",
+                                               "header",
+                                               "footer",
+                                               "headerl",
+                                               "headerr",
+                                               "headerf",
+                                               "footerl",
+                                               "footerr",
+                                               "footerf",
+                                               "listtable",
+                                               "listoverridetable",
+                                               "rsidtbl",
+                                               "generator",
+                                               "themedata",
+                                               "colorschememapping",
+                                               "datastore",
+                                               "latentstyles",
+                                               "object",
+                                               "xmlnstbl",
+                                               "pgdsctbl",
+                                               "fldinst"};
+    auto skipping = [&]() { return stack.back().skip; };
+    while (i < n) {
+        const char c = bytes[i];
+        if (c == '{') {
+            if (stack.size() > 512)
+                return false;
+            stack.push_back(stack.back());
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (stack.size() > 1)
+                stack.pop_back();
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            if (pendingSkip > 0)
+                --pendingSkip;
+            else if (!skipping())
+                text.append(kv::fromWindows1252(QByteArray(1, c)));
+            ++i;
+            continue;
+        }
+        // control sequence
+        ++i;
+        if (i >= n)
+            break;
+        const char d = bytes[i];
+        if (d == '\\' || d == '{' || d == '}') {
+            if (!skipping())
+                text.append(QLatin1Char(d));
+            ++i;
+            continue;
+        }
+        if (d == '*') {
+            stack.back().skip = true;
+            ++i;
+            continue;
+        }
+        if (d == '\'') {
+            if (i + 2 < n) {
+                bool ok = false;
+                const int v = bytes.mid(i + 1, 2).toInt(&ok, 16);
+                if (ok && !skipping()) {
+                    if (pendingSkip > 0)
+                        --pendingSkip;
+                    else
+                        text.append(kv::fromWindows1252(QByteArray(1, char(v))));
+                }
+            }
+            i += 3;
+            continue;
+        }
+        if (d == '~') {
+            if (!skipping())
+                text.append(QChar(0xA0));
+            ++i;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(d))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && std::isalpha(static_cast<unsigned char>(bytes[j])) && j - i < 32)
+            ++j;
+        const QByteArray word = bytes.mid(i, j - i);
+        qsizetype k = j;
+        if (k < n && (bytes[k] == '-' || std::isdigit(static_cast<unsigned char>(bytes[k])))) {
+            ++k;
+            while (k < n && std::isdigit(static_cast<unsigned char>(bytes[k])) && k - j < 12)
+                ++k;
+        }
+        const int param = bytes.mid(j, k - j).toInt();
+        if (k < n && bytes[k] == ' ')
+            ++k;
+        i = k;
+        for (const char *dest : destinations)
+            if (word == dest)
+                stack.back().skip = true;
+        if (skipping())
+            continue;
+        if (word == "par" || word == "line" || word == "sect" || word == "row")
+            text.append(QLatin1Char('\n'));
+        else if (word == "tab" || word == "cell")
+            text.append(QLatin1Char('\t'));
+        else if (word == "uc")
+            stack.back().ucSkip = qBound(0, param, 4);
+        else if (word == "u") {
+            text.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
+            pendingSkip = stack.back().ucSkip;
+        }
+    }
+    fromLines(text, document);
+    return true;
+}
+
+} // namespace kv::wp

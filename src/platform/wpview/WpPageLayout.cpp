@@ -1,0 +1,329 @@
+#include "platform/wpview/WpPageLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+namespace kv::wp {
+
+namespace {
+
+// Frame lengths are given at 96 dpi; Qt scales them to the layout device (twips).
+constexpr double Unit = 96.0 / 1440.0;
+
+WpPageFormat effectiveFormat(const WpPageFormat &global, const WpPageFormat *section)
+{
+    WpPageFormat f = global;
+    if (!section)
+        return f;
+    if (section->defines(WpPageFormat::Paper)) {
+        f.landscape = section->landscape;
+        f.paperWidth = section->paperWidth;
+        f.paperHeight = section->paperHeight;
+    }
+    if (section->defines(WpPageFormat::Margins)) {
+        f.marginLeft = section->marginLeft;
+        f.marginRight = section->marginRight;
+        f.marginTop = section->marginTop;
+        f.marginBottom = section->marginBottom;
+        f.marginHeader = section->marginHeader;
+        f.marginFooter = section->marginFooter;
+    }
+    return f;
+}
+
+QSizeF paperOf(const WpPageFormat &f)
+{
+    double w = f.paperWidth > 1000 ? f.paperWidth : 11906;
+    double h = f.paperHeight > 1000 ? f.paperHeight : 16838;
+    if (f.landscape && w < h)
+        std::swap(w, h);
+    return {w, h};
+}
+
+double textWidthOf(const WpPageFormat &f)
+{
+    return qMax(1440.0, paperOf(f).width() - qMax(0, f.marginLeft) - qMax(0, f.marginRight));
+}
+
+} // namespace
+
+WpPageLayout::WpPageLayout() : m_fieldHandler(std::make_unique<WpPageFieldHandler>()) {}
+WpPageLayout::~WpPageLayout() = default;
+
+bool WpPageLayout::inRange(WpElementRange range, int globalPage, int local, int sectionPages)
+{
+    switch (range) {
+    case WpElementRange::OnAllPages:
+        return true;
+    case WpElementRange::OnOddPages:
+        return (globalPage + 1) % 2 == 1;
+    case WpElementRange::OnEvenPages:
+        return (globalPage + 1) % 2 == 0;
+    case WpElementRange::OnFirstPage:
+        return local == 0;
+    case WpElementRange::OnLastPage:
+        return local == sectionPages - 1;
+    case WpElementRange::NotOnFirstAndLastPages:
+        return local != 0 && local != sectionPages - 1;
+    case WpElementRange::NotOnLastPage:
+        return local != sectionPages - 1;
+    case WpElementRange::NotOnFirstPage:
+        return local != 0;
+    default:
+        return false;
+    }
+}
+
+const WpPageLayout::Element *WpPageLayout::elementFor(WpElementKind kind, int page, const Section &section,
+                                                      int local) const
+{
+    const Element *general = nullptr;
+    for (const auto &e : m_elements) {
+        if (e.kind != kind || (e.sectionId != 0 && e.sectionId != section.sectionId))
+            continue;
+        if (!inRange(e.range, page, local, section.pages))
+            continue;
+        if (e.range != WpElementRange::OnAllPages)
+            return &e; // a header for particular pages wins over the general one
+        if (!general)
+            general = &e;
+    }
+    return general;
+}
+
+void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &options)
+{
+    m_sections.clear();
+    m_elements.clear();
+    m_pages.clear();
+    WpTextConverter::Options opt = options;
+    opt.pageFieldHandler = m_fieldHandler.get();
+    WpTextConverter converter(document, opt);
+
+    // sections: the body is split at top-level paragraphs that start a section
+    struct Range
+    {
+        size_t from, to;
+        int sectionId;
+    };
+    std::vector<Range> ranges;
+    size_t start = 0;
+    int currentId = 0;
+    for (size_t i = 0; i < document.body.size(); ++i) {
+        const WpParagraph &p = document.body[i];
+        if (p.startsSection && i > 0) {
+            ranges.push_back({start, i, currentId});
+            start = i;
+        }
+        if (p.startsSection)
+            currentId = p.sectionId;
+    }
+    ranges.push_back({start, document.body.size(), currentId});
+
+    // header and footer elements, laid out at the text width of the first section they belong to
+    for (size_t i = 0; i < document.elements.size(); ++i) {
+        WpElement &el = document.elements[i];
+        if (el.kind != WpElementKind::Header && el.kind != WpElementKind::Footer)
+            continue;
+        Element e;
+        e.index = int(i);
+        e.kind = el.kind;
+        e.range = el.range;
+        e.sectionId = el.sectionId;
+        const WpSection *sec = el.sectionId ? document.section(el.sectionId) : nullptr;
+        const WpPageFormat f = effectiveFormat(document.pageFormat, sec ? &sec->pageFormat : nullptr);
+        e.part = converter.convert(int(i), el.paragraphs, 0, el.paragraphs.size());
+        e.part.doc->setTextWidth(textWidthOf(f));
+        e.height = el.paragraphs.empty() ? 0 : e.part.doc->size().height();
+        m_elements.push_back(std::move(e));
+    }
+
+    int page = 0;
+    for (const auto &r : ranges) {
+        Section s;
+        s.sectionId = r.sectionId;
+        const WpSection *sec = r.sectionId ? document.section(r.sectionId) : nullptr;
+        s.format = effectiveFormat(document.pageFormat, sec ? &sec->pageFormat : nullptr);
+        const QSizeF paper = paperOf(s.format);
+        // room for headers: the first page may carry its own (taller) header
+        s.pages = 2;
+        double topOther = qMax(0, s.format.marginTop);
+        double topFirst = topOther;
+        double bottom = qMax(0, s.format.marginBottom);
+        for (const auto &e : m_elements) {
+            if (e.sectionId != 0 && e.sectionId != s.sectionId)
+                continue;
+            if (e.kind == WpElementKind::Header) {
+                const double need = s.format.marginHeader + e.height;
+                if (e.range != WpElementRange::OnFirstPage)
+                    topOther = qMax(topOther, need);
+            } else {
+                bottom = qMax(bottom, s.format.marginFooter + e.height);
+            }
+        }
+        if (const Element *first = elementFor(WpElementKind::Header, page, s, 0))
+            topFirst = qMax<double>(s.format.marginTop, s.format.marginHeader + first->height);
+        else
+            topFirst = topOther;
+        s.top = topOther;
+        s.bottom = bottom;
+        s.body = converter.convert(-1, document.body, r.from, r.to, qMax(0.0, topFirst - topOther));
+        QTextDocument *d = s.body.doc.get();
+        QTextFrameFormat root = d->rootFrame()->frameFormat();
+        root.setLeftMargin(qMax(0, s.format.marginLeft) * Unit);
+        root.setRightMargin(qMax(0, s.format.marginRight) * Unit);
+        root.setTopMargin(s.top * Unit);
+        root.setBottomMargin(s.bottom * Unit);
+        d->rootFrame()->setFrameFormat(root);
+        d->setPageSize(paper);
+        s.pages = qMax(1, d->pageCount());
+        s.firstPage = page;
+        for (int k = 0; k < s.pages; ++k)
+            m_pages.push_back({int(m_sections.size()), k});
+        page += s.pages;
+        m_sections.push_back(std::move(s));
+    }
+}
+
+QSizeF WpPageLayout::pageSize(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return {11906, 16838};
+    return paperOf(m_sections[size_t(m_pages[size_t(page)].first)].format);
+}
+
+void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const
+{
+    QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+    for (const auto &f : part.floats) {
+        const QTextBlock b = part.doc->findBlock(f.blockPosition);
+        const QRectF br = layout->blockBoundingRect(b);
+        if (br.top() < clip.top() || br.top() >= clip.bottom())
+            continue; // the paragraph stands on another page
+        painter.drawImage(f.rect.translated(br.topLeft() + QPointF(0, -yOffset)), f.image);
+    }
+    painter.save();
+    painter.translate(0, -yOffset);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(&painter, ctx);
+    painter.restore();
+}
+
+void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const int local = m_pages[size_t(page)].second;
+    const QSizeF paper = paperOf(s.format);
+    m_fieldHandler->setPage(page + 1, pageCount());
+
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(xRes / 1440.0, yRes / 1440.0);
+    painter.setClipRect(QRectF(QPointF(0, 0), paper), Qt::IntersectClip);
+    const double left = qMax(0, s.format.marginLeft);
+    if (const Element *h = elementFor(WpElementKind::Header, page, s, local)) {
+        painter.save();
+        painter.translate(left, s.format.marginHeader);
+        drawPart(painter, h->part, QRectF(0, 0, paper.width(), h->height + 1), 0);
+        painter.restore();
+    }
+    if (const Element *f = elementFor(WpElementKind::Footer, page, s, local)) {
+        painter.save();
+        painter.translate(left, paper.height() - s.format.marginFooter - f->height);
+        drawPart(painter, f->part, QRectF(0, 0, paper.width(), f->height + 1), 0);
+        painter.restore();
+    }
+    const double yOffset = local * paper.height();
+    painter.save();
+    painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2), Qt::IntersectClip);
+    drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset);
+    painter.restore();
+    painter.restore();
+}
+
+WpHit WpPageLayout::hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const
+{
+    WpHit hit;
+    QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+    const int pos = layout->hitTest(docPoint, Qt::ExactHit);
+    if (pos < 0)
+        return hit;
+    for (int candidate : {pos, pos - 1}) {
+        if (candidate < 0)
+            continue;
+        QTextCursor c(part.doc.get());
+        c.setPosition(candidate);
+        if (!c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor))
+            continue;
+        const QTextCharFormat f = c.charFormat();
+        if (!f.hasProperty(WpTextConverter::ObjectIndexProperty))
+            continue;
+        const int index = f.intProperty(WpTextConverter::ObjectIndexProperty);
+        if (index < 0 || size_t(index) >= part.anchors.size())
+            continue;
+        hit.valid = true;
+        hit.anchor = part.anchors[size_t(index)];
+        hit.field = f.stringProperty(WpTextConverter::FieldNameProperty);
+        const QTextBlock b = part.doc->findBlock(candidate);
+        const QRectF br = layout->blockBoundingRect(b);
+        if (QTextLayout *tl = b.layout()) {
+            const QTextLine line = tl->lineForTextPosition(candidate - b.position());
+            if (line.isValid()) {
+                const double x = line.cursorToX(candidate - b.position());
+                hit.rect = QRectF(br.left() + x, br.top() + line.y() - yOffset, 1, line.height());
+            }
+        }
+        return hit;
+    }
+    return hit;
+}
+
+WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
+{
+    if (page < 0 || page >= pageCount())
+        return {};
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const int local = m_pages[size_t(page)].second;
+    const QSizeF paper = paperOf(s.format);
+    const double left = qMax(0, s.format.marginLeft);
+    if (const Element *h = elementFor(WpElementKind::Header, page, s, local)) {
+        const QPointF p = twips - QPointF(left, s.format.marginHeader);
+        if (p.y() >= 0 && p.y() <= h->height) {
+            WpHit hit = hitPart(h->part, p, 0);
+            if (hit.valid) {
+                hit.rect.translate(left, s.format.marginHeader);
+                return hit;
+            }
+        }
+    }
+    if (const Element *f = elementFor(WpElementKind::Footer, page, s, local)) {
+        const double top = paper.height() - s.format.marginFooter - f->height;
+        const QPointF p = twips - QPointF(left, top);
+        if (p.y() >= 0 && p.y() <= f->height) {
+            WpHit hit = hitPart(f->part, p, 0);
+            if (hit.valid) {
+                hit.rect.translate(left, top);
+                return hit;
+            }
+        }
+    }
+    const double yOffset = local * paper.height();
+    return hitPart(s.body, twips + QPointF(0, yOffset), yOffset);
+}
+
+QString WpPageLayout::bodyText() const
+{
+    QString text;
+    for (const auto &s : m_sections)
+        text += s.body.doc->toPlainText();
+    return text;
+}
+
+} // namespace kv::wp

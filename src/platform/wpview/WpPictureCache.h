@@ -1,0 +1,27 @@
+#pragma once
+// Decodes pictures once: embedded pictures by their bytes, picture files by path and modification time.
+// Every caller gets the same shared QImage for the same picture, so a PDF embeds it only once.
+// Windows metafiles are not decoded (an empty image comes back).
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+namespace kv::wp {
+
+class WpPictureCache
+{
+public:
+    static WpPictureCache &instance();
+    // `format` as stored with the picture ("BMP", "JPG", "PNG", "GIF", "EMF", ...).
+    QImage picture(const QByteArray &format, const QByteArray &data);
+    QImage pictureFile(const QString &path);
+    void clear();
+
+private:
+    QHash<QByteArray, QImage> m_embedded;
+    QHash<QString, QImage> m_files;
+    qsizetype m_bytes = 0;
+};
+
+} // namespace kv::wp

@@ -1,0 +1,90 @@
+#pragma once
+// The word-processor "view" without a window: a native-format document, its page layout, the events the
+// program hooks into (page painting before the body, text-object texts), loading and saving by format
+// name, mail merge over the merge and edit fields, and painting of single pages onto any painter.
+// Widgets (WpPagedView) and outputs (WpPageOutput) work on it.
+#include "platform/wpview/WpPageLayout.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace kv::wp {
+
+// What the merge callback sees of one field and may change.
+struct WpMergeContents
+{
+    QString text;
+    bool changed = false;                 // set by assigning through setText
+    bool takeParagraphAttributes = false; // merged paragraphs take over the field paragraph's attributes
+    void setText(const QString &t)
+    {
+        text = t;
+        changed = true;
+    }
+};
+
+class WpRichText
+{
+public:
+    // Page painting hook: paper rectangle in device pixels of the painter and the target resolution.
+    using PaintHook = std::function<void(QPainter &painter, const QRect &pageRect, int xRes, int yRes, int page)>;
+    using TextObjectHook = std::function<QString(const WpTextObject &object)>;
+    using MergeHook = std::function<void(const QString &fieldName, WpMergeContents &contents)>;
+
+    WpRichText();
+    ~WpRichText();
+    WpRichText(const WpRichText &) = delete;
+    WpRichText &operator=(const WpRichText &) = delete;
+
+    // The document; changing it through document() needs reformat() afterwards.
+    WpDocument &document() { return m_doc; }
+    const WpDocument &document() const { return m_doc; }
+    void setDocument(const WpDocument &document);
+    void clear();
+
+    // Loading by format name: "WPTOOLS"/"WPT" (with options) or "AUTO" (native text, RTF, HTML or plain text).
+    // Bad input gives false with a German message and leaves an empty document.
+    bool loadFromBytes(const QByteArray &bytes, const QString &format = QStringLiteral("AUTO"),
+                       QString *error = nullptr);
+    bool loadFromFile(const QString &path, const QString &format = QStringLiteral("AUTO"), QString *error = nullptr);
+    QByteArray saveToBytes(const QString &format = QStringLiteral("WPTOOLS")) const;
+    // Atomic save; false with a German message when the file cannot be written.
+    bool saveToFile(const QString &path, QString *error = nullptr) const;
+    const QStringList &loadWarnings() const { return m_warnings; }
+
+    // Lays the document out again on next use.
+    void reformat() { m_dirty = true; }
+    int pageCount();
+    QSizeF pageSizeTwips(int page);
+    // The page painter used by preview, printer and PDF: the paint hook first, then the page.
+    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes);
+    WpHit hitTest(int page, const QPointF &twips);
+    QString plainText();
+
+    // Runs the merge callback for every merge and edit field (not "Feld"-filtering: the callback decides);
+    // returns the number of fields whose text the callback changed.
+    int mailMerge(const MergeHook &hook);
+
+    // Events and options.
+    PaintHook onPaintWatermark;
+    TextObjectHook onTextObjectText;
+    bool showFieldMarkers = false;
+    bool modified = false;
+    bool protectAllExceptEditFields = false; // ppAllExceptForEditFields
+    QString title;                           // the PDF document title
+
+private:
+    void ensureLayout();
+    WpDocument m_doc;
+    WpPageLayout m_layout;
+    bool m_dirty = true;
+    QStringList m_warnings;
+};
+
+} // namespace kv::wp

@@ -1,0 +1,44 @@
+#pragma once
+// Small operations on a word-processor view shared by the report preview, the form editor and the header
+// editor: document variables, merge fields, loading any document as native text, bookmark texts, check-box
+// glyphs and selection texts.
+#include "platform/wpview/WpRichText.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+using kv::wp::WpRichText;
+
+// Read by the text-field editor: typographic quotes while typing.
+extern bool TypographicQuotes;
+
+QString GetRTFVariable(const WpRichText &view, const QString &name);
+void SetRTFVariable(WpRichText &view, const QString &name, const QString &value);
+// Fills every merge and edit field of that name in body, headers and footers; true when one was set.
+// CR LF becomes a blank and a line break, other CRs go, a tab becomes four blanks.
+bool SetMergeFieldText(WpRichText &view, const QString &fieldName, const QString &text);
+// The text as SetMergeFieldText stores it.
+QString PrepareMergeText(const QString &text);
+// Any document file ("AUTO": native text, RTF, HTML or plain text) as native text; empty on failure.
+QByteArray LoadFileAsWPTString(const QString &fileName);
+// Replaces the contents of the first bookmark of that name (protection is lifted for the change and
+// restored); false when there is no such bookmark.
+bool InsertTextAtObject(WpRichText &view, const QString &bookmarkName, const QString &text);
+// Check boxes ("FORMCHECKBOX"): the glyph for the object's state; "on", "yes" and "true" in any case
+// count as checked. The font keeps the family asked for by the form ("Wingdings").
+void GetCheckboxText(QFont &font, const wp::WpTextObject &object, QString &text);
+// The state after a press: the same word family as before ("on"/"off", "yes"/"no", else "true"/"false").
+QString ToggledCheckboxParam(const QString &param);
+// Inserts a selection text (a hyperlink whose target holds the choices) at the end of the paragraph
+// `paragraph` of the body (-1: a new last paragraph); the dialog that asks for both texts comes with the
+// form editor.
+bool InsertAuswahltext(WpRichText &view, const QString &defaultText, const QString &choices, int paragraph = -1);
+// Comma text as the selection popup splits it: items separated by commas or blanks and control characters,
+// double quotes keep blanks and commas (two quotes inside stand for one), a final comma adds an empty item.
+QStringList SplitCommaText(const QString &text);
+
+} // namespace kv

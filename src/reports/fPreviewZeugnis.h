@@ -1,0 +1,114 @@
+#pragma once
+// The report preview: loads a report form, fills its merge fields from the grade table and the report
+// header data, puts the school's own report header on the first page and shows the pages; prints one or
+// all reports and writes PDF files. The page decoration (background, frames, stamps) is painted on every
+// page, on screen, in print and in PDF alike.
+#include "platform/wpview/WpPagedView.h"
+#include "platform/wpview/WpRichText.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPrinter;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace kv {
+
+class GradeDocument;
+
+class TfrmPreviewZeugnis : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPreviewZeugnis(QWidget *parent = nullptr);
+    ~TfrmPreviewZeugnis() override;
+
+    // Merges the current row of the grid into the form and shows the window modally. Without a grid the
+    // school and report fields are filled and the pupil fields emptied.
+    void PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid);
+    // The same without showing the window (the document is then ready for printing or PDF).
+    void PrepareZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid);
+    // Prints the filled report of every pupil row into one print job (each pupil with their own form when
+    // it exists, else FormFile); the window is never shown. Returns the number of reports printed.
+    int PrintZeugnisAlle(const QString &Caption, const QString &FormFile, GradeDocument &Grid);
+    // The merge callback: fillers for empty fields when empty fields are to be struck out.
+    void wpt1MailMergeGetText(const QString &fieldName, wp::WpMergeContents &contents);
+    // Writes the document as PDF; false (with a message) when the file cannot be written.
+    bool ExportPDF(const QString &FileName);
+    void UpdateStatus();
+    // Page painting of every page: background picture "HG", frames "RM"/"RM4", stamps.
+    void wpt1PaintWatermark(QPainter &canvas, const QRect &pageRect, int xRes, int yRes);
+
+    // Event handlers.
+    void btCloseClick();
+    void acPrintExecute();
+    void btPDFClick();
+    void btZoom100Click();
+    void btZoomWidthClick();
+    void btZoomPageClick();
+    void Timer1Timer();
+    void SelectionItemClick(const QString &caption);
+
+    // Access for the callers and tests.
+    wp::WpRichText &document() { return m_rt; }
+    wp::WpPagedView *view() const { return wpt1; }
+    QString formFile() const { return m_formFile; }
+    QString statusPage() const;
+    QString statusForm() const;
+    // The printer PrintZeugnisAlle prints on (not owned); none: the default printer.
+    void setPrinter(QPrinter *printer) { m_printer = printer; }
+    // Whether btPDFClick opens the written file.
+    void setAutoLaunch(bool on) { m_autoLaunch = on; }
+    // Proposed PDF name: "Zeugnis-" + pupil number + ".pdf".
+    static QString proposedPdfName();
+    // Handles a press on a text object: check boxes toggle, selection texts open their popup.
+    void textObjectPressed(const wp::WpHit &hit);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Pupil
+    {
+        QString snr, schulform, stufe, klasse, name, vorname, geburtstag, geburtsort;
+    };
+    static Pupil readPupil(const GradeDocument *grid, int row);
+    void setCaption(const QString &caption);
+    void setHalfYearTexts(GradeDocument &globals);
+    void readOwnHeader(GradeDocument &globals);
+    bool loadForm(const QString &file);
+    void mergePupil(GradeDocument &globals, const GradeDocument *grid, int row, bool trimBookmarks);
+    void setOwnHeader(GradeDocument &globals);
+
+    wp::WpRichText m_rt;
+    wp::WpPagedView *wpt1 = nullptr;
+    QWidget *pnTop = nullptr;
+    QToolButton *btClose = nullptr;
+    QToolButton *btPrint = nullptr;
+    QToolButton *btPDF = nullptr;
+    QToolButton *btZoom100 = nullptr;
+    QToolButton *btZoomWidth = nullptr;
+    QToolButton *btZoomPage = nullptr;
+    QLabel *m_statusPage = nullptr;
+    QLabel *m_statusForm = nullptr;
+    QMenu *HyperPopup = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    QString m_formFile;
+    std::optional<wp::WpHit> m_clicked; // ClickedObject
+    GradeDocument *m_globals = nullptr;
+    std::optional<wp::WpDocument> m_ownHeader; // the parsed own report header (empty document when unreadable)
+    QPrinter *m_printer = nullptr;
+    bool m_autoLaunch = true;
+};
+
+} // namespace kv

@@ -1,0 +1,183 @@
+// Page painting at 600 pixels per inch: background picture, frames and stamps where the report
+// forms expect them, through the same page painter that preview, printer and PDF use.
+#include "ReportTestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "platform/wpview/WpPictureCache.h"
+#include "reports/KVWPT.h"
+#include "reports/ZeugnisPagePainter.h"
+#include "reports/fPreviewZeugnis.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace reporttest;
+
+namespace {
+
+constexpr int Res = 600;
+// A4 at 600 dpi
+const QRect Page(0, 0, 4961, 7016);
+
+QImage paintPage(const ZeugnisPageDecoration &d)
+{
+    QImage image(Page.size(), QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter p(&image);
+    ZeugnisPagePainter::paint(p, Page, Res, Res, d);
+    p.end();
+    return image;
+}
+
+bool dark(const QImage &img, int x, int y)
+{
+    return qGray(img.pixel(x, y)) < 128;
+}
+
+// Extent of the dark run through (x, y) along the x axis.
+std::pair<int, int> runX(const QImage &img, int x, int y)
+{
+    int a = x, b = x;
+    while (a > 0 && dark(img, a - 1, y))
+        --a;
+    while (b < img.width() - 1 && dark(img, b + 1, y))
+        ++b;
+    return {a, b};
+}
+
+std::pair<int, int> runY(const QImage &img, int x, int y)
+{
+    int a = y, b = y;
+    while (a > 0 && dark(img, x, a - 1))
+        --a;
+    while (b < img.height() - 1 && dark(img, x, b + 1))
+        ++b;
+    return {a, b};
+}
+
+} // namespace
+
+TEST(PagePainting, CentimetresToDevicePixels)
+{
+    struct Case
+    {
+        double cm;
+        int res;
+        int px;
+    };
+    const Case cases[] = {{1.0, 600, 236}, {2.0, 600, 473}, {19.0, 600, 4488}, {27.7, 600, 6543},
+                          {1.0, 96, 38},   {0.6, 600, 142}, {5.57, 600, 1316}, {0.0, 600, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CmToDeviceX(c.cm, c.res), c.px) << c.cm << " cm at " << c.res;
+    EXPECT_EQ(CmToDeviceY(1.5, 600), 354);
+    EXPECT_EQ(MulDiv(1, 1, 2), 1);
+    EXPECT_EQ(MulDiv(-1, 1, 2), -1);
+}
+
+TEST(PagePainting, BackgroundPictureFromTheFormFolder)
+{
+    QTemporaryDir dir;
+    QImage black(40, 60, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(dir.path() + QStringLiteral("/Scan.bmp"), "BMP"));
+    ASSERT_TRUE(black.save(dir.path() + QStringLiteral("/Scan.jpg"), "JPG"));
+    for (const char *hg : {"SCAN.BMP;100;200;1900;2770", "scan.jpg;100;200;1900;2770"}) {
+        ZeugnisPageDecoration d;
+        d.hg = QString::fromUtf8(hg);
+        d.formFolder = dir.path();
+        const QImage img = paintPage(d);
+        // 1 cm from the left, 2 cm from the top, 19 cm wide, 27.7 cm high
+        EXPECT_EQ(runX(img, 2000, 3000), std::make_pair(236, 236 + 4488 - 1)) << hg;
+        EXPECT_EQ(runY(img, 2000, 3000), std::make_pair(473, 473 + 6543 - 1)) << hg;
+    }
+    // missing file, a name leaving the folder and a zero size paint nothing
+    for (const char *hg : {"fehlt.bmp;100;200;1900;2770", "../Scan.bmp;0;0;100;100", "Scan.bmp;100;200;0;2770"}) {
+        ZeugnisPageDecoration d;
+        d.hg = QString::fromUtf8(hg);
+        d.formFolder = dir.path();
+        const QImage img = paintPage(d);
+        EXPECT_FALSE(dark(img, 2000, 3000)) << hg;
+        EXPECT_FALSE(dark(img, 300, 500)) << hg;
+    }
+}
+
+TEST(PagePainting, FramesAtTheirDistancesFromThePageEdges)
+{
+    ZeugnisPageDecoration rm;
+    rm.rm = QStringLiteral("100");
+    QImage img = paintPage(rm);
+    // line centred 236 px inside every edge, 10 px wide (600 div 60)
+    const auto left = runX(img, 236, 3000);
+    EXPECT_EQ(left.second - left.first + 1, 10);
+    EXPECT_LE(left.first, 236);
+    EXPECT_GE(left.second, 235);
+    const auto top = runY(img, 2000, 236);
+    EXPECT_EQ(top.second - top.first + 1, 10);
+    const auto right = runX(img, Page.width() - 236, 3000);
+    EXPECT_EQ(right.second - right.first + 1, 10);
+    EXPECT_FALSE(dark(img, 2000, 3000));
+
+    ZeugnisPageDecoration rm4;
+    rm4.rm4 = QStringLiteral("200;150;100;150");
+    img = paintPage(rm4);
+    EXPECT_TRUE(dark(img, 473, 3000));                 // 2 cm from the left
+    EXPECT_TRUE(dark(img, 2000, 354));                 // 1.5 cm from the top
+    EXPECT_TRUE(dark(img, Page.width() - 236, 3000));  // 1 cm from the right
+    EXPECT_TRUE(dark(img, 2000, Page.height() - 354)); // 1.5 cm from the bottom
+    EXPECT_FALSE(dark(img, 236, 3000));
+}
+
+TEST(PagePainting, StampsAtTheLeftEdge)
+{
+    ZeugnisPageDecoration d;
+    d.zwischenzeugnis = true;
+    d.zeugniskopie = true;
+    const QImage img = paintPage(d);
+    // stamp area: 0.6 cm .. 1.6 cm from the left, 1 cm .. 5.57 cm from the top
+    int darkInside = 0;
+    for (int y = 236; y < 1316; y += 4)
+        for (int x = 142; x < 378; x += 4)
+            darkInside += dark(img, x, y);
+    EXPECT_GT(darkInside, 100);
+    for (int y = 0; y < 7016; y += 50)
+        EXPECT_FALSE(dark(img, 400, y)) << y;
+    EXPECT_FALSE(dark(img, 200, 1400));
+    EXPECT_EQ(ZeugnisPagePainter::zwischenzeugnisStamp().size(), QSize(87, 441));
+    EXPECT_EQ(ZeugnisPagePainter::zeugniskopieStamp().size(), QSize(74, 346));
+}
+
+TEST(PagePainting, PreviewPaintsDecorationBeforeTheText)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.Zwischenzeugnis = true;
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")), &doc);
+    QImage img(Page.size(), QImage::Format_Grayscale8);
+    img.fill(255);
+    QPainter p(&img);
+    preview.document().paintPage(0, p, QRectF(Page), Res, Res);
+    p.end();
+    // "RM" 80 of the form: frame 0.8 cm inside the edges
+    const int m = CmToDeviceX(0.8, Res);
+    EXPECT_TRUE(dark(img, m, 6000));
+    EXPECT_TRUE(dark(img, 2000, m));
+    // the stamp
+    int stampDark = 0;
+    for (int y = 236; y < 1316; y += 4)
+        for (int x = 142; x < 378; x += 4)
+            stampDark += dark(img, x, y);
+    EXPECT_GT(stampDark, 100);
+    // some text below the top margin (2 cm): the school name line
+    int textDark = 0;
+    for (int y = 473; y < 900; y += 2)
+        for (int x = 1000; x < 4000; x += 2)
+            textDark += dark(img, x, y);
+    EXPECT_GT(textDark, 50);
+    if (!qEnvironmentVariable("KV_REPORTS_OUTPUT").isEmpty())
+        img.save(qEnvironmentVariable("KV_REPORTS_OUTPUT") + QStringLiteral("/page600.png"));
+}

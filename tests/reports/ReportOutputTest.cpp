@@ -1,0 +1,152 @@
+// Output of filled reports: PDF text, page count and title for every pattern form and pupil, and the
+// print job of all reports with each pupil's own form.
+#include "ReportTestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "platform/wpview/WpPageOutput.h"
+#include "reports/fPreviewZeugnis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace reporttest;
+
+namespace {
+QString outputFolder(QTemporaryDir &dir)
+{
+    const QString keep = qEnvironmentVariable("KV_REPORTS_OUTPUT");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        return keep;
+    }
+    return dir.path();
+}
+} // namespace
+
+TEST(ReportOutput, PdfOfEveryPatternFormAndPupil)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.EigenerZeugniskopf = true;
+    doc.ZeugniskopfDatei = patternHeader();
+    QTemporaryDir dir;
+    const QString out = outputFolder(dir);
+    struct FormCase
+    {
+        const char *form;
+        int pages;
+        const char *expected; // a text only this form prints
+    };
+    const FormCase forms[] = {
+        {"ZOL_Zeugnis_GS_Noten.zoz", 1, "Leistungen in den Fächern"},
+        {"ZOL_Zeugnis_GS_Text.zoz", 1, "wird versetzt"},
+        {"ZOL_Zeugnis_SEK_2Seiten.zoz", 2, "Französisch"},
+    };
+    const char *names[] = {"Anna Becker", "Ben Çelik", "Clara Dorn"};
+    for (const FormCase &f : forms) {
+        for (int p = 0; p < 3; ++p) {
+            doc.table().setCurrentRow(FirstPupilRow + p);
+            TfrmPreviewZeugnis preview;
+            preview.PrepareZeugnis(QString::fromUtf8(names[p]), patternForm(QString::fromUtf8(f.form)), &doc);
+            const QString pdf = out + QStringLiteral("/%1-%2.pdf").arg(QString::fromUtf8(f.form)).arg(p + 1);
+            ASSERT_TRUE(preview.ExportPDF(pdf)) << f.form;
+            EXPECT_EQ(pdfPages(pdf), f.pages) << f.form;
+            EXPECT_EQ(pdfTitle(pdf), QStringLiteral("Zeugnis"));
+            const QString text = pdfText(pdf).simplified();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(names[p]))) << f.form << " " << names[p];
+            EXPECT_TRUE(text.contains(QString::fromUtf8(f.expected))) << f.form;
+            EXPECT_TRUE(text.contains(QStringLiteral("Grundschule am Musterweg"))) << "report header";
+            EXPECT_TRUE(text.contains(QStringLiteral("Schuljahr 2025/2026")) ||
+                        text.contains(QStringLiteral("Schuljahres 2025/2026")))
+                << f.form;
+            EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von %1").arg(f.pages))) << f.form;
+            EXPECT_FALSE(text.contains(QStringLiteral("30.12.1899")));
+            if (p == 0 && QString::fromUtf8(f.form).contains(QStringLiteral("Noten"))) {
+                EXPECT_TRUE(text.contains(QStringLiteral("Deutsch sehr gut"))) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(ReportOutput, PrintAllUsesEachPupilsOwnFormInOneJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // forms folder with a pupil's own form in a sub-folder
+    const QString forms = dir.path() + QStringLiteral("/Formulare");
+    QDir().mkpath(forms + QStringLiteral("/Eigene"));
+    ASSERT_TRUE(QFile::copy(patternForm(QStringLiteral("ZOL_Zeugnis_GS_Text.zoz")),
+                            forms + QStringLiteral("/Eigene/Text_Ben.zoz")));
+    ASSERT_TRUE(QFile::copy(patternForm(QStringLiteral("Hintergrund_GS.bmp")),
+                            forms + QStringLiteral("/Eigene/Hintergrund_GS.bmp")));
+    const QString savedForms = Prog().FormsPath;
+    Prog().FormsPath = forms;
+
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().insertRows(FirstPupilRow + 3, 2);
+    for (int r : {7, 8})
+        for (int c = 0; c < 6; ++c)
+            doc.table().setText(c, r, doc.table().text(c, 4));
+    doc.table().setText(spName, 7, QStringLiteral("Engel"));
+    doc.table().setText(spVorname, 7, QStringLiteral("Emil"));
+    doc.table().setText(spName, 8, QStringLiteral("Fink"));
+    doc.table().setText(spVorname, 8, QStringLiteral("Frieda"));
+    // Ben: own form, written with Windows separators and another case; Clara: a report-engine template
+    // (left out); Emil: a path leaving the forms folder (class form instead); Frieda: missing (class form)
+    doc.table().setText(spZ1, 5, QStringLiteral("eigene\\TEXT_BEN.ZOZ"));
+    doc.table().setText(spZ1, 6, QStringLiteral("Liste.fr3"));
+    QFile(forms + QStringLiteral("/Liste.fr3")).open(QIODevice::WriteOnly);
+    doc.table().setText(spZ1, 7, QStringLiteral("..\\Formulare\\Eigene\\Text_Ben.zoz"));
+    doc.table().setText(spZ1, 8, QStringLiteral("Eigene\\fehlt.zoz"));
+
+    const QString pdf = dir.path() + QStringLiteral("/alle.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    TfrmPreviewZeugnis preview;
+    preview.setPrinter(&printer);
+    const int printed = preview.PrintZeugnisAlle(QStringLiteral("alle"),
+                                                 patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")), doc);
+    Prog().FormsPath = savedForms;
+    EXPECT_EQ(printed, 4);
+    // class form: two pages each for Anna, Emil and Frieda; Ben's own form: one page
+    EXPECT_EQ(pdfPages(pdf), 7);
+    const QString text = pdfText(pdf).simplified();
+    const qsizetype anna = text.indexOf(QStringLiteral("Anna Becker"));
+    const qsizetype ben = text.indexOf(QStringLiteral("Ben Çelik"));
+    const qsizetype emil = text.indexOf(QStringLiteral("Emil Engel"));
+    const qsizetype frieda = text.indexOf(QStringLiteral("Frieda Fink"));
+    EXPECT_TRUE(anna >= 0 && ben > anna && emil > ben && frieda > emil)
+        << anna << " " << ben << " " << emil << " " << frieda;
+    EXPECT_FALSE(text.contains(QStringLiteral("Clara")));
+    EXPECT_EQ(text.count(QStringLiteral("wird versetzt")), 1); // only Ben's form has the selection text
+    EXPECT_EQ(text.count(QStringLiteral("Französisch")), 3);
+}
+
+TEST(ReportOutput, ProposedPdfNameCountsPupilsFromOne)
+{
+    GradeDocument &doc = activeDocument();
+    fillClass(doc);
+    doc.table().setCurrentRow(4);
+    EXPECT_EQ(TfrmPreviewZeugnis::proposedPdfName(), QStringLiteral("Zeugnis-1.pdf"));
+    doc.table().setCurrentRow(6);
+    EXPECT_EQ(TfrmPreviewZeugnis::proposedPdfName(), QStringLiteral("Zeugnis-3.pdf"));
+}
+
+TEST(ReportOutput, UnwritablePdfIsReportedAndLeavesNoFile)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")), &doc);
+    kv::wp::WpPageOutput out;
+    EXPECT_FALSE(out.beginPdf(QStringLiteral("/nonexistent-folder/x.pdf"), QStringLiteral("Zeugnis"), QString()));
+    EXPECT_FALSE(out.errorString().isEmpty());
+}

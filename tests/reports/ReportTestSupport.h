@@ -1,0 +1,23 @@
+#pragma once
+// A class of three pupils with the subject, text and absence columns the pattern forms use, and small
+// helpers around the pattern forms and the PDF tools.
+#include "core/GradeDocument.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace reporttest {
+
+QString patternForm(const QString &name); // full path in the program folder's "Musterformulare"
+QString patternHeader();                  // the pattern report header
+// Three pupils: Anna Becker (row 4), Ben Çelik (row 5), Clara Dorn (row 6); Halbjahr 1.
+void fillClass(kv::GradeDocument &doc);
+// Column of a key (test setup shortcut).
+int column(const kv::GradeDocument &doc, const QString &key);
+// Runs a program with arguments; its standard output (empty when it failed).
+QString run(const QString &program, const QStringList &arguments);
+int pdfPages(const QString &pdf);
+QString pdfText(const QString &pdf);
+QString pdfTitle(const QString &pdf);
+
+} // namespace reporttest
