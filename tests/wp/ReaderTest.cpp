@@ -276,3 +276,24 @@ TEST(WpReader, FixtureFormsLoad)
         EXPECT_EQ(roundTrip(once).toStdString(), once.toStdString()) << name;
     }
 }
+
+// Inputs whose first reading needs care so that the written result reads back unchanged.
+TEST(WpReader, OddInputsWriteStableOutput)
+{
+    const char *inputs[] = {
+        "<div><cs nr=1 wpsty=[[CharStyleMask:0;CharStyleON:1;]]/><c nr=1/>x</div>",
+        "<variable name=RM\" text=\"a\"/><variable name=\"RM\" text=\"b\"/>",
+        "<div><end Tag=9/>x<txtobj wpsty=[[Type:1;Mode:5;]] ch=1/></div>",
+        "<div><txtobj wpsty=[[Type:1;Mode:15;]] ch=1/>x</div>",
+        "<div>a<td>b</td></div>",
+        "<div section=5>x</div><element section=5 kind=\"Footer\"><div>f</div></element>",
+        "<div><txtobj class=\"a%2541\" wpsty=[[Type:7;Name:\"x[[y\";Source:[[ [a]];]] ch=1/>x</div>",
+        "<div name=\"a&amp;b\"><hy/></div><div>x</div>",
+        "<table><tr><td>a<div>b</div></td><tr></table>",
+    };
+    for (const char *in : inputs) {
+        const QByteArray first = roundTrip(doc(in));
+        EXPECT_EQ(roundTrip(first).toStdString(), first.toStdString()) << in;
+    }
+    EXPECT_EQ(readDoc(doc(inputs[1])).variableNames(), QStringList{"RM"});
+}
