@@ -354,7 +354,7 @@ bool CreateShortcut(const QString &target, const QString &workingFolder, QString
         targetFolder = SpecialFolders::applications();
         break;
     case 4:
-        place = QStringLiteral("Start | \"Programs\" menu");
+        place = QStringLiteral("Start |\"Programs\" menu");
         targetFolder = SpecialFolders::applications();
         break;
     default:

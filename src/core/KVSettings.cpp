@@ -163,12 +163,15 @@ void LoadSettings(GradeDocument &doc)
     doc.TextfeldFormatVisible = true;
 
     const QString lists = p.FormsDir() + QStringLiteral("Listen");
-    if (!QFileInfo(lists).isDir() && ForceFolder(lists)) {
+    if (!QFileInfo(lists).isDir()) {
         QByteArray archive = listArchiveOverride();
         if (archive.isEmpty())
             ReadResource(QStringLiteral("ZIP_ListenAlle"), archive);
-        // Failures leave the folder as far as it was filled.
-        InstallListTemplates(p.FormsDir(), archive);
+        // Without any archive the folder is not made: an existing "Listen" stops every later installation, so an
+        // empty one would keep the templates away for good once a build carries them.
+        // Failures of the installation itself leave the folder as far as it was filled.
+        if (!archive.isEmpty() && ForceFolder(lists))
+            InstallListTemplates(p.FormsDir(), archive);
     }
 }
 

@@ -183,7 +183,8 @@ TEST(FileHelpers, ShortcutFilesAndLaunchers)
     ui.answer(ResultNo);
     EXPECT_TRUE(CreateShortcut(QStringLiteral("/bin/true"), QString(), QStringLiteral("Menu"), QStringLiteral("fehlt"),
                                4, false));
-    EXPECT_TRUE(ui.wasAsked(QStringLiteral("\"fehlt\" is not a subfolder of the")));
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral(
+        "\"fehlt\" is not a subfolder of the Start |\"Programs\" menu. Added the shortcut directly instead.")));
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Möchten Sie auch ein Symbol auf dem Desktop einfügen?")));
     EXPECT_FALSE(QFileInfo::exists(DesktopFolder() + QStringLiteral("/Menu.desktop")));
 }

@@ -89,13 +89,23 @@ TEST(Settings, FirstRunDefaultsFoldersAndListTemplates)
     LoadSettings(doc);
     EXPECT_TRUE(QFileInfo::exists(lists + QStringLiteral("Telefonliste.fr3")));
 
-    // No archive at all (or a broken one): the folder is made and stays empty, nothing is reported.
+    // A broken archive: the folder is made and stays empty, nothing is reported.
     QDir(lists).removeRecursively();
     RecordingUi ui;
     SetListTemplateArchive("not a zip");
     LoadSettings(doc);
     EXPECT_TRUE(QFileInfo(lists).isDir());
     EXPECT_TRUE(ui.asked().isEmpty());
+
+    // No archive at all: no empty folder is left that would keep a later build from installing the templates.
+    QDir(lists).removeRecursively();
+    SetListTemplateArchive(QByteArray());
+    QByteArray builtIn;
+    if (!ReadResource(QStringLiteral("ZIP_ListenAlle"), builtIn)) {
+        LoadSettings(doc);
+        EXPECT_FALSE(QFileInfo::exists(lists));
+        EXPECT_TRUE(ui.asked().isEmpty());
+    }
 }
 
 TEST(Settings, RoundTripThroughThePerUserStore)
@@ -173,6 +183,7 @@ TEST(Settings, PortableModeUsesTheIniFileBesideTheProgram)
     const QString iniFile = Prog().SettingsFileName();
     ASSERT_TRUE(kvtest::writeFile(iniFile, "[Programm]\r\nLand=SN\r\n[Zeugnis]\r\nTextEndeZeichenZ=\x95-\x95\r\n"));
     Prog().Portable = true;
+    ArchiveScope archive(listArchive({"Listen/Telefonliste.fr3"}));
     GradeDocument doc;
     LoadSettings(doc);
     EXPECT_EQ(doc.Schulname1, QStringLiteral("Aus der Registry"));
@@ -180,7 +191,7 @@ TEST(Settings, PortableModeUsesTheIniFileBesideTheProgram)
     EXPECT_EQ(doc.TextEndeZeichenZ, QStringLiteral("\u2022-\u2022"));
     EXPECT_EQ(Prog().DataDir(), scope.programDir() + QStringLiteral("/Daten/"));
     EXPECT_EQ(Prog().FormsDir(), scope.programDir() + QStringLiteral("/Formulare/"));
-    EXPECT_TRUE(QFileInfo(scope.programDir() + QStringLiteral("/Formulare/Listen")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(scope.programDir() + QStringLiteral("/Formulare/Listen/Telefonliste.fr3")));
 
     doc.Land = QStringLiteral("HH");
     doc.TextEndeZeichenZ = QStringLiteral("\u2022/\u2022");
