@@ -154,6 +154,14 @@ TEST(Zip, DamagedAndForeignInputIsRefused)
     QByteArray out;
     EXPECT_EQ(r.read(0, out), ZipReader::Status::Damaged);
 
+    // An unknown compression method is reported as such.
+    QByteArray odd = rawStoredZip("a.txt", "abc");
+    const qsizetype central = odd.indexOf("PK\x01\x02");
+    odd[8] = odd[central + 10] = char(0x63);
+    odd[9] = odd[central + 11] = char(0x7F);
+    ASSERT_TRUE(r.open(odd));
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::Unsupported);
+
     // Every truncation is refused or read without crash.
     const QByteArray good = makeArchive({{QStringLiteral("a.txt"), QByteArray(3000, 'z'), 1, QStringLiteral("k")}});
     for (int cut = 0; cut < good.size(); cut += 7) {
