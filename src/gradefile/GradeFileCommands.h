@@ -47,7 +47,8 @@ public:
     // With a "T-AV" column: adds the missing default work and social behaviour modules to the collection.
     void EnsureBehaviourTextModules();
 
-    // Writes the file header cells (0,1)..(5,1) from the document values.
+    // Writes the file header cells (0,1)..(5,1) from the document values; marked cells keep their property
+    // record from then on (a mark removed later is still written as "CellObject" 0).
     void WriteHeaderCells();
     // The name the save dialog proposes for a file without name: "ZONoten_S2009-2010-1[_Lehrer]".
     QString ProposedFileName() const;

@@ -474,6 +474,8 @@ bool GridCellRecord::decode(const QByteArray &extra, GridCellProperties *props, 
     *hasGraphic = false;
     if (extra.isEmpty())
         return false;
+    // encode writes every non-empty font name, so a record without one holds an empty name.
+    props->fontName.clear();
     try {
         GridStreamReader reader(extra);
         reader.beginRecord();

@@ -1,5 +1,6 @@
 #include "gradefile/GridGradeFile.h"
 
+#include "core/GradeTable.h"
 #include "gradefile/GradeTableGridAccess.h"
 #include "gradefile/GridCellRecord.h"
 #include "gradefile/GridNumberText.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace kv {
 
@@ -199,6 +202,7 @@ void readStream(GridTableAccess &table, const QPoint &point, GridStreamReader &r
             GridCellGraphic graphic;
             bool cellHasGraphic = false;
             GridCellRecord::decode(cell.extra, &props, &graphic, &cellHasGraphic);
+            props.cellObject = cell.mark; // the cell's own record holds the cell's mark
             reader.beginRecord();
             GridCellRecord::readProperties(reader, props, propHasGraphic);
             if (propHasGraphic) {
@@ -324,14 +328,40 @@ bool GridGradeFile::SaveGridFile(const GridTableAccess &table, const QString &fi
 
 bool GridGradeFile::SaveGridFile(GradeTable &table, const QString &fileName, QString *error)
 {
+    KeepMarkRecords(table);
     GradeTableGridAccess access(table);
     return SaveGridFile(access, fileName, error);
 }
 
 bool GridGradeFile::LoadGridFile(GradeTable &table, const QString &fileName, QString *error)
 {
-    GradeTableGridAccess access(table);
-    return LoadGridFile(access, fileName, error);
+    if (!table.observer()) {
+        GradeTableGridAccess access(table);
+        return LoadGridFile(access, fileName, error);
+    }
+    // A copy has no observer; assigning it back tells the view once. Cells read before a failure stay, as
+    // they would when loading in place.
+    GradeTable aside(table);
+    GradeTableGridAccess access(aside);
+    const bool ok = LoadGridFile(access, fileName, error);
+    table = std::move(aside);
+    return ok;
+}
+
+void GridGradeFile::KeepMarkRecords(GradeTable &table)
+{
+    const int rows = table.rowCount();
+    const int cols = table.colCount();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const GradeCell &cell = table.cell(c, r);
+            if (cell.mark != 0 && cell.extra.isEmpty()) {
+                GradeCell marked = cell;
+                GridCellRecord::setMark(marked, cell.mark);
+                table.setExtra(c, r, marked.extra);
+            }
+        }
+    }
 }
 
 } // namespace kv

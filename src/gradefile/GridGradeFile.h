@@ -26,9 +26,15 @@ public:
     // failure stay in the table.
     static bool LoadGridFile(GridTableAccess &table, const QString &fileName, QString *error = nullptr);
 
-    // The same on the grade table.
+    // The same on the grade table. Saving first gives marked cells their property record (KeepMarkRecords).
+    // A table shown in a view is loaded aside and assigned whole, so the view is told once, not per cell.
     static bool SaveGridFile(GradeTable &table, const QString &fileName, QString *error = nullptr);
     static bool LoadGridFile(GradeTable &table, const QString &fileName, QString *error = nullptr);
+
+    // A cell that was once given a mark keeps its property record, so that a mark removed later is still
+    // written as "CellObject" 0. Marks set without the grid layer (context menu, imports) get that record here:
+    // every marked cell without one receives the record the program creates with a mark.
+    static void KeepMarkRecords(GradeTable &table);
 
     // The whole table (column 0, row 0 to the last column and row).
     static QByteArray SaveGridStream(const GridTableAccess &table);

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ZonBytes.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -283,7 +284,15 @@ TEST_F(GradeFileCommandsTest, HeaderCellsAreReadAsTheFileHasThem)
         {"0", "", "", 1, nullptr},
         {"2", "", "A.zoz", 2, "A.zoz"},
         {"zwei", "", "", 1, nullptr},
+        // Looked up without regard to case; a path that leaves the forms folder counts as missing.
+        {"", "", "zeugnis ni\\a.ZOZ", 1, "Zeugnis NI/A.zoz"},
+        {"", "", "..\\..\\etc\\passwd", 1, nullptr},
+        {"", "", "Zeugnis NI\\..\\..\\x.zoz", 1, nullptr},
+        {"", "", "C:\\Formulare\\A.zoz", 1, nullptr},
+        {"", "", "/etc/passwd", 1, nullptr},
     };
+    ASSERT_TRUE(QDir().mkpath(Prog().FormsDir() + QStringLiteral("Zeugnis NI")));
+    ASSERT_TRUE(kvtest::writeFile(Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz"), "x"));
     for (const auto &c : cases) {
         m_doc.ResetGradeTable();
         m_doc.table().setText(0, 1, QStringLiteral("KVX-ZONoten_1"));
@@ -294,12 +303,13 @@ TEST_F(GradeFileCommandsTest, HeaderCellsAreReadAsTheFileHasThem)
         const QString file = path(QStringLiteral("h.zon"));
         ASSERT_TRUE(GridGradeFile::SaveGridFile(m_doc.table(), file));
         m_doc.Unterrichtsbeginn = QStringLiteral("alt");
-        ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false)) << c.halfYear;
+        ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false)) << c.form;
         EXPECT_EQ(m_doc.Halbjahr, c.expectedHalfYear) << c.halfYear;
         EXPECT_EQ(m_doc.Schuljahr, QStringLiteral("2009/2010"));
         EXPECT_EQ(m_doc.Unterrichtsbeginn, QString());
         EXPECT_EQ(m_doc.Zeugnisformular,
-                  c.expectedForm ? Prog().FormsDir() + QString::fromLatin1(c.expectedForm) : QString());
+                  c.expectedForm ? Prog().FormsDir() + QString::fromLatin1(c.expectedForm) : QString())
+            << c.form;
     }
     EXPECT_EQ(m_doc.Ausstellungsort, QString());
 }
@@ -391,4 +401,39 @@ TEST_F(GradeFileCommandsTest, MarksTravelThroughSaveAndOpen)
     ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false));
     EXPECT_EQ(m_doc.table().mark(12, 4), 2);
     EXPECT_EQ(m_doc.GetCellAndMarkByKey(4, QString()).Anmerkung, -1);
+}
+
+TEST_F(GradeFileCommandsTest, MarkSetThroughTheDocumentAndRemovedIsWrittenAsZero)
+{
+    // The context menu and the readers of other formats set marks on the document, not through the grid layer.
+    using namespace zontest;
+    m_doc.table().setText(12, 1, QStringLiteral("Note_DE"));
+    m_doc.table().setText(12, 2, QStringLiteral("1"));
+    m_doc.table().setText(13, 0, QStringLiteral("EN"));
+    m_doc.table().setText(13, 1, QStringLiteral("Note_EN"));
+    m_doc.table().setText(13, 2, QStringLiteral("1"));
+    m_doc.table().setText(13, 4, QStringLiteral("4"));
+    const QString file = savedGridFile(QStringLiteral("m.zon"));
+    Prog().LastFile = file;
+    m_doc.SetMark(12, 4, 1);
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    m_doc.SetMark(12, 4, 0);
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    const auto markedCell = [](int col, const QByteArray &text) {
+        return Rec("TGridCellIO").p("Col", i8(col)).p("Row", i8(4)).p("Cell", str(text)).p("HasProp", T).bytes();
+    };
+    EXPECT_TRUE(kvtest::readFile(file).contains(markedCell(12, "2.5") + markPropertyRecord(0)));
+
+    // A mark read from an XML grade file, removed, then written in the grid format.
+    m_doc.SetMark(13, 4, 2);
+    m_ui.answerFile(path(QStringLiteral("m.xml")), 2);
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    ASSERT_TRUE(m_cmd.OpenGradeFile(path(QStringLiteral("m.xml")), false));
+    const int en = m_doc.FindColumnByKey(QStringLiteral("Note_EN"));
+    ASSERT_GE(en, 12);
+    ASSERT_EQ(m_doc.GetMark(en, 4), 2);
+    m_doc.SetMark(en, 4, 0);
+    m_ui.answerFile(path(QStringLiteral("m2.zon")), 3);
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    EXPECT_TRUE(kvtest::readFile(path(QStringLiteral("m2.zon"))).contains(markedCell(en, "4") + markPropertyRecord(0)));
 }

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "ZonBytes.h"
 
+#include "core/GradeTable.h"
+#include "core/GradeTableObserver.h"
 #include "gradefile/Extended80.h"
 #include "gradefile/GridCellRecord.h"
 #include "gradefile/GridGradeFile.h"
@@ -161,28 +163,7 @@ TEST(GridGradeFileWriter, RemovedMarkKeepsThePropertyRecord)
     const QByteArray cellRec = expectedCellRecord(i8(0), i8(0), {}, true);
     ASSERT_TRUE(stream.contains(cellRec));
     const QByteArray prop = stream.mid(stream.indexOf(cellRec) + cellRec.size());
-    const QByteArray expectedProp = Rec("TGridCellPropIO")
-                                        .p("CellProperties.IsBaseCell", T)
-                                        .p("CellProperties.CellSpanX", i8(-1))
-                                        .p("CellProperties.CellSpanY", i8(-1))
-                                        .p("CellProperties.Alignment", ident("taLeftJustify"))
-                                        .p("CellProperties.BorderColor", ident("clBlack"))
-                                        .p("CellProperties.BorderWidth", i8(0))
-                                        .p("CellProperties.BrushColor", ident("clWindow"))
-                                        .p("CellProperties.BrushColorTo", ident("clWindow"))
-                                        .p("CellProperties.BrushStyle", ident("bsSolid"))
-                                        .p("CellProperties.CellObject", i8(0))
-                                        .p("CellProperties.FontColor", ident("clWindowText"))
-                                        .p("CellProperties.FontName", str("Tahoma"))
-                                        .p("CellProperties.FontSize", i8(8))
-                                        .p("CellProperties.FontStyle", kvtest::hex("0B 00"))
-                                        .p("CellProperties.Editor", ident("edNormal"))
-                                        .p("CellProperties.GradientDirection", ident("GradientVertical"))
-                                        .p("CellProperties.ReadOnly", F)
-                                        .p("CellProperties.VAlignment", ident("vtaTop"))
-                                        .p("CellProperties.WordWrap", F)
-                                        .p("CellProperties.NodeLevel", i8(0))
-                                        .p("HasGraphic", F);
+    const QByteArray expectedProp = markPropertyRecord(0);
     EXPECT_EQ(prop.toHex(' '), expectedProp.toHex(' '));
 }
 
@@ -349,6 +330,67 @@ TEST(GridGradeFileReader, PartialFilePlacesItsFirstCellAtTheLoadPoint)
     EXPECT_EQ(sheet.text(0, 0), QStringLiteral("bleibt"));
     EXPECT_EQ(sheet.text(2, 3), QStringLiteral("a"));
     EXPECT_EQ(sheet.text(3, 3), QStringLiteral("b"));
+}
+
+TEST(GridGradeFileReader, PropertyRecordStartsFromTheCellsOwnValues)
+{
+    // The cell was marked by the program and has no record yet; the file's record carries no "CellObject"
+    // and an explicitly empty font name.
+    GridSheet sheet(2, 1);
+    GradeCell marked;
+    marked.mark = 99;
+    sheet.setCell(0, 0, marked);
+    const QByteArray stream = header(1, 1, "", "", false) + cell(0, 0, {}, true) +
+                              Rec("TGridCellPropIO").p("CellProperties.FontName", str("")).p("HasGraphic", F).bytes();
+    QString error;
+    ASSERT_TRUE(GridGradeFile::ReadGridStream(sheet, QPoint(0, 0), stream, 0, &error)) << qPrintable(error);
+    EXPECT_EQ(sheet.cell(0, 0).mark, 99);
+    const QByteArray written = GridGradeFile::SaveGridStream(sheet);
+    EXPECT_TRUE(written.contains(QByteArray("\x19"
+                                            "CellProperties.CellObject") +
+                                 i8(99)));
+    EXPECT_FALSE(written.contains("FontName")) << "an empty font name is left out";
+}
+
+TEST(GridGradeFileReader, TableShownInAViewIsToldOnceNotPerCell)
+{
+    struct CountingObserver : GradeTableObserver
+    {
+        void tableShapeChanged() override { ++shapes; }
+        void cellChanged(int, int) override { ++cells; }
+        int shapes = 0;
+        int cells = 0;
+    };
+    GradeTable source(3, 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            source.setText(c, r, QString::number(r * 3 + c));
+    source.setMark(2, 4, 99);
+    source.setColWidth(1, 180);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("v.zon"));
+    ASSERT_TRUE(GridGradeFile::SaveGridFile(source, file));
+    QByteArray truncated = kvtest::readFile(file);
+    truncated.chop(40);
+    const QString broken = dir.filePath(QStringLiteral("kaputt.zon"));
+    ASSERT_TRUE(kvtest::writeFile(broken, truncated));
+
+    for (const QString &name : {file, broken}) {
+        GradeTable plain(1, 1);
+        const bool plainOk = GridGradeFile::LoadGridFile(plain, name);
+        GradeTable shown(1, 1);
+        CountingObserver view;
+        shown.setObserver(&view);
+        EXPECT_EQ(GridGradeFile::LoadGridFile(shown, name), plainOk) << qPrintable(name);
+        EXPECT_EQ(view.cells, 0);
+        EXPECT_GE(view.shapes, 1);
+        EXPECT_EQ(shown.observer(), &view);
+        ASSERT_EQ(shown.rowCount(), plain.rowCount());
+        ASSERT_EQ(shown.colCount(), plain.colCount());
+        for (int r = 0; r < plain.rowCount(); ++r)
+            EXPECT_EQ(shown.rowCells(r), plain.rowCells(r)) << r;
+        EXPECT_EQ(shown.colWidth(1), 180);
+    }
 }
 
 TEST(GridGradeFileReader, RejectsBrokenAndHostileFiles)

@@ -82,4 +82,31 @@ inline QByteArray cell(int col, int row, const QByteArray &textValue = {}, bool 
     return r;
 }
 
+// The property record the program writes for a cell it gave a mark (display values as it creates them).
+inline QByteArray markPropertyRecord(int cellObject)
+{
+    return Rec("TGridCellPropIO")
+        .p("CellProperties.IsBaseCell", T)
+        .p("CellProperties.CellSpanX", i8(-1))
+        .p("CellProperties.CellSpanY", i8(-1))
+        .p("CellProperties.Alignment", ident("taLeftJustify"))
+        .p("CellProperties.BorderColor", ident("clBlack"))
+        .p("CellProperties.BorderWidth", i8(0))
+        .p("CellProperties.BrushColor", ident("clWindow"))
+        .p("CellProperties.BrushColorTo", ident("clWindow"))
+        .p("CellProperties.BrushStyle", ident("bsSolid"))
+        .p("CellProperties.CellObject", i8(cellObject))
+        .p("CellProperties.FontColor", ident("clWindowText"))
+        .p("CellProperties.FontName", str("Tahoma"))
+        .p("CellProperties.FontSize", i8(8))
+        .p("CellProperties.FontStyle", QByteArray("\x0B\x00", 2))
+        .p("CellProperties.Editor", ident("edNormal"))
+        .p("CellProperties.GradientDirection", ident("GradientVertical"))
+        .p("CellProperties.ReadOnly", F)
+        .p("CellProperties.VAlignment", ident("vtaTop"))
+        .p("CellProperties.WordWrap", F)
+        .p("CellProperties.NodeLevel", i8(0))
+        .p("HasGraphic", F);
+}
+
 } // namespace zontest
