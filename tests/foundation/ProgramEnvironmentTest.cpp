@@ -78,6 +78,7 @@ TEST(ProgramEnvironment, ProgramPasswordCheck)
         {"right", "[Kennwort]\r\nPWProg=Se\xE4krEt\r\n", QStringLiteral("SeäkrEt"), true, true},
         {"wrong case", "[Kennwort]\r\nPWProg=SeakrEt\r\n", QStringLiteral("seakret"), true, false},
         {"closed", "[X]\r\nPWProg=abc\r\n", {}, true, false},
+        {"repeated key: the first counts", "[X]\r\nPWProg=abc\r\nPWProg=\r\n", QStringLiteral("x"), true, false},
     };
     for (const Case &c : cases) {
         kvtest::ProgScope scope;

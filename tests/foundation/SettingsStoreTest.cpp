@@ -32,7 +32,7 @@ TEST(IniFile, ReadsSectionsKeysAndEncodings)
          QStringLiteral("ä")},
         {"broken utf-8 is single-byte", QByteArray("[Zeugnis]\nTextEndeZeichenZ=\xE4\xC3\n"),
          IniFile::Encoding::SingleByte, QStringLiteral("äÃ")},
-        {"last repeated key wins, '=' in value", QByteArray("[Zeugnis]\nTextEndeZeichenZ=a\nTextEndeZeichenZ=b=c\n"),
+        {"first repeated key wins, '=' in value", QByteArray("[Zeugnis]\nTextEndeZeichenZ=b=c\nTextEndeZeichenZ=a\n"),
          IniFile::Encoding::SingleByte, QStringLiteral("b=c")},
         {"repeated section is merged", QByteArray("[Zeugnis]\nx=1\n[Datei]\n[ZEUGNIS]\nTextEndeZeichenZ=z\n"),
          IniFile::Encoding::SingleByte, QStringLiteral("z")},

@@ -83,9 +83,10 @@ void IniFile::parse(const QByteArray &input)
         }
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
-        const int at = findKey(*current, key);
-        if (at >= 0)
-            current->lines[at].text = value; // a repeated key: the last one wins
+        // A repeated key: the first one counts, as Windows reads INI files (an empty "PWProg=" further down
+        // must not lift the password above it); the repetition is kept as an inert line.
+        if (findKey(*current, key) >= 0)
+            current->lines.append(Line{QString(), line});
         else
             current->lines.append(Line{key, value});
     }
