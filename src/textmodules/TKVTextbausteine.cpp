@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -435,10 +436,22 @@ bool TKVTextbausteine::ExportToFile(const QString &bereich, int wertung, bool nu
 
 void TKVTextbausteine::DeleteBereich(const QString &bereich)
 {
+    std::vector<std::pair<TKVTextbaustein *, QString>> dropped;
     for (const auto &m : m_items)
-        if (m->Bereich == bereich)
+        if (m->Bereich == bereich) {
+            dropped.emplace_back(m.get(), m->Bereich);
             m->Bereich = kDeletedArea;
-    SaveToFile();
+        }
+    if (!SaveToFile()) {
+        // Reloading now would bring back the old file (or none) without a word; the modules keep their area.
+        for (const auto &[m, area] : dropped)
+            m->Bereich = area;
+        if (!m_lastErrorShown) {
+            m_lastErrorShown = true;
+            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
+        }
+        return;
+    }
     LoadFromFile();
     BereichFilter.clear();
     WertungFilter = 0;

@@ -72,6 +72,7 @@ public:
     // marked ones to a new file; writes nothing when none matches. True when a file was written.
     bool ExportToFile(const QString &bereich, int wertung, bool nurMarkierte, const QString &fileName);
     // Every module whose area is exactly bereich is dropped; the collection is saved and loaded again.
+    // When the save fails the failure is reported and the collection stays as it was.
     void DeleteBereich(const QString &bereich);
     // Every module whose area equals the (trimmed) old name gets the (trimmed, non-empty) new name.
     void RenameBereich(const QString &bereichAlt, const QString &bereichNeu);

@@ -371,6 +371,22 @@ TEST_F(CollectionTest, DeleteAndRenameAreasAreExact)
     EXPECT_EQ(tb.at(1)->Bereich, QStringLiteral("SV"));
 }
 
+TEST_F(CollectionTest, DeletingAnAreaThatCannotBeSavedIsReportedAndChangesNothing)
+{
+    // A plain file where the collection's folder should be: the file cannot be created.
+    ASSERT_TRUE(kvtest::writeFile(path(QStringLiteral("sperre")), QByteArray("x")));
+    tb.FileName = path(QStringLiteral("sperre/textbausteine.tbs"));
+    tb.AddBaustein(QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("AV"), 0);
+    tb.AddBaustein(QStringLiteral("2"), QStringLiteral("t"), QStringLiteral("SV"), 0);
+    tb.BereichFilter = QStringLiteral("SV");
+    tb.DeleteBereich(QStringLiteral("AV"));
+    EXPECT_EQ(codes(tb), QStringList({"1", "2"}));
+    EXPECT_EQ(tb.at(0)->Bereich, QStringLiteral("AV"));
+    EXPECT_EQ(tb.BereichFilter, QStringLiteral("SV"));
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_TRUE(ui.asked().at(0).content.contains(QStringLiteral("kann nicht angelegt werden")));
+}
+
 TEST_F(CollectionTest, BehaviourModulesAddOnlyWhatIsMissing)
 {
     tb.AddBaustein(QStringLiteral("AV1"), QStringLiteral("eigener Text"), QStringLiteral("AV"), 1);
