@@ -1,8 +1,11 @@
 #include "core/KVText.h"
 
+#include <QByteArray>
 #include <QLocale>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace kv {
 
@@ -86,6 +89,45 @@ QString IntOrText(int value, const QString &fallback)
     return value == 0 ? fallback : QString::number(value);
 }
 
+namespace {
+
+// Rounds to `decimals` places half away from zero on the exact decimal value, as the format routine of the
+// original platform does: an average of 2.25 shown with one place is 2,3 (printf would round the tie to even).
+double roundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 30)
+        return value;
+    const int extra = 25;
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals + extra, std::fabs(value));
+    if (size <= 0)
+        return value;
+    std::string digits(size_t(size) + 1, '\0');
+    std::snprintf(digits.data(), digits.size(), "%.*f", decimals + extra, std::fabs(value));
+    digits.resize(size_t(size));
+    // The C library may write the decimal separator of the system locale.
+    const size_t point = digits.find_first_of(".,");
+    if (point == std::string::npos)
+        return value;
+    digits[point] = '.';
+    const size_t cut = point + 1 + size_t(decimals);
+    const bool up = digits[cut] >= '5';
+    digits.resize(decimals == 0 ? point : cut);
+    bool carry = up;
+    for (size_t i = digits.size(); carry && i > 0; --i) {
+        char &d = digits[i - 1];
+        if (d == '.')
+            continue;
+        carry = d == '9';
+        d = carry ? '0' : char(d + 1);
+    }
+    if (carry)
+        digits.insert(digits.begin(), '1');
+    const double rounded = QByteArray::fromStdString(digits).toDouble();
+    return value < 0 ? -rounded : rounded;
+}
+
+} // namespace
+
 QString FormatOrEmpty(const QString &formatText, double value)
 {
     if (value == 0)
@@ -129,15 +171,23 @@ QString FormatOrEmpty(const QString &formatText, double value)
         ++j;
         QString piece;
         if (conv == QLatin1Char('n')) {
+            const int decimals = precision.isEmpty() ? 2 : precision.toInt();
             QLocale german(QLocale::German, QLocale::Germany);
-            piece = german.toString(value, 'f', precision.isEmpty() ? 2 : precision.toInt());
+            piece = german.toString(roundHalfAway(value, decimals), 'f', decimals);
         } else if (conv == QLatin1Char('f') || conv == QLatin1Char('e') || conv == QLatin1Char('g')) {
+            double shown = value;
+            if (conv == QLatin1Char('f')) {
+                // Two places unless the format says otherwise, as in the original format routine.
+                if (precision.isEmpty())
+                    precision = QStringLiteral("2");
+                shown = roundHalfAway(value, precision.toInt());
+            }
             const QByteArray spec =
                 QStringLiteral("%%1%2%3%4")
                     .arg(flags, width, precision.isEmpty() ? QString() : QLatin1Char('.') + precision, conv)
                     .toLatin1();
             char buffer[128];
-            std::snprintf(buffer, sizeof buffer, spec.constData(), value);
+            std::snprintf(buffer, sizeof buffer, spec.constData(), shown);
             piece = QString::fromLatin1(buffer).replace(QLatin1Char('.'), QLatin1Char(','));
         } else if (conv == QLatin1Char('d')) {
             piece = QString::number(qint64(value));

@@ -75,6 +75,24 @@ TEST(TextHelpers, ComposeCountIntOrFormat)
     EXPECT_EQ(FormatOrEmpty(QStringLiteral("%.1f"), 0.0), QString());
 }
 
+TEST(TextHelpers, FormatOrEmptyRoundsHalfAwayFromZero)
+{
+    // Averages of four grades end in ,25 or ,75; the printed one-place average rounds such ties up.
+    struct Case
+    {
+        const char *format;
+        double value;
+        const char *expected;
+    } cases[] = {
+        {"%.1f", 9.0 / 4, "2,3"}, {"%.1f", 11.0 / 4, "2,8"}, {"%.1f", 1.25, "1,3"},          {"%.2f", 2.125, "2,13"},
+        {"%.1f", 9.96, "10,0"},   {"%.0f", 2.5, "3"},        {"%.1f", -2.25, "-2,3"},        {"%.1f", 2.24, "2,2"},
+        {"%5.1f", 3.25, "  3,3"}, {"%f", 2.5, "2,50"},       {"%.2n", 1234.125, "1.234,13"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatOrEmpty(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected))
+            << c.format << " " << c.value;
+}
+
 TEST(TextHelpers, CaseFoldingTouchesOnlyAsciiLetters)
 {
     EXPECT_EQ(asciiUpper(QStringLiteral("äbc")), QStringLiteral("äBC"));
