@@ -32,7 +32,7 @@ TfrmVersetzung::TfrmVersetzung(QWidget *parent) : QDialog(parent)
         eStufeNeu->addItem(QString::number(i));
     eStufeNeu->setMaxVisibleItems(16);
     eStufeNeu->setCurrentIndex(0);
-    eStufeNeu->setToolTip(QStringLiteral("Jahrgangsstufe oder Schulbesuchsjahr"));
+    eStufeNeu->setToolTip(QStringLiteral("Jahrgangsstufe oder Schulbesuchsjahr\n(je nach Formular)"));
     form->addRow(QStringLiteral("von Klasse"), eKlasseAlt);
     form->addRow(QStringLiteral("nach Klasse *"), eKlasseNeu);
     auto *stufeLabel = new QLabel(QStringLiteral("Jahrgangsstufe oder Schulbesuchsjahr\n(je nach Formular)"), group);

@@ -118,7 +118,7 @@ TfrmMain::TfrmMain(StartMode mode, QWidget *parent) : QMainWindow(parent)
     dl->setContentsMargins(0, 0, 0, 0);
     sg = new GridView(pgDaten);
     sg->setObjectName(QStringLiteral("sg"));
-    sg->setFixedColor(QColor(0xF0, 0xF3, 0xF4));
+    sg->setFixedColor(QColor(0xF4, 0xF3, 0xF0));
     dl->addWidget(sg);
     pgHilfe = new QWidget(pgc);
     auto *hl = new QVBoxLayout(pgHilfe);
@@ -136,7 +136,7 @@ TfrmMain::TfrmMain(StartMode mode, QWidget *parent) : QMainWindow(parent)
     createStatusBar();
     createContextMenu();
 
-    // The grade table: empty, "1"/"0" are the check-box values, fixed cells in F0F3F4.
+    // The grade table: empty, "1"/"0" are the check-box values, fixed cells warm grey (red F4, green F3, blue F0).
     m_doc.table().clear();
     m_source = std::make_unique<GradeTableSource>(m_doc.table(), sg);
     GridHooks hooks;
@@ -324,7 +324,7 @@ void TfrmMain::createToolPanel()
     btOpen = button(QStringLiteral("Öffnen"), QStyle::SP_DialogOpenButton, &TfrmMain::mnuOpenClick);
     btSave = button(QStringLiteral("Speichern"), QStyle::SP_DialogSaveButton, &TfrmMain::mnuFileSaveClick);
     btSchueler = button(QStringLiteral("Schüler"), QStyle::SP_FileDialogDetailedView, &TfrmMain::mnuSchuelerEditClick);
-    btZeugnisdaten = button(QStringLiteral(" Formular"), QStyle::SP_FileDialogInfoView, nullptr);
+    btZeugnisdaten = button(QStringLiteral(" Formular"), QStyle::SP_FileDialogInfoView, &TfrmMain::btZeugnisdatenClick);
     btPrint = button(QStringLiteral("Zeugnis"), QStyle::SP_FileDialogContentsView, nullptr);
     btPrint->setToolTip(QStringLiteral("Zeugnis für den aktuellen Schüler drucken\nEs wird das Formular verwendet,\n"
                                        "dass unter \"Zeugnisdaten\" ausgewählt ist."));
@@ -416,7 +416,7 @@ bool TfrmMain::eventFilter(QObject *object, QEvent *event)
     }
     if (object == lbHalbjahr && event->type() == QEvent::MouseButtonRelease) {
         // The half-year label leads to the report data, as the " Formular" button does.
-        mnuZeugnisdatenClick();
+        btZeugnisdatenClick();
         return true;
     }
     return QMainWindow::eventFilter(object, event);
@@ -884,7 +884,7 @@ void TfrmMain::mnuSchuelerEditClick()
     if (!sg->commitEdit())
         return;
     {
-        TfrmDaten dlg(m_doc, formsDir(), {}, this);
+        TfrmDaten dlg(m_doc, formsDir(), dataDialogHooks(), this);
         if (dlg.Execute()) {
             m_doc.GradeFileModified = true;
             ApplyTableLayout();
@@ -917,10 +917,47 @@ void TfrmMain::mnuZeugnisdatenClick()
     UpdateDisplay();
 }
 
+void TfrmMain::btZeugnisdatenClick()
+{
+    if (!sg->commitEdit())
+        return;
+    if (EditZeugnisdaten())
+        PrintZeugnis();
+    UpdateDisplay();
+}
+
 bool TfrmMain::EditZeugnisdaten()
 {
-    TfrmZeugnisdaten dlg(m_doc, formsDir(), {}, this);
+    TfrmZeugnisdaten dlg(m_doc, formsDir(), dataDialogHooks(), this);
     return dlg.Execute();
+}
+
+DataDialogHooks TfrmMain::dataDialogHooks()
+{
+    DataDialogHooks hooks;
+    // Until the form chooser window is connected, a file dialog in the forms folder stands in for it, so a
+    // class form can be chosen and the report data can be confirmed at all.
+    hooks.chooseForm = [](FormChoiceRequest &request) {
+        FileDialogRequest dialog;
+        dialog.title = QStringLiteral("Zeugnisformular auswählen");
+        dialog.filter = QStringLiteral("Zeugnisformulare (*.") + request.formExt + QLatin1Char(')');
+        dialog.initialDir = request.current.isEmpty() ? request.formsDir : QFileInfo(request.current).absolutePath();
+        dialog.fileName = request.current;
+        const QString chosen = ui().openFileName(dialog);
+        if (chosen.isEmpty())
+            return false;
+        // A form outside the forms folder could not be stored relative to it and would be lost on saving.
+        const QString base = QDir::cleanPath(QFileInfo(request.formsDir).absoluteFilePath());
+        const QString file = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+        if (base.isEmpty() || !file.startsWith(base + QLatin1Char('/'))) {
+            ui().messageBox(QStringLiteral("Das Zeugnisformular muss im Formularordner liegen:\n") +
+                            QDir::toNativeSeparators(base));
+            return false;
+        }
+        request.fileName = file;
+        return true;
+    };
+    return hooks;
 }
 
 void TfrmMain::PrintZeugnis(int row)

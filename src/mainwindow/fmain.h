@@ -5,6 +5,7 @@
 #include "core/GradeDocument.h"
 #include "core/MainWindowHooks.h"
 #include "gradefile/GradeFileCommands.h"
+#include "mainwindow/DataDialogHooks.h"
 
 #include <QMainWindow>
 #include <QSet>
@@ -65,6 +66,9 @@ public:
     void mnuSchuelerEditClick();
     void mnuFachEditClick();
     void mnuZeugnisdatenClick();
+    void btZeugnisdatenClick();
+    // The connections of the data dialogs to other windows (form choice, mail).
+    kv::DataDialogHooks dataDialogHooks();
     void pmnuDateiInfoClick();
     void acHelpInfoExecute();
     void mnuDesktopsymbolClick();

@@ -4,10 +4,16 @@
 #include "core/GradeDocument.h"
 #include "mainwindow/fDaten.h"
 #include "mainwindow/fDatenfeld.h"
+#include "mainwindow/fEintragAlleDaten.h"
+#include "mainwindow/fEintragAlleText.h"
+#include "mainwindow/fPrintTabelle.h"
+#include "mainwindow/fTabelleAnpassen.h"
+#include "mainwindow/fVersetzung.h"
 #include "mainwindow/fZeugnisdaten.h"
 #include "platform/ui/RecordingUi.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -63,6 +69,19 @@ TEST(DialogPictures, GrabEachDialog)
     picture(feld, "dlg_datenfeld.png", [&] { return feld.Execute(); });
     TfrmZeugnisdaten zeugnis(doc, QString(), hooks);
     picture(zeugnis, "dlg_zeugnisdaten.png", [&] { return zeugnis.Execute(); });
+
+    TfrmPrintTabelle print;
+    picture(print, "dlg_printtabelle.png", [&] { return print.Execute(); });
+    TfrmEintragAlleText text;
+    text.lbFach->setText(QStringLiteral("Textfeld: T-AV"));
+    picture(text, "dlg_eintragalletext.png", [&] { return !text.Execute().isEmpty(); });
+    TfrmEintragAlleDaten daten2;
+    daten2.lbFach->setText(QStringLiteral("Feld: DE"));
+    picture(daten2, "dlg_eintragalledaten.png", [&] { return !daten2.Execute().isEmpty(); });
+    TfrmVersetzung versetzung;
+    picture(versetzung, "dlg_versetzung.png", [&] { return versetzung.Execute(QStringLiteral("8b")); });
+    TfrmTabelleAnpassen anpassen;
+    picture(anpassen, "dlg_tabelleanpassen.png", [&] { return anpassen.Execute(); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fTabelleAnpassen.h"
 #include "mainwindow/fVersetzung.h"
+#include "mainwindow/fZeugnisdaten.h"
 #include "mainwindow/fmain.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridTableView.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -224,6 +229,8 @@ TEST(MainWindow, CellColoursAndAlignment)
     // Pupil columns: red for girls, navy for boys.
     EXPECT_EQ(styleOf(f, spSchueler, 4, Qt::ForegroundRole), QStringLiteral("#ff0000"));
     EXPECT_EQ(styleOf(f, spSchueler, 5, Qt::ForegroundRole), QStringLiteral("#000080"));
+    // Fixed cells: red F4, green F3, blue F0.
+    EXPECT_EQ(styleOf(f, spSchueler, 4, Qt::BackgroundRole), QStringLiteral("#f4f3f0"));
     // Grade bands off: only 5 and 6 (also "5-") in red.
     EXPECT_EQ(styleOf(f, MA, 5, Qt::ForegroundRole), QStringLiteral("#ff0000"));
     EXPECT_EQ(styleOf(f, EN, 5, Qt::ForegroundRole), QString()); // "TG"
@@ -546,4 +553,43 @@ TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)
     EXPECT_TRUE(f.ui.wasAsked(QStringLiteral("Möchten Sie die geänderte Notendatei speichern?")));
     f.ui.answer(ResultNo);
     EXPECT_TRUE(f.w.close());
+}
+
+// A file without a class form must not be a dead end: the " Formular" button opens the report data, a form is
+// chosen inside the forms folder, and OK is then accepted; a form outside the forms folder is refused.
+TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
+{
+    Window f;
+    QTemporaryDir forms;
+    ASSERT_TRUE(forms.isValid());
+    const QString savedForms = Prog().FormsPath;
+    Prog().FormsPath = forms.path();
+    const QString form = forms.filePath(QStringLiteral("Zeugnis GS.zoz"));
+    QFile(form).open(QIODevice::WriteOnly);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("fremd.zoz"));
+    QFile(outside).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(f.w.btZeugnisdaten->isVisible());
+    ASSERT_TRUE(f.w.btZeugnisdaten->isEnabled());
+    f.ui.answerFile(outside);
+    f.ui.answer(ResultOk); // the notice about the forms folder
+    f.ui.answerFile(form);
+    bool outsideRefused = false;
+    kvtest::onNextModal<TfrmZeugnisdaten>([&](TfrmZeugnisdaten *d) {
+        auto *choose = d->findChild<QPushButton *>(QStringLiteral("btFormular"));
+        ASSERT_TRUE(choose->isEnabled());
+        choose->click();
+        outsideRefused = f.doc.Zeugnisformular.isEmpty();
+        choose->click();
+        d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    f.w.btZeugnisdaten->click();
+    Prog().FormsPath = savedForms;
+
+    EXPECT_TRUE(outsideRefused);
+    EXPECT_TRUE(f.ui.texts().join(QLatin1Char('|')).contains(QStringLiteral("Formularordner")));
+    EXPECT_EQ(QFileInfo(f.doc.Zeugnisformular).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
+    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.ui.wasAsked(QStringLiteral("Bitte wählen Sie zunächst ein Zeugnisformular aus.")));
 }

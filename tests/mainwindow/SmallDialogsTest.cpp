@@ -88,6 +88,7 @@ TEST(SmallDialogs, PromotionLevel)
     for (const auto &c : cases) {
         TfrmVersetzung d;
         EXPECT_EQ(d.eStufeNeu->count(), 14);
+        EXPECT_EQ(d.eStufeNeu->toolTip(), QStringLiteral("Jahrgangsstufe oder Schulbesuchsjahr\n(je nach Formular)"));
         kvtest::onNextModal<TfrmVersetzung>([&](TfrmVersetzung *dlg) {
             dlg->eKlasseAlt->setText(QStringLiteral(" 6b "));
             dlg->eKlasseNeu->setText(QStringLiteral(" 7b"));
