@@ -76,7 +76,9 @@ bool OfferUpdateCheck(const GradeDocument &doc)
 
 void MainFormCloseSettings(QWidget *mainWindow, const GradeDocument &doc)
 {
-    SaveSettings(doc);
+    if (!SaveSettings(doc))
+        ui().messageBox(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), QString(), ButtonOk,
+                        DialogIcon::Error);
     SaveWindowPlacement(mainWindow, PlacementKey());
 }
 

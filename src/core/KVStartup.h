@@ -28,7 +28,7 @@ bool UpdateCheckDue(const QDate &last, const QDate &today);
 // When due: stores today as the offer date (settings written at once) and asks; true when the user chose
 // "Ja, Updates suchen" (the caller then opens the updates dialog).
 bool OfferUpdateCheck(const GradeDocument &doc);
-// Main-window close: settings, then the window placement.
+// Main-window close: settings (a failed write of the per-user store is reported), then the window placement.
 void MainFormCloseSettings(QWidget *mainWindow, const GradeDocument &doc);
 // End of the process: the private temporary folder is deleted.
 void FinalizeProgramEnvironment();

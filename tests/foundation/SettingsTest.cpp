@@ -205,6 +205,20 @@ TEST(Settings, PortableModeUsesTheIniFileBesideTheProgram)
     EXPECT_FALSE(reg.contains(QStringLiteral("Zeugnis"), QStringLiteral("TextEndeZeichenZ")));
 }
 
+TEST(Startup, FailedSettingsWriteIsReportedAtClose)
+{
+    kvtest::ProgScope scope;
+    GradeDocument doc;
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmMain"));
+    // A folder where the settings file belongs: the write cannot succeed.
+    ASSERT_TRUE(QDir().mkpath(RegistryStore(Prog().RegKey).fileName()));
+    RecordingUi ui;
+    MainFormCloseSettings(&window, doc);
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.")));
+    QDir(RegistryStore(Prog().RegKey).fileName()).removeRecursively();
+}
+
 TEST(Startup, CreateCloseAndUpdateOffer)
 {
     kvtest::ProgScope scope;
