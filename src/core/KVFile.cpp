@@ -230,13 +230,16 @@ bool DeleteFolder(const QString &folder)
 
 void ListFiles(const QString &folder, const QString &mask, QStringList &list, bool relativeNames)
 {
+    // Masks written the Windows way work too: "\" separates folders and "*.*" means every file.
     QString subFolder;
-    QString pattern = mask;
-    const int slash = mask.lastIndexOf(QLatin1Char('/'));
+    QString pattern = QString(mask).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = pattern.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0) {
-        subFolder = mask.left(slash + 1);
-        pattern = mask.mid(slash + 1);
+        subFolder = pattern.left(slash + 1);
+        pattern = pattern.mid(slash + 1);
     }
+    if (pattern == QLatin1String("*.*"))
+        pattern = QStringLiteral("*");
     const QString base = WithBackslash(folder);
     const QDir dir(base + subFolder);
     if (!dir.exists())

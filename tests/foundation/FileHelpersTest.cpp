@@ -121,6 +121,11 @@ TEST(FileHelpers, ListFilesVisitsSubfoldersFirstAndSkipsDotFolders)
     ListFiles(dir.path() + QStringLiteral("/"), QStringLiteral("*.fr3"), full, false);
     EXPECT_EQ(full.size(), 5);
     EXPECT_TRUE(full.contains(dir.filePath(QStringLiteral("top.fr3"))));
+    // Windows-style masks: "\\" separates folders, "*.*" takes files without an extension too.
+    ASSERT_TRUE(kvtest::writeFile(dir.filePath(QStringLiteral("Listen/sub/LIESMICH")), "x"));
+    QStringList windows;
+    ListFiles(dir.path(), QStringLiteral("Listen\\sub\\*.*"), windows, true);
+    EXPECT_EQ(windows, QStringList({"Listen/sub/c.fr3", "Listen/sub/LIESMICH"}));
     QStringList none;
     ListFiles(dir.filePath(QStringLiteral("missing")), QStringLiteral("*"), none, true);
     EXPECT_TRUE(none.isEmpty());
