@@ -32,6 +32,7 @@ TfrmTabelleAnpassen::TfrmTabelleAnpassen(QWidget *parent) : QDialog(parent)
                             table);
     hint->setWordWrap(true);
     hint->setFixedWidth(340);
+    hint->setMinimumHeight(hint->heightForWidth(340));
     tl->addWidget(hint);
     layout->addWidget(table);
 

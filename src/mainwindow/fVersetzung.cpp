@@ -47,6 +47,8 @@ TfrmVersetzung::TfrmVersetzung(QWidget *parent) : QDialog(parent)
                    this);
     note->setWordWrap(true);
     note->setFixedWidth(380);
+    // The dialog has a fixed size: the wrapped note must claim the height of all its lines.
+    note->setMinimumHeight(note->heightForWidth(380));
     layout->addWidget(note);
 
     btnOK = new QPushButton(QStringLiteral("Ausführen"), this);

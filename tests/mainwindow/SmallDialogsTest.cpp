@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,4 +109,22 @@ TEST(SmallDialogs, TableViewFontRange)
     EXPECT_EQ(d.eFontSize->minimum(), 6);
     EXPECT_EQ(d.eFontSize->maximum(), 400);
     EXPECT_EQ(d.btnOK->text(), QStringLiteral("OK"));
+}
+
+// The dialogs have a fixed size: every wrapped text must get the height of all its lines, none is cut off.
+TEST(SmallDialogs, WrappedTextsAreNotCutOff)
+{
+    TfrmVersetzung versetzung;
+    TfrmTabelleAnpassen anpassen;
+    for (QDialog *d : {static_cast<QDialog *>(&versetzung), static_cast<QDialog *>(&anpassen)}) {
+        d->show();
+        QApplication::processEvents();
+        for (QLabel *label : d->findChildren<QLabel *>()) {
+            if (label->wordWrap() && label->isVisible()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << d->windowTitle().toStdString() << ": " << label->text().left(30).toStdString();
+            }
+        }
+        d->hide();
+    }
 }
