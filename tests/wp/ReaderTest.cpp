@@ -290,6 +290,8 @@ TEST(WpReader, OddInputsWriteStableOutput)
         "<div><txtobj class=\"a%2541\" wpsty=[[Type:7;Name:\"x[[y\";Source:[[ [a]];]] ch=1/>x</div>",
         "<div name=\"a&amp;b\"><hy/></div><div>x</div>",
         "<table><tr><td>a<div>b</div></td><tr></table>",
+        "<div><txtobj wpsty=[[Type:12;Mode:3;]] data=\"wpvcl-binary\" type=\"PNG\"><!--iVBORw0K--></txtobj></div>",
+        "<div><begin Tag=4 wpsty=[[Type:1;Mode:-29;]]/>x<end Tag=4/></div>",
     };
     for (const char *in : inputs) {
         const QByteArray first = roundTrip(doc(in));

@@ -481,7 +481,7 @@ bool TWPTOOLSWriter::willWrite(const WpTextObject &o) const
 void TWPTOOLSWriter::writeObject(const WpChar &c)
 {
     const WpTextObject &o = *c.object;
-    auto classStyleProps = [&] {
+    auto classStyleProps = [&](bool withObject) {
         if (!o.className.isEmpty()) {
             put(" class=\"");
             QString n = o.className;
@@ -495,13 +495,13 @@ void TWPTOOLSWriter::writeObject(const WpChar &c)
             put("\"");
         }
         put(" wpsty=[[");
-        putEscaped(props::writeObjectProperties(o));
+        putEscaped(props::writeObjectProperties(o, withObject));
         put("]]");
     };
     if (o.isOpening()) {
         put("<begin Tag=");
         putNum(o.tag);
-        classStyleProps();
+        classStyleProps(false);
         put(" ch=");
         putNum(c.code);
         put("/>\r\n");
@@ -521,7 +521,7 @@ void TWPTOOLSWriter::writeObject(const WpChar &c)
         return;
     }
     put("<txtobj");
-    classStyleProps();
+    classStyleProps(true);
     put(" ch=");
     putNum(c.code);
     if (!o.embedded) {

@@ -469,11 +469,11 @@ QString unguardBrackets(const QString &v)
     return out;
 }
 
-QString writeObjectProperties(const WpTextObject &o)
+QString writeObjectProperties(const WpTextObject &o, bool withObject)
 {
     QString out = QLatin1String("Type:") + num(o.type) + QLatin1Char(';');
     if (o.mode)
-        out += QLatin1String("Mode:") + num(o.mode) + QLatin1Char(';');
+        out += QLatin1String("Mode:") + num(qint32(o.mode)) + QLatin1Char(';'); // read back as a signed integer
     if (o.frame)
         out += QLatin1String("Frame:") + num(o.frame) + QLatin1Char(';');
     if (const QString name = QString(o.name).remove(QLatin1Char('"')); !name.isEmpty())
@@ -497,7 +497,7 @@ QString writeObjectProperties(const WpTextObject &o)
             out += QLatin1String("RelY:") + num(o.relY) + QLatin1Char(';');
         out += QLatin1String("Wrap:") + num(o.wrap) + QLatin1Char(';');
     }
-    if (o.embedded)
+    if (o.embedded && withObject)
         out += QLatin1String("Object:1;");
     return out;
 }

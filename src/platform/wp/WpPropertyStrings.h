@@ -35,7 +35,8 @@ void readCharAttributes(QStringView text, WpAttributeSet &set, bool shortNames);
 QString writePageFormat(const WpPageFormat &format);
 void readPageFormat(QStringView text, WpPageFormat &format);
 
-QString writeObjectProperties(const WpTextObject &object);
+// `withObject`: the embedded object's data follows the tag (only "<txtobj" tags carry it).
+QString writeObjectProperties(const WpTextObject &object, bool withObject = true);
 void readObjectProperties(QStringView text, WpTextObject &object);
 
 // Blanks that keep a "[[" or "]]" inside a bracketed value from closing the brackets, and their removal.
