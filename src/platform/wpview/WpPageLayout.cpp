@@ -10,9 +10,6 @@ namespace kv::wp {
 
 namespace {
 
-// Frame lengths are given at 96 dpi; Qt scales them to the layout device (twips).
-constexpr double Unit = 96.0 / 1440.0;
-
 WpPageFormat effectiveFormat(const WpPageFormat &global, const WpPageFormat *section)
 {
     WpPageFormat f = global;
@@ -135,8 +132,9 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         e.sectionId = el.sectionId;
         const WpSection *sec = el.sectionId ? document.section(el.sectionId) : nullptr;
         const WpPageFormat f = effectiveFormat(document.pageFormat, sec ? &sec->pageFormat : nullptr);
-        e.part = converter.convert(int(i), el.paragraphs, 0, el.paragraphs.size());
-        e.part.doc->setTextWidth(textWidthOf(f));
+        WpTextConverter::PageSetup setup;
+        setup.textWidth = textWidthOf(f);
+        e.part = converter.convert(int(i), el.paragraphs, 0, el.paragraphs.size(), setup);
         e.height = el.paragraphs.empty() ? 0 : e.part.doc->size().height();
         m_elements.push_back(std::move(e));
     }
@@ -170,15 +168,12 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
             topFirst = topOther;
         s.top = topOther;
         s.bottom = bottom;
-        s.body = converter.convert(-1, document.body, r.from, r.to, qMax(0.0, topFirst - topOther));
+        WpTextConverter::PageSetup setup;
+        setup.pageSize = paper;
+        setup.margins = QMarginsF(qMax(0, s.format.marginLeft), s.top, qMax(0, s.format.marginRight), s.bottom);
+        setup.topSpacer = qMax(0.0, topFirst - topOther);
+        s.body = converter.convert(-1, document.body, r.from, r.to, setup);
         QTextDocument *d = s.body.doc.get();
-        QTextFrameFormat root = d->rootFrame()->frameFormat();
-        root.setLeftMargin(qMax(0, s.format.marginLeft) * Unit);
-        root.setRightMargin(qMax(0, s.format.marginRight) * Unit);
-        root.setTopMargin(s.top * Unit);
-        root.setBottomMargin(s.bottom * Unit);
-        d->rootFrame()->setFrameFormat(root);
-        d->setPageSize(paper);
         s.pages = qMax(1, d->pageCount());
         s.firstPage = page;
         for (int k = 0; k < s.pages; ++k)

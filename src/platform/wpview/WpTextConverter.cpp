@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextTable>
 
 namespace kv::wp {
@@ -455,7 +456,7 @@ struct WpTextConverter::Context
         }
     }
 
-    void block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
+    QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
         const QTextBlockFormat bf = blockFormat(p, chain);
@@ -468,6 +469,7 @@ struct WpTextConverter::Context
             cursor.insertBlock(bf, cf);
         }
         paragraphText(cursor, p, cf);
+        return cf;
     }
 
     void list(QTextCursor &cursor, std::vector<WpParagraph> &pars, size_t from, size_t to, bool &fresh)
@@ -664,13 +666,12 @@ struct WpTextConverter::Context
                 QTextTableCell qc = t->cellAt(r, c);
                 QTextCursor cc = qc.firstCursorPosition();
                 bool cellFresh = true;
-                block(cc, *cell, cellFresh);
+                const QTextCharFormat base = block(cc, *cell, cellFresh);
                 if (!cell->children.empty())
                     list(cc, cell->children, 0, cell->children.size(), cellFresh);
                 // the cell format lives in the character format of the cell's first block: set it last
-                QTextTableCellFormat cf = cellFormat(*cell, *rows[size_t(r)], tbl);
-                QTextCharFormat merged = qc.format();
-                merged.merge(cf);
+                QTextCharFormat merged = base;
+                merged.merge(cellFormat(*cell, *rows[size_t(r)], tbl));
                 qc.setFormat(merged);
             }
         cursor = t->lastCursorPosition();
@@ -680,8 +681,9 @@ struct WpTextConverter::Context
 };
 
 WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &paragraphs, size_t from, size_t to,
-                                         double topSpacer)
+                                         const PageSetup &setup)
 {
+    const double topSpacer = setup.topSpacer;
     WpConvertedPart out;
     out.doc = std::make_unique<QTextDocument>();
     QTextDocument *qdoc = out.doc.get();
@@ -701,9 +703,22 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     QTextOption option = qdoc->defaultTextOption();
     option.setTabStopDistance((m_doc.pageFormat.defaultTabStop > 0 ? m_doc.pageFormat.defaultTabStop : 720) * U);
     qdoc->setDefaultTextOption(option);
+    if (!setup.pageSize.isEmpty()) {
+        QTextFrameFormat root = qdoc->rootFrame()->frameFormat();
+        root.setLeftMargin(setup.margins.left() * U);
+        root.setRightMargin(setup.margins.right() * U);
+        root.setTopMargin(setup.margins.top() * U);
+        root.setBottomMargin(setup.margins.bottom() * U);
+        qdoc->rootFrame()->setFrameFormat(root);
+        qdoc->setPageSize(setup.pageSize);
+    } else if (setup.textWidth > 0) {
+        qdoc->setTextWidth(setup.textWidth);
+    }
 
     Context ctx{m_doc, m_opt, part, qdoc, &out, standard, 0, {}};
     QTextCursor cursor(qdoc);
+    QTextCursor editBlock(qdoc);
+    editBlock.beginEditBlock(); // one layout pass at the end instead of one per insertion
     bool fresh = true;
     if (topSpacer > 0) {
         QTextBlockFormat spacer;
@@ -718,6 +733,7 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
         tail.setLineHeight(1, QTextBlockFormat::FixedHeight);
         cursor.setBlockFormat(tail);
     }
+    editBlock.endEditBlock();
     return out;
 }
 

@@ -9,7 +9,9 @@
 #include "platform/wp/WpDocument.h"
 
 #include <QImage>
+#include <QMarginsF>
 #include <QRectF>
+#include <QSizeF>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -64,9 +66,18 @@ public:
 
     WpTextConverter(WpDocument &document, const Options &options);
 
-    // Paragraphs [from, to) of a part into a new document; `topSpacer` twips of empty space first.
+    // Page set-up of a converted document, applied before the text so that it is laid out only once.
+    struct PageSetup
+    {
+        QSizeF pageSize;       // twips; empty: no pages (then textWidth applies)
+        QMarginsF margins;     // twips, the root frame's margins on every page
+        double textWidth = -1; // twips, for documents without pages
+        double topSpacer = 0;  // twips of empty space before the first paragraph
+    };
+
+    // Paragraphs [from, to) of a part into a new document.
     WpConvertedPart convert(int part, std::vector<WpParagraph> &paragraphs, size_t from, size_t to,
-                            double topSpacer = 0);
+                            const PageSetup &setup);
 
     // Font family used to draw a stored font name ("Arial" is drawn with Liberation Sans).
     static QString drawingFamily(const QString &storedName);
