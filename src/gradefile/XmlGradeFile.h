@@ -57,7 +57,8 @@ public:
     static QString XmlDateText(const QDate &date);
     static QDate ParseXmlDate(const QString &text);
 
-    // The class form relative to the forms folder with "\" separators (at most 300 characters), and back.
+    // The class form relative to the forms folder with "\" separators (at most 300 characters), and back:
+    // reading looks each part up without regard to case; an absolute path or one with ".." gives "".
     static QString StoredFormPath(const QString &zeugnisformular, const QString &formsDir);
     static QString FormPathFromStored(const QString &stored, const QString &formsDir);
 

@@ -7,6 +7,7 @@
 #include "platform/ui/RecordingUi.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -175,6 +176,37 @@ TEST_F(XmlGradeFileTest, ProgramGroupCodeAndNamesIgnoreCaseOnlyWhereAllowed)
         EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Notendatei öffnen"));
         EXPECT_EQ(m_ui.asked()[0].instruction, QStringLiteral("Datei enthält keine gültigen Daten"));
         EXPECT_TRUE(m_ui.asked()[0].content.contains(QStringLiteral("\"Datei>Daten importieren\"")));
+    }
+}
+
+// The class form is read below the forms folder only: found without regard to case, missing when it leaves it.
+TEST_F(XmlGradeFileTest, ClassFormStaysInsideTheFormsFolder)
+{
+    const QString forms = path(QStringLiteral("Formulare/"));
+    ASSERT_TRUE(QDir().mkpath(forms + QStringLiteral("Zeugnis NI")));
+    ASSERT_TRUE(kvtest::writeFile(forms + QStringLiteral("Zeugnis NI/A.zoz"), "x"));
+    GradeFileEnvironment e = env();
+    e.formsDir = forms;
+    const struct
+    {
+        const char *stored;
+        QString expected;
+    } cases[] = {
+        {"Zeugnis NI\\A.zoz", forms + QStringLiteral("Zeugnis NI/A.zoz")},
+        {"zeugnis ni\\a.ZOZ", forms + QStringLiteral("Zeugnis NI/A.zoz")},
+        {"Neu\\B.zoz", forms + QStringLiteral("Neu/B.zoz")},
+        {"", QString()},
+        {"..\\..\\geheim.zoz", QString()},
+        {"Zeugnis NI\\..\\..\\x.zoz", QString()},
+        {"\\etc\\x.zoz", QString()},
+        {"C:\\Formulare\\x.zoz", QString()},
+    };
+    for (const auto &c : cases) {
+        GradeDocument doc;
+        const QByteArray body = "<Zeugnisformular>" + QByteArray(c.stored) + "</Zeugnisformular><Z-Tabelle/>";
+        ASSERT_EQ(XmlGradeFile::OpenXmlGradeFile(doc, write("f.xml", minimalFile("KVXZGD", body)), e),
+                  GradeFileOpenResult::Ok);
+        EXPECT_EQ(doc.Zeugnisformular, c.expected) << c.stored;
     }
 }
 
