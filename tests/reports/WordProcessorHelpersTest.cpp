@@ -5,11 +5,14 @@
 #include "core/GradeDocument.h"
 #include "platform/wp/TWPTOOLSReader.h"
 #include "platform/wpview/WpRichText.h"
+#include "platform/wpview/WpTextConverter.h"
 #include "reports/KVWPT.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +218,27 @@ TEST(WordProcessorLayer, DamagedInputLoadsWithoutCrashing)
         view.loadFromBytes(bytes);
         EXPECT_GE(view.pageCount(), 1);
     }
+}
+
+TEST(WordProcessorLayer, MergedTableCellsSpanTheirColumns)
+{
+    WpRichText view;
+    ASSERT_TRUE(view.loadFromFile(patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz"))));
+    WpTextConverter converter(view.document(), {});
+    WpTextConverter::PageSetup setup;
+    setup.textWidth = 9638;
+    const WpConvertedPart part = converter.convert(-1, view.document().body, 0, view.document().body.size(), setup);
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : part.doc->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable *>(f)))
+            break;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 9);
+    // the last row's grade cell takes in the two cells that continue it
+    const QTextTableCell cell = table->cellAt(8, 3);
+    EXPECT_EQ(cell.column(), 1);
+    EXPECT_EQ(cell.columnSpan(), 3);
+    EXPECT_EQ(table->cellAt(7, 3).columnSpan(), 1);
+    // the cell keeps its borders after the merge
+    EXPECT_GT(table->cellAt(8, 1).format().toTableCellFormat().topBorder(), 0);
 }

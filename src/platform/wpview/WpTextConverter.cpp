@@ -11,6 +11,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <map>
+
 namespace kv::wp {
 
 namespace {
@@ -646,6 +648,7 @@ struct WpTextConverter::Context
                 else if ((mode & MergedAbove) && r > 0)
                     base[size_t(r)][size_t(c)] = base[size_t(r - 1)][size_t(c)];
             }
+        std::map<std::pair<int, int>, std::pair<int, int>> spans; // base cell -> rows, columns
         for (int r = 0; r < nrows; ++r)
             for (int c = 0; c < cols; ++c) {
                 if (base[size_t(r)][size_t(c)] != std::make_pair(r, c))
@@ -656,7 +659,7 @@ struct WpTextConverter::Context
                 while (r + rs < nrows && base[size_t(r + rs)][size_t(c)] == std::make_pair(r, c))
                     ++rs;
                 if (cs > 1 || rs > 1)
-                    t->mergeCells(r, c, rs, cs);
+                    spans[{r, c}] = {rs, cs};
             }
         for (int r = 0; r < nrows; ++r)
             for (int c = 0; c < cols; ++c) {
@@ -674,6 +677,9 @@ struct WpTextConverter::Context
                 merged.merge(cellFormat(*cell, *rows[size_t(r)], tbl));
                 qc.setFormat(merged);
             }
+        // merged last: setting a cell's format afterwards would drop its spans
+        for (const auto &[cell, span] : spans)
+            t->mergeCells(cell.first, cell.second, span.first, span.second);
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
