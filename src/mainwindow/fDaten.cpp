@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +27,8 @@ QString TfrmDaten::LastSchulform;
 QString TfrmDaten::LastStufe;
 
 namespace {
+
+const QString kDateMask = QStringLiteral("00.00.0000; ");
 
 QLineEdit *addEdit(QFormLayout *form, const QString &label, const QString &name)
 {
@@ -110,7 +113,7 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     person->addRow(QStringLiteral("Geschlecht"), eGeschlecht);
     eGeburtsdatum = new QLineEdit;
     eGeburtsdatum->setObjectName(QStringLiteral("eGeburtsdatum"));
-    eGeburtsdatum->setInputMask(QStringLiteral("00.00.0000; "));
+    eGeburtsdatum->setInputMask(kDateMask);
     person->addRow(QStringLiteral("Geburtsdatum"), eGeburtsdatum);
     eGeburtsort = addEdit(person, QStringLiteral("Geburtsort"), QStringLiteral("eGeburtsort"));
 
@@ -243,7 +246,13 @@ void TfrmDaten::LoadRow()
     eName->setText(cell(spName));
     eVorname->setText(cell(spVorname));
     eGeschlecht->setCurrentIndex(cell(spGeschlecht) == QLatin1String("M") ? 0 : 1);
-    eGeburtsdatum->setText(dialogfields::paddedDate(cell(spGeburtstag)));
+    // A stored text the date field's mask cannot hold ("1.2.10", "unbekannt") is shown and kept as it is
+    // instead of being cut into the mask, which would write a wrong date back.
+    static const QRegularExpression fitsMask(QStringLiteral("^[\\d ]{2}\\.[\\d ]{2}\\.[\\d ]{4}$"));
+    const QString birth = dialogfields::paddedDate(cell(spGeburtstag));
+    const bool masked = birth.isEmpty() || fitsMask.match(birth).hasMatch();
+    eGeburtsdatum->setInputMask(masked ? kDateMask : QString());
+    eGeburtsdatum->setText(birth);
     eGeburtsort->setText(cell(spGeburtsort));
     m_formPath = cell(spZ1);
 

@@ -353,3 +353,32 @@ TEST_F(PupilDialog, UnconnectedButtonsAreDisabled)
 }
 
 } // namespace
+
+// A birth date the date field cannot show (a year of two digits, a note instead of a date) survives opening and
+// closing the dialog; a date that fits is shown and written in the field's form, an empty one as the empty field.
+TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
+{
+    addPupils();
+    const struct
+    {
+        const char *stored;
+        const char *written;
+    } cases[] = {{"1.2.2010", "01.02.2010"}, {"03.04.2010", "03.04.2010"}, {"", "  .  .    "},
+                 {"1.2.10", "1.2.10"},       {"unbekannt", "unbekannt"},   {"2010-04-03", "2010-04-03"}};
+    for (const auto &c : cases) {
+        doc.table().setText(spGeburtstag, 4, QString::fromUtf8(c.stored));
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        run(dlg, [&] { child<QPushButton>(&dlg, "btnOK")->click(); });
+        EXPECT_EQ(doc.table().text(spGeburtstag, 4), QString::fromUtf8(c.written)) << c.stored;
+    }
+    // A date typed over a kept text replaces it.
+    doc.table().setText(spGeburtstag, 4, QStringLiteral("unbekannt"));
+    doc.table().setCurrentRow(4);
+    TfrmDaten dlg(doc, QString());
+    run(dlg, [&] {
+        replaceText(child<QLineEdit>(&dlg, "eGeburtsdatum"), "05.06.2011");
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
+}
