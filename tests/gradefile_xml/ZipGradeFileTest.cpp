@@ -28,6 +28,7 @@ protected:
         setTodayForTests(QDate(2010, 1, 29));
         m_env.productName = QStringLiteral("KVX Zensoria light");
         m_env.productVersion = QStringLiteral("1.0.0.0");
+        m_env.formsDir = QStringLiteral("/forms/");
     }
     void TearDown() override { setTodayForTests(QDate()); }
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
