@@ -5,6 +5,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "platform/wpview/WpPageOutput.h"
+#include "platform/wpview/WpRichText.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QDir>
@@ -149,4 +150,64 @@ TEST(ReportOutput, UnwritablePdfIsReportedAndLeavesNoFile)
     kv::wp::WpPageOutput out;
     EXPECT_FALSE(out.beginPdf(QStringLiteral("/nonexistent-folder/x.pdf"), QStringLiteral("Zeugnis"), QString()));
     EXPECT_FALSE(out.errorString().isEmpty());
+}
+
+TEST(ReportOutput, PagesFollowSectionsAndHeaderRanges)
+{
+    using namespace kv::wp;
+    WpRichText view;
+    WpDocument &doc = view.document();
+    auto paragraph = [](const QString &text) {
+        WpParagraph p;
+        p.appendText(text);
+        return p;
+    };
+    doc.body.push_back(paragraph(QStringLiteral("Erste Seite")));
+    WpParagraph second = paragraph(QStringLiteral("Zweite Seite"));
+    second.mode |= WpParagraph::PageBreakBefore;
+    doc.body.push_back(second);
+    WpParagraph third = paragraph(QStringLiteral("Dritte Seite quer"));
+    third.startsSection = true;
+    third.sectionId = 2;
+    doc.body.push_back(third);
+    WpSection landscape;
+    landscape.id = 2;
+    landscape.pageFormat.defined = WpPageFormat::Paper;
+    landscape.pageFormat.landscape = true;
+    doc.sections.push_back(landscape);
+    doc.ensureElement(WpElementKind::Header, WpElementRange::OnFirstPage)
+        .paragraphs.push_back(paragraph(QStringLiteral("Kopf der ersten Seite")));
+    doc.ensureElement(WpElementKind::Header, WpElementRange::OnAllPages)
+        .paragraphs.push_back(paragraph(QStringLiteral("Kopf aller Seiten")));
+    WpParagraph footer = paragraph(QStringLiteral("Seite "));
+    QSharedDataPointer<WpTextObject> page(new WpTextObject);
+    page->type = wpobjTextObject;
+    page->name = QStringLiteral("PAGE");
+    footer.chars.push_back(WpChar{1, false, -1, page});
+    doc.ensureElement(WpElementKind::Footer, WpElementRange::OnAllPages).paragraphs.push_back(footer);
+    view.reformat();
+
+    ASSERT_EQ(view.pageCount(), 3);
+    EXPECT_EQ(view.pageSizeTwips(0), QSizeF(11906, 16838));
+    EXPECT_EQ(view.pageSizeTwips(2), QSizeF(16838, 11906));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/seiten.pdf");
+    WpPageOutput out;
+    ASSERT_TRUE(out.beginPdf(pdf, QStringLiteral("Test"), QString()));
+    ASSERT_TRUE(out.printDocument(view));
+    ASSERT_TRUE(out.end());
+    ASSERT_EQ(pdfPages(pdf), 3);
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("3"),
+                                                         QStringLiteral("-l"), QStringLiteral("3"), pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("841.89 x 595.28")) || info.contains(QStringLiteral("842 x 595")))
+        << info.toStdString();
+    auto pageText = [&](int n) {
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                                 QString::number(n), pdf, QStringLiteral("-")})
+            .simplified();
+    };
+    EXPECT_EQ(pageText(1), QStringLiteral("Kopf der ersten Seite Erste Seite Seite 1"));
+    EXPECT_EQ(pageText(2), QStringLiteral("Kopf aller Seiten Zweite Seite Seite 2"));
+    EXPECT_EQ(pageText(3), QStringLiteral("Kopf der ersten Seite Dritte Seite quer Seite 3"));
 }

@@ -174,7 +174,6 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
     if (page >= 0)
         hit = m_doc->hitTest(page, twips);
     if (hit.valid) {
-        hit.rect.translate(0, 0);
         Q_EMIT textObjectPressed(hit, event->button());
     }
     Q_EMIT pressed(hit, event->button());
