@@ -12,6 +12,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QXmlStreamReader>
+
+#include <iterator>
 
 namespace kv {
 
@@ -52,6 +55,352 @@ BuiltColumn columnForKey(const QString &key, const GradeDocument &doc)
         {QStringLiteral("FST"), faFehlstunden},   {QStringLiteral("FSTUE"), faFehlstundenUE},
         {QStringLiteral("VSP"), faVerspaetungen}, {QStringLiteral("VSPUE"), faVerspaetungenUE}};
     return {absence.value(key, faDatenfeld), second, doc.DefaultWidthNote};
+}
+
+// The pupil elements read into columns 0 to 11, in this order.
+enum PupilField {
+    pfSNR,
+    pfName,
+    pfVorname,
+    pfGeschlecht,
+    pfGeburtsdatum,
+    pfGeburtsort,
+    pfSchulform,
+    pfStufe,
+    pfKlasse,
+    pfZeugnisformular,
+    pfStrasse, // the eight personal-data parts follow in file order
+    PupilFieldCount = pfStrasse + 8
+};
+
+const QString &pupilFieldName(int field)
+{
+    static const QString names[PupilFieldCount] = {QStringLiteral("SNR"),
+                                                   QStringLiteral("Name"),
+                                                   QStringLiteral("Vorname"),
+                                                   QStringLiteral("Geschlecht"),
+                                                   QStringLiteral("Geburtsdatum"),
+                                                   QStringLiteral("Geburtsort"),
+                                                   QStringLiteral("Schulform"),
+                                                   QStringLiteral("Stufe"),
+                                                   QStringLiteral("Klasse"),
+                                                   QStringLiteral("Zeugnisformular"),
+                                                   kPersonalParts[0],
+                                                   kPersonalParts[1],
+                                                   kPersonalParts[2],
+                                                   kPersonalParts[3],
+                                                   kPersonalParts[4],
+                                                   kPersonalParts[5],
+                                                   kPersonalParts[6],
+                                                   kPersonalParts[7]};
+    return names[field];
+}
+
+// Columns 0 to 11 of a new pupil row from the texts of the pupil's elements.
+void fillPupilColumns(GradeTable &t, int r, const QString *v)
+{
+    t.setText(spSNR, r, v[pfSNR]);
+    t.setText(spName, r, v[pfName]);
+    t.setText(spVorname, r, v[pfVorname]);
+    t.setText(spSchueler, r, v[pfName] + QStringLiteral(", ") + v[pfVorname]);
+    t.setText(spGeschlecht, r, v[pfGeschlecht]);
+    if (!v[pfGeburtsdatum].isEmpty()) {
+        const QDate d = XmlGradeFile::ParseXmlDate(v[pfGeburtsdatum]);
+        if (isDateSet(d))
+            t.setText(spGeburtstag, r, d.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    t.setText(spGeburtsort, r, v[pfGeburtsort]);
+    t.setText(spSchulform, r, v[pfSchulform]);
+    t.setText(spStufe, r, QString::number(intOr(v[pfStufe], 0)));
+    t.setText(spKlasse, r, v[pfKlasse]);
+    t.setText(spZ1, r, v[pfZeugnisformular]);
+    // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
+    QString personal = QStringLiteral("#");
+    for (int i = pfStrasse; i < PupilFieldCount; ++i) {
+        QString part = v[i];
+        part.replace(QLatin1Char('#'), QLatin1Char(' '));
+        personal += QLatin1Char('#') + part;
+    }
+    t.setText(spPersonaldaten, r, personal);
+}
+
+// The root values read into the report header data, in reading order.
+const QString kRootFields[] = {QStringLiteral("Programm"),
+                               QStringLiteral("PGC"),
+                               QStringLiteral("Schuljahr"),
+                               QStringLiteral("Halbjahr"),
+                               QStringLiteral("Lehrer"),
+                               QStringLiteral("Schule"),
+                               QStringLiteral("Ausstellungsdatum"),
+                               QStringLiteral("Ausstellungsort"),
+                               QStringLiteral("Elternsprechtag"),
+                               QStringLiteral("Konferenzdatum"),
+                               QStringLiteral("Unterrichtsbeginn"),
+                               QStringLiteral("UnterschriftSL"),
+                               QStringLiteral("UnterschriftKL"),
+                               QStringLiteral("Zeugnisformular")};
+constexpr int RootFieldCount = int(std::size(kRootFields));
+
+bool isBlankText(const QString &s)
+{
+    for (QChar c : s) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+QString attributeOf(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (a.qualifiedName().compare(name, Qt::CaseInsensitive) == 0)
+            return a.value().toString();
+    }
+    return QString();
+}
+
+// A whole file read in one pass without an element tree: the same elements, texts and rules as the tree
+// (first element of a name counts, names in any case, layout whitespace dropped), cells kept as their texts.
+struct StreamedFile
+{
+    struct Subject
+    {
+        int key; // index into keys
+        int mark;
+        QString text;
+    };
+    struct Pupil
+    {
+        QString fields[PupilFieldCount];
+        std::vector<Subject> subjects;
+    };
+    struct Column
+    {
+        QString key, label, kind, description, width;
+    };
+    QString root[RootFieldCount];
+    std::vector<Pupil> pupils;
+    std::vector<Column> columns;
+    QStringList keys;
+    bool anyColumnTable = false;
+};
+
+bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
+{
+    enum Role { Ignore, Root, RootField, Reports, Report, ReportField, Subjects, Subject, Columns, Column };
+    struct Frame
+    {
+        Role role = Ignore;
+        int field = -1; // RootField / ReportField index
+        bool hasChildren = false;
+        bool seenReports = false, seenColumns = false, seenSubjects = false; // first of a name counts
+        quint32 seenFields = 0;
+        QString text;
+    };
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const XmlDocument::Limits limits;
+    QXmlStreamReader r(bytes);
+    r.setNamespaceProcessing(false);
+    std::vector<Frame> stack;
+    stack.reserve(16);
+    qint64 elements = 0;
+    bool haveRoot = false;
+    quint32 rootSeen = 0;
+    QHash<QString, int> keyIndex;
+    std::vector<int> keyAtPosition; // the keys repeat in the same order for every pupil
+    int subjectPosition = 0;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+            return fail(QStringLiteral("Die XML-Datei enthält eine Dokumenttyp-Definition (DTD); "
+                                       "solche Dateien werden nicht gelesen."));
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("Die XML-Datei enthält einen unbekannten Entitätsverweis."));
+        case QXmlStreamReader::StartElement: {
+            if (++elements > limits.maxElements)
+                return fail(QStringLiteral("Die XML-Datei enthält zu viele Elemente."));
+            if (int(stack.size()) >= limits.maxDepth)
+                return fail(QStringLiteral("Die XML-Datei ist zu tief verschachtelt."));
+            const QStringView name = r.name();
+            if (stack.empty()) {
+                if (haveRoot)
+                    return fail(QStringLiteral("Die XML-Datei enthält mehr als ein Wurzelelement."));
+                haveRoot = true;
+                stack.emplace_back().role = Root;
+                break;
+            }
+            if (name.compare(u"Z-Tabelle", Qt::CaseInsensitive) == 0)
+                out.anyColumnTable = true;
+            Frame &parent = stack.back();
+            if (!parent.hasChildren && isBlankText(parent.text))
+                parent.text.clear();
+            parent.hasChildren = true;
+            Frame f;
+            auto firstField = [&](quint32 &seen, const QString *names, int count, int offset) {
+                for (int i = 0; i < count; ++i) {
+                    if (name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                        if (!(seen & (1u << i))) {
+                            seen |= 1u << i;
+                            f.field = offset + i;
+                            return true;
+                        }
+                        return false;
+                    }
+                }
+                return false;
+            };
+            switch (parent.role) {
+            case Root:
+                if (name.compare(u"Zeugnisse", Qt::CaseInsensitive) == 0) {
+                    if (!parent.seenReports)
+                        f.role = Reports;
+                    parent.seenReports = true;
+                } else if (name.compare(u"Z-Tabelle", Qt::CaseInsensitive) == 0) {
+                    if (!parent.seenColumns)
+                        f.role = Columns;
+                    parent.seenColumns = true;
+                } else if (firstField(rootSeen, kRootFields, RootFieldCount, 0)) {
+                    f.role = RootField;
+                }
+                break;
+            case Reports:
+                if (name.compare(u"Zeugnis", Qt::CaseInsensitive) == 0) {
+                    f.role = Report;
+                    out.pupils.emplace_back();
+                }
+                break;
+            case Report:
+                if (name.compare(u"Faecher", Qt::CaseInsensitive) == 0) {
+                    if (!parent.seenSubjects) {
+                        f.role = Subjects;
+                        subjectPosition = 0;
+                        out.pupils.back().subjects.reserve(keyAtPosition.size());
+                    }
+                    parent.seenSubjects = true;
+                } else {
+                    for (int i = 0; i < PupilFieldCount; ++i) {
+                        if (name.compare(pupilFieldName(i), Qt::CaseInsensitive) == 0) {
+                            if (!(parent.seenFields & (1u << i))) {
+                                parent.seenFields |= 1u << i;
+                                f.role = ReportField;
+                                f.field = i;
+                            }
+                            break;
+                        }
+                    }
+                }
+                break;
+            case Subjects:
+                if (name.compare(u"Fach", Qt::CaseInsensitive) == 0) {
+                    f.role = Subject;
+                    const QXmlStreamAttributes attributes = r.attributes();
+                    QStringView key;
+                    QStringView am;
+                    bool haveKey = false, haveAm = false;
+                    for (const QXmlStreamAttribute &a : attributes) {
+                        if (!haveKey && a.qualifiedName().compare(u"F", Qt::CaseInsensitive) == 0) {
+                            key = a.value();
+                            haveKey = true;
+                        } else if (!haveAm && a.qualifiedName().compare(u"AM", Qt::CaseInsensitive) == 0) {
+                            am = a.value();
+                            haveAm = true;
+                        }
+                    }
+                    int id = -1;
+                    const size_t pos = size_t(subjectPosition++);
+                    if (pos < keyAtPosition.size() && out.keys.at(keyAtPosition[pos]) == key) {
+                        id = keyAtPosition[pos];
+                    } else {
+                        const QString k = key.toString();
+                        id = keyIndex.value(k, -1);
+                        if (id < 0) {
+                            id = int(out.keys.size());
+                            out.keys.append(k);
+                            keyIndex.insert(k, id);
+                        }
+                        if (pos < keyAtPosition.size())
+                            keyAtPosition[pos] = id;
+                        else if (pos == keyAtPosition.size() && pos < 100000)
+                            keyAtPosition.push_back(id);
+                    }
+                    int mark = -1;
+                    if (!readCellInt(am.toString(), &mark))
+                        mark = -1;
+                    out.pupils.back().subjects.push_back({id, mark, QString()});
+                }
+                break;
+            case Columns:
+                if (name.compare(u"S", Qt::CaseInsensitive) == 0) {
+                    f.role = Column;
+                    const QXmlStreamAttributes attributes = r.attributes();
+                    StreamedFile::Column c;
+                    c.key = attributeOf(attributes, u"F");
+                    c.label = attributeOf(attributes, u"KZ");
+                    c.kind = attributeOf(attributes, u"A");
+                    c.width = attributeOf(attributes, u"PX");
+                    out.columns.push_back(std::move(c));
+                }
+                break;
+            default:
+                break;
+            }
+            stack.push_back(std::move(f));
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            if (stack.empty())
+                break;
+            Frame &f = stack.back();
+            if (f.hasChildren && isBlankText(f.text))
+                f.text.clear();
+            switch (f.role) {
+            case RootField:
+                out.root[f.field] = std::move(f.text);
+                break;
+            case ReportField:
+                out.pupils.back().fields[f.field] = std::move(f.text);
+                break;
+            case Subject:
+                out.pupils.back().subjects.back().text = std::move(f.text);
+                break;
+            case Column:
+                out.columns.back().description = std::move(f.text);
+                break;
+            default:
+                break;
+            }
+            stack.pop_back();
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!stack.empty()) {
+                Frame &f = stack.back();
+                if (f.role != RootField && f.role != ReportField && f.role != Subject && f.role != Column)
+                    break; // a text nobody reads
+                if (f.hasChildren && r.isWhitespace())
+                    break; // layout between child elements
+                if (f.text.isEmpty())
+                    f.text = r.text().toString();
+                else
+                    f.text += r.text();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        return fail(QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3")
+                        .arg(r.lineNumber())
+                        .arg(r.columnNumber())
+                        .arg(r.errorString()));
+    if (!haveRoot)
+        return fail(QStringLiteral("Die XML-Datei enthält kein Wurzelelement."));
+    return true;
 }
 
 void refreshDisplay()
@@ -410,32 +759,10 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
         for (const XmlElement &z : reports->children()) {
             if (!z.nameIs(u"Zeugnis"))
                 continue;
-            const QString name = z.childText(u"Name");
-            const QString vorname = z.childText(u"Vorname");
-            t.setText(spSNR, r, z.childText(u"SNR"));
-            t.setText(spName, r, name);
-            t.setText(spVorname, r, vorname);
-            t.setText(spSchueler, r, name + QStringLiteral(", ") + vorname);
-            t.setText(spGeschlecht, r, z.childText(u"Geschlecht"));
-            const QString birth = z.childText(u"Geburtsdatum");
-            if (!birth.isEmpty()) {
-                const QDate d = ParseXmlDate(birth);
-                if (isDateSet(d))
-                    t.setText(spGeburtstag, r, d.toString(QStringLiteral("dd.MM.yyyy")));
-            }
-            t.setText(spGeburtsort, r, z.childText(u"Geburtsort"));
-            t.setText(spSchulform, r, z.childText(u"Schulform"));
-            t.setText(spStufe, r, QString::number(intOr(z.childText(u"Stufe"), 0)));
-            t.setText(spKlasse, r, z.childText(u"Klasse"));
-            t.setText(spZ1, r, z.childText(u"Zeugnisformular"));
-            // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
-            QString personal = QStringLiteral("#");
-            for (const QString &part : kPersonalParts) {
-                QString v = z.childText(part);
-                v.replace(QLatin1Char('#'), QLatin1Char(' '));
-                personal += QLatin1Char('#') + v;
-            }
-            t.setText(spPersonaldaten, r, personal);
+            QString fields[PupilFieldCount];
+            for (int i = 0; i < PupilFieldCount; ++i)
+                fields[i] = z.childText(pupilFieldName(i));
+            fillPupilColumns(t, r, fields);
             if (const XmlElement *subjects = z.child(u"Faecher")) {
                 for (const XmlElement &f : subjects->children()) {
                     if (!f.nameIs(u"Fach"))
@@ -458,6 +785,95 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     return GradeFileOpenResult::Ok;
 }
 
+GradeFileOpenResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray &bytes,
+                                            const GradeFileEnvironment &env, QString &parseError)
+{
+    StreamedFile file;
+    if (!streamFile(bytes, file, &parseError))
+        return GradeFileOpenResult::Failed;
+    if (!file.anyColumnTable) {
+        // A file without column table is read as a tree, which the question may extend by one.
+        XmlElement root;
+        if (!XmlDocument::parse(bytes, root, &parseError))
+            return GradeFileOpenResult::Failed;
+        return LoadDocument(doc, root, env);
+    }
+
+    const QString *v = file.root;
+    const QString &programm = v[0];
+    if (v[1] != QLatin1String(ProgramGroupCode)) {
+        ShowInvalidDataMessage();
+        doc.table().clear();
+        refreshDisplay();
+        return GradeFileOpenResult::Rejected;
+    }
+    doc.Schuljahr = v[2];
+    doc.Halbjahr = intOr(v[3], 0);
+    doc.Lehrer = v[4];
+    doc.SchuleName = v[5];
+    doc.Ausstellungsdatum = v[6];
+    doc.Ausstellungsort = v[7];
+    doc.Elternsprechtag = v[8];
+    doc.Konferenzdatum = v[9];
+    doc.Unterrichtsbeginn = v[10];
+    doc.UnterschriftSL = v[11];
+    doc.UnterschriftKL = v[12];
+    doc.Zeugnisformular = FormPathFromStored(v[13], env.formsDir);
+    doc.SyncReportData();
+
+    const qint64 nCols = qint64(file.columns.size());
+    const qint64 nPupils = qint64(file.pupils.size());
+    if (nCols > MaxSubjectColumns || nPupils > MaxPupils ||
+        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells) {
+        ui().messageBox(QStringLiteral("Die Notendatei enthält zu viele Fächer oder Schüler und kann nicht "
+                                       "geöffnet werden."),
+                        QString(), ButtonOk, DialogIcon::Error);
+        doc.table().clear();
+        refreshDisplay();
+        return GradeFileOpenResult::Rejected;
+    }
+
+    // Filled aside and handed over whole, so a view hears of one change instead of one per cell.
+    GradeTable t = doc.table();
+    int c = t.colCount();
+    t.insertCols(c, int(nCols));
+    QHash<QString, int> columnOfKey;
+    for (const StreamedFile::Column &s : file.columns) {
+        t.setText(c, rowFachkuerzel, s.label);
+        t.setText(c, rowFeldname, s.key);
+        t.setText(c, rowFeldart, MapFieldKind(s.kind, programm));
+        t.setText(c, rowBeschreibung, s.description);
+        t.setColWidth(c, intOr(s.width, 50));
+        if (!s.key.isEmpty() && !columnOfKey.contains(s.key))
+            columnOfKey.insert(s.key, c);
+        t.setCurrentCol(c);
+        ++c;
+    }
+    std::vector<int> columnOfId(size_t(file.keys.size()), -1);
+    for (qsizetype i = 0; i < file.keys.size(); ++i)
+        columnOfId[size_t(i)] = columnOfKey.value(file.keys.at(i), -1);
+
+    int r = t.rowCount();
+    t.insertRows(r, int(nPupils));
+    for (StreamedFile::Pupil &p : file.pupils) {
+        fillPupilColumns(t, r, p.fields);
+        for (StreamedFile::Subject &f : p.subjects) {
+            const int col = columnOfId[size_t(f.key)];
+            if (col < 0)
+                continue;
+            t.setText(col, r, f.text);
+            if (f.mark > 0)
+                t.setMark(col, r, f.mark);
+        }
+        t.setCurrentRow(r);
+        ++r;
+    }
+    doc.table() = std::move(t);
+    doc.GradeFileModified = false;
+    refreshDisplay();
+    return GradeFileOpenResult::Ok;
+}
+
 GradeFileOpenResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
                                                    const GradeFileEnvironment &env)
 {
@@ -465,24 +881,25 @@ GradeFileOpenResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QSt
     BusyCursor busy;
     QFile f(fileName);
     QString error;
-    XmlElement root;
+    QByteArray bytes;
     if (!f.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
     } else if (f.size() > MaxFileSize) {
         error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(fileName);
     } else {
-        const QByteArray bytes = f.readAll();
+        bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
             error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
-        else if (!XmlDocument::parse(bytes, root, &error))
-            error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, error);
     }
-    if (!error.isEmpty()) {
-        showReadError(error);
-        refreshDisplay();
-        return GradeFileOpenResult::Failed;
+    if (error.isEmpty()) {
+        const GradeFileOpenResult result = LoadBytes(doc, bytes, env, error);
+        if (result != GradeFileOpenResult::Failed)
+            return result;
+        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, error);
     }
-    return LoadDocument(doc, root, env);
+    showReadError(error);
+    refreshDisplay();
+    return GradeFileOpenResult::Failed;
 }
 
 } // namespace kv

@@ -47,6 +47,12 @@ public:
     // the zipped grade file). May add a column table to root.
     static GradeFileOpenResult LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env);
 
+    // The same on the file's bytes, read in one pass without an element tree (a file without column table
+    // goes through LoadDocument). Failed only when the bytes are no well-formed XML: parseError says why and
+    // nothing was shown or changed yet.
+    static GradeFileOpenResult LoadBytes(GradeDocument &doc, const QByteArray &bytes, const GradeFileEnvironment &env,
+                                         QString &parseError);
+
     // Kind numbers of files from the subject-teacher edition mapped onto this program's field kinds.
     static QString MapFieldKind(const QString &kind, const QString &programm);
 

@@ -14,6 +14,11 @@
 
 namespace kv {
 
+namespace {
+// The whole archive file; ok is false when it cannot be read or is too large.
+QByteArray readArchiveFile(const QString &archiveFile, bool *ok);
+} // namespace
+
 bool ZipGradeFile::BuildArchive(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &password,
                                 QByteArray &archive, QString *error)
 {
@@ -63,21 +68,22 @@ ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntry(XmlElement &document, const
                                                      const QString &entryName, QString &password,
                                                      const QString &expectedComment, QString *errorText)
 {
-    QFile f(archiveFile);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > XmlGradeFile::MaxFileSize)
-        return EntryResult::Refused;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    bool ok = false;
+    const QByteArray bytes = readArchiveFile(archiveFile, &ok);
+    if (!ok)
         return EntryResult::Refused;
     return ReadZipEntryFromBytes(document, bytes, QFileInfo(archiveFile).fileName(), entryName, password,
                                  expectedComment, errorText);
 }
 
-ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntryFromBytes(XmlElement &document, const QByteArray &archive,
-                                                              const QString &displayName, const QString &entryName,
-                                                              QString &password, const QString &expectedComment,
-                                                              QString *errorText)
+namespace {
+
+// The checks of ReadZipEntry up to the entry's bytes (not yet parsed).
+ZipGradeFile::EntryResult readEntryContent(const QByteArray &archive, const QString &displayName,
+                                           const QString &entryName, QString &password, const QString &expectedComment,
+                                           QByteArray &content, QString *errorText)
 {
+    using EntryResult = ZipGradeFile::EntryResult;
     auto failed = [&](const QString &why) {
         if (errorText)
             *errorText = why;
@@ -98,7 +104,6 @@ ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntryFromBytes(XmlElement &docume
                 entered))
             key = entered;
     }
-    QByteArray content;
     ZipReader::Status s = zip.read(first.index, content, key, XmlGradeFile::MaxFileSize);
     if (s == ZipReader::Status::NeedPassword || s == ZipReader::Status::WrongPassword)
         return EntryResult::Refused;
@@ -121,9 +126,38 @@ ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntryFromBytes(XmlElement &docume
     }
     if (content.isEmpty())
         return EntryResult::Refused;
+    return EntryResult::Ok;
+}
+
+QByteArray readArchiveFile(const QString &archiveFile, bool *ok)
+{
+    QFile f(archiveFile);
+    *ok = false;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > XmlGradeFile::MaxFileSize)
+        return {};
+    QByteArray bytes = f.readAll();
+    *ok = f.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+} // namespace
+
+ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntryFromBytes(XmlElement &document, const QByteArray &archive,
+                                                              const QString &displayName, const QString &entryName,
+                                                              QString &password, const QString &expectedComment,
+                                                              QString *errorText)
+{
+    QByteArray content;
+    const EntryResult r =
+        readEntryContent(archive, displayName, entryName, password, expectedComment, content, errorText);
+    if (r != EntryResult::Ok)
+        return r;
     QString xmlError;
-    if (!XmlDocument::parse(content, document, &xmlError))
-        return failed(xmlError);
+    if (!XmlDocument::parse(content, document, &xmlError)) {
+        if (errorText)
+            *errorText = xmlError;
+        return EntryResult::Failed;
+    }
     return EntryResult::Ok;
 }
 
@@ -131,11 +165,21 @@ GradeFileOpenResult ZipGradeFile::OpenZipGradeFile(GradeDocument &doc, const QSt
                                                    const GradeFileEnvironment &env)
 {
     doc.ResetGradeTable();
-    XmlElement root(QStringLiteral("Zeugnisdaten"));
     QString password;
     QString errorText;
-    const EntryResult r =
-        ReadZipEntry(root, fileName, QLatin1String(EntryName), password, QLatin1String(ArchiveComment), &errorText);
+    QByteArray content;
+    bool readable = false;
+    const QByteArray archive = readArchiveFile(fileName, &readable);
+    EntryResult r = readable ? readEntryContent(archive, QFileInfo(fileName).fileName(), QLatin1String(EntryName),
+                                                password, QLatin1String(ArchiveComment), content, &errorText)
+                             : EntryResult::Refused;
+    GradeFileOpenResult result = GradeFileOpenResult::Failed;
+    if (r == EntryResult::Ok) {
+        BusyCursor busy;
+        result = XmlGradeFile::LoadBytes(doc, content, env, errorText);
+        if (result == GradeFileOpenResult::Failed)
+            r = EntryResult::Failed; // the entry is no well-formed XML
+    }
     if (r != EntryResult::Ok) {
         doc.GradeFilePassword.clear();
         if (r == EntryResult::Refused) {
@@ -156,8 +200,6 @@ GradeFileOpenResult ZipGradeFile::OpenZipGradeFile(GradeDocument &doc, const QSt
             h->UpdateDisplay();
         return r == EntryResult::Refused ? GradeFileOpenResult::Rejected : GradeFileOpenResult::Failed;
     }
-    BusyCursor busy;
-    const GradeFileOpenResult result = XmlGradeFile::LoadDocument(doc, root, env);
     doc.GradeFilePassword = result == GradeFileOpenResult::Ok ? password : QString();
     return result;
 }

@@ -210,6 +210,52 @@ TEST_F(XmlGradeFileTest, ClassFormStaysInsideTheFormsFolder)
     }
 }
 
+// The one-pass reader and the element tree read every file alike: first element of a name, names in any
+// case, layout whitespace, mixed content, nested and repeated elements.
+TEST_F(XmlGradeFileTest, OnePassReaderMatchesTheTree)
+{
+    const QByteArray files[] = {
+        minimalFile("KVXZGD",
+                    "<Lehrer>Erst</Lehrer><lehrer>Zweit</lehrer><Z-Tabelle><S F=\"Note_DE\" f=\"x\" KZ=\"DE\" A=\"2\" "
+                    "PX=\"abc\"> Deutsch <b/>!</S><X/><S F=\"Note_DE\" KZ=\"D2\"/><S KZ=\"leer\"/></Z-Tabelle>"
+                    "<Z-Tabelle><S F=\"Note_EN\"/></Z-Tabelle><Zeugnisse><Zeugnis><Name> A </Name><NAME>B</NAME>"
+                    "<Vorname>V<i>x</i>w</Vorname><Geburtsdatum>1990-02-03T12:00:00Z</Geburtsdatum><Stufe> 7</Stufe>"
+                    "<Strasse>a#b</Strasse><Faecher><Fach F=\"Note_DE\" AM=\"99\">1</Fach><Fach>ohne</Fach>"
+                    "<Fach F=\"Note_DE\">2</Fach><Fach F=\"Note_EN\" AM=\"x\">3</Fach><Other F=\"Note_DE\">9</Other>"
+                    "</Faecher><Faecher><Fach F=\"Note_DE\">8</Fach></Faecher></Zeugnis>\n\t<Pause/>\n"
+                    "<zeugnis><faecher>\n\t<fach f=\"note_de\">4</fach>\n\t<FACH F=\"Note_DE\" am=\"2\">\n"
+                    "\t</FACH></faecher></zeugnis></Zeugnisse><Zeugnisse><Zeugnis/></Zeugnisse>"),
+        "<R><PGC>KVXZGD</PGC><Programm>KVX Zensoria Fachlehrer</Programm><Tief><Z-Tabelle><S F=\"a\"/></Z-Tabelle>"
+        "</Tief><Zeugnisse><Zeugnis><SNR>1</SNR></Zeugnis></Zeugnisse></R>",
+        "<R><Programm>KVX Zensoria Fachlehrer</Programm><PGC>KVXZGD</PGC><Z-Tabelle><S F=\"a\" A=\"3\"/></Z-Tabelle>"
+        "</R>",
+    };
+    int i = 0;
+    for (const QByteArray &bytes : files) {
+        GradeDocument streamed;
+        ASSERT_EQ(open(streamed, write("s.xml", bytes)), GradeFileOpenResult::Ok) << i;
+        GradeDocument tree;
+        tree.ResetGradeTable();
+        XmlElement root;
+        ASSERT_TRUE(XmlDocument::parse(bytes, root));
+        ASSERT_EQ(XmlGradeFile::LoadDocument(tree, root, env()), GradeFileOpenResult::Ok) << i;
+        EXPECT_TRUE(compareTables(tree, streamed).isEmpty()) << qPrintable(compareTables(tree, streamed)) << i;
+        EXPECT_EQ(tree.table().currentCol(), streamed.table().currentCol()) << i;
+        EXPECT_EQ(tree.table().currentRow(), streamed.table().currentRow()) << i;
+        ++i;
+    }
+    GradeDocument doc;
+    ASSERT_EQ(open(doc, write("s.xml", files[0])), GradeFileOpenResult::Ok);
+    EXPECT_EQ(doc.Lehrer, QStringLiteral("Erst"));
+    EXPECT_EQ(doc.table().colCount(), 15);
+    EXPECT_EQ(doc.GetCell(12, rowBeschreibung), QStringLiteral(" Deutsch !"));
+    EXPECT_EQ(doc.GetCell(spName, 4), QStringLiteral(" A "));
+    EXPECT_EQ(doc.GetCell(12, 4), QStringLiteral("2"));
+    EXPECT_EQ(doc.GetMark(12, 4), 99);
+    EXPECT_EQ(doc.GetCell(12, 5), QStringLiteral("\n\t"));
+    EXPECT_EQ(doc.GetMark(12, 5), 2);
+}
+
 TEST_F(XmlGradeFileTest, SubjectTeacherKindsAreMapped)
 {
     const struct
