@@ -195,6 +195,14 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     btFormularauswahl->setEnabled(bool(m_hooks.chooseForm));
     btFremdsprache->setEnabled(bool(m_hooks.showHelp));
 
+    // Page Up and Page Down step through the pupils from every field; the lists would otherwise take the keys
+    // and silently change the school type, level or gender instead.
+    for (QComboBox *box : {eSchulform, eStufe, eGeschlecht}) {
+        box->installEventFilter(this);
+        if (box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
+
     connect(btPrior, &QToolButton::clicked, this, &TfrmDaten::btPriorClick);
     connect(btNext, &QToolButton::clicked, this, &TfrmDaten::btNextClick);
     connect(btInsert, &QToolButton::clicked, this, &TfrmDaten::btInsertClick);
@@ -466,6 +474,18 @@ void TfrmDaten::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmDaten::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(object, event);
 }
 
 void TfrmDaten::reject()

@@ -382,3 +382,27 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
     });
     EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
 }
+
+// Page Down in a list field steps to the next pupil and leaves the list's value alone.
+TEST_F(PupilDialog, PageKeysInListsStepThroughPupils)
+{
+    addPupils();
+    for (const char *name : {"eGeschlecht", "eSchulform", "eStufe"}) {
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        int rowAfterPageDown = -1;
+        run(dlg, [&] {
+            auto *box = child<QComboBox>(&dlg, name);
+            QWidget *target = box->lineEdit() ? static_cast<QWidget *>(box->lineEdit()) : box;
+            target->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            rowAfterPageDown = dlg.currentRow();
+            dlg.close();
+        });
+        EXPECT_EQ(rowAfterPageDown, 5) << name;
+        EXPECT_EQ(doc.table().text(spGeschlecht, 4), QStringLiteral("W")) << name;
+        EXPECT_EQ(doc.table().text(spSchulform, 4), QStringLiteral("RS")) << name;
+        EXPECT_EQ(doc.table().text(spStufe, 4), QStringLiteral("8")) << name;
+    }
+}
