@@ -482,10 +482,48 @@ struct WpTextConverter::Context
                 table(cursor, p, fresh);
                 continue;
             }
+            if (QTextFrameFormat box; boxed(p, &box)) {
+                // a paragraph with a border on all four sides: a frame around it
+                QTextFrame *frame = cursor.insertFrame(box);
+                bool inner = true;
+                block(cursor, p, inner);
+                if (!p.children.empty())
+                    list(cursor, p.children, 0, p.children.size(), inner);
+                cursor = frame->lastCursorPosition();
+                cursor.movePosition(QTextCursor::NextBlock);
+                fresh = true;
+                continue;
+            }
             block(cursor, p, fresh);
             if (!p.children.empty())
                 list(cursor, p.children, 0, p.children.size(), fresh);
         }
+    }
+
+    bool boxed(const WpParagraph &p, QTextFrameFormat *box) const
+    {
+        if (p.isCell)
+            return false;
+        const AttrChain a(doc, p);
+        const int type = a.value(BorderType);
+        const int flags = a.value(BorderFlags, 15);
+        for (int side = 0; side < 4; ++side) {
+            const int sideType = a.has(60 + side) ? a.value(60 + side) : (type > 0 && (flags & (1 << side)) ? 1 : 0);
+            if (sideType <= 0)
+                return false;
+        }
+        box->setBorder(qMax(1, int(a.value(BorderWidth, DefaultBorderWidth))) * U);
+        box->setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        const QColor c = a.has(BorderColor) ? color(quint32(a.value(BorderColor))) : QColor(Qt::black);
+        box->setBorderBrush(c.isValid() ? c : QColor(Qt::black));
+        box->setPadding(DefaultCellPadding * U);
+        box->setMargin(0);
+        if (a.has(BGColor)) {
+            const QColor bg = color(quint32(a.value(BGColor)));
+            if (bg.isValid() && bg != Qt::white)
+                box->setBackground(bg);
+        }
+        return true;
     }
 
     static void setBorder(QTextTableCellFormat &cf, int side, double width, const QColor &c)

@@ -9,7 +9,7 @@
 //   logo W H                          the next paragraph carries a picture beside its text
 //   header first|all  / footer all / body   where the following paragraphs go
 //   p OPTIONS: TEXT                   a paragraph; options: center right justify bold italic size=N
-//                                     before=N after=N pagebreak tab=N (right tab)
+//                                     before=N after=N pagebreak tab=N (right tab) indent=N box (border)
 //   table W1,W2,...                   a bordered table; then "row OPTIONS: cell | cell" lines and "end"
 // In TEXT: {Name@quelle=Text} merge field, {!Key@zeugnis=Text} edit field, [[A_DE]] bookmark,
 // <<check:true>> check box, <<choice:Standard|a,b,"c d">> selection text, <<PAGE>>, <<NUMPAGES>>,
@@ -209,6 +209,11 @@ struct Generator
                 p.attrs.tabs().push_back(WpTabStop{o.mid(4).toInt(), tkRight, 0, 0});
             else if (o.startsWith(QLatin1String("indent=")))
                 p.attrs.set(IndentLeft, o.mid(7).toInt());
+            else if (o == QLatin1String("box")) {
+                p.attrs.set(BorderType, 1);
+                p.attrs.set(BorderWidth, 10);
+                p.attrs.set(BorderFlags, 15);
+            }
         }
         if (logoNext) {
             logo(p);
