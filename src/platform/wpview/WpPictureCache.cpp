@@ -8,6 +8,15 @@
 namespace kv::wp {
 
 namespace {
+// The PDF engine converts other formats on every use before it finds the picture already embedded;
+// keeping pictures in 32-bit formats spares that work on every page.
+QImage normalised(const QImage &image)
+{
+    if (image.isNull())
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 constexpr qsizetype MaxCachedBytes = 256LL * 1024 * 1024;
 constexpr int MaxPixels = 12000; // a side longer than this is refused (hostile headers)
 
@@ -20,7 +29,7 @@ QImage decode(const QByteArray &data)
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPixels || size.height() > MaxPixels))
         return {};
-    return reader.read();
+    return normalised(reader.read());
 }
 } // namespace
 
@@ -66,7 +75,7 @@ QImage WpPictureCache::pictureFile(const QString &path)
         QImageReader reader(path);
         const QSize size = reader.size();
         if (!size.isValid() || (size.width() <= MaxPixels && size.height() <= MaxPixels))
-            image = reader.read();
+            image = normalised(reader.read());
     }
     if (m_bytes > MaxCachedBytes)
         clear();
