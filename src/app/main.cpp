@@ -6,20 +6,16 @@
 #include "platform/ui/UiService.h"
 #include "resources/KVResources.h"
 
+#include "mainwindow/fmain.h"
+
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 
 #include <memory>
-
-#if __has_include("mainwindow/fmain.h")
-#include "mainwindow/fmain.h"
-#define KV_HAVE_MAIN_WINDOW 1
-#else
-#include <QLabel>
-#include <QMainWindow>
-#endif
 
 int main(int argc, char **argv)
 {
@@ -28,6 +24,11 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QLatin1String(kv::MakerName));
     QCoreApplication::setApplicationName(QStringLiteral("kvx-zensoria"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own dialogs (file dialogs, standard buttons) speak German too.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
     const QIcon icon(QStringLiteral(":/icons/kvx-zensoria.png"));
     QApplication::setWindowIcon(icon);
 
@@ -49,23 +50,9 @@ int main(int argc, char **argv)
 
     int rc = 0;
     {
-#ifdef KV_HAVE_MAIN_WINDOW
         std::unique_ptr<TfrmMain> frmMain;
-#else
-        std::unique_ptr<QMainWindow> frmMain;
-#endif
         try {
-#ifdef KV_HAVE_MAIN_WINDOW
             frmMain = std::make_unique<TfrmMain>();
-#else
-            frmMain = std::make_unique<QMainWindow>();
-            frmMain->setObjectName(QStringLiteral("frmMain"));
-            frmMain->setWindowTitle(title);
-            auto *label = new QLabel(QStringLiteral("Das Hauptfenster folgt."), frmMain.get());
-            label->setAlignment(Qt::AlignCenter);
-            frmMain->setCentralWidget(label);
-            frmMain->resize(900, 600);
-#endif
         } catch (...) {
             frmMain.reset();
         }

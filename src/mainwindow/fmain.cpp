@@ -433,8 +433,8 @@ void TfrmMain::FormCreate(const QStringList &arguments)
     m_doc.DefaultWidthText = 50;
     m_doc.DefaultWidthFach = 120;
     m_doc.DefaultWidthKurs = 50;
-    m_doc.Schuljahr = SchoolYearText(QDate::currentDate());
-    m_doc.Halbjahr = HalfYearOf(QDate::currentDate());
+    m_doc.Schuljahr = SchoolYearText(today());
+    m_doc.Halbjahr = HalfYearOf(today());
     m_doc.table().clear();
 
     // Marker, window placement, program folder, settings, data and forms folders, report header file.
