@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <malloc.h>
+
 namespace kv::wp {
 
 WpPageOutput::WpPageOutput() = default;
@@ -20,8 +22,26 @@ WpPageOutput::~WpPageOutput()
         m_file->cancelWriting();
 }
 
+namespace {
+// The PDF engine frees its page buffer and compression state after every page and takes them again for
+// the next; with the C library's default thresholds each free gives the memory back to the system and
+// each page faults it in anew. Keeping freed memory in the process makes many-page jobs much cheaper.
+void keepFreedMemory()
+{
+#ifdef M_TRIM_THRESHOLD
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+} // namespace
+
 bool WpPageOutput::begin(QPagedPaintDevice *device, int resolution)
 {
+    keepFreedMemory();
     m_device = device;
     m_pages = 0;
     m_error.clear();
