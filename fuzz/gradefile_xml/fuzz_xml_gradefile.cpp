@@ -31,6 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     env.formsDir = QStringLiteral("/forms/");
     if (kv::XmlGradeFile::LoadDocument(doc, root, env) != kv::GradeFileOpenResult::Ok)
         return 0;
+    // The one-pass reader must read the same table.
+    kv::GradeDocument streamed;
+    streamed.ResetGradeTable();
+    QString error;
+    if (kv::XmlGradeFile::LoadBytes(streamed, bytes, env, error) != kv::GradeFileOpenResult::Ok)
+        std::abort();
+    const kv::GradeTable &a = doc.table();
+    const kv::GradeTable &b = streamed.table();
+    if (a.rowCount() != b.rowCount() || a.colCount() != b.colCount())
+        std::abort();
+    for (int r = 0; r < a.rowCount(); ++r) {
+        for (int c = 0; c < a.colCount(); ++c) {
+            if (a.text(c, r) != b.text(c, r) || a.mark(c, r) != b.mark(c, r) ||
+                (r == 0 && a.colWidth(c) != b.colWidth(c)))
+                std::abort();
+        }
+    }
     kv::XmlElement again;
     if (!kv::XmlDocument::parse(kv::XmlGradeFile::DocumentBytes(doc, env), again))
         std::abort();
