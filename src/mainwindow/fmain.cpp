@@ -21,6 +21,8 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/UiService.h"
+#include "reports/ZeugnisPaths.h"
+#include "reports/fPreviewZeugnis.h"
 #include "textmodules/TKVTextbausteine.h"
 
 #include <QAction>
@@ -37,6 +39,8 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -257,8 +261,8 @@ void TfrmMain::createMenus()
     addCommand(datei, QStringLiteral("Daten aus Vorhalbjahr übernehmen..."));
     datei->addSeparator();
     mnuDrucken = datei->addMenu(QStringLiteral("Drucken"));
-    addCommand(mnuDrucken, QStringLiteral("Zeugnis..."));
-    addCommand(mnuDrucken, QStringLiteral("Zeugnisse für alle Schüler..."));
+    addCommand(mnuDrucken, QStringLiteral("Zeugnis..."), &TfrmMain::btPrintClick);
+    addCommand(mnuDrucken, QStringLiteral("Zeugnisse für alle Schüler..."), &TfrmMain::mnuPrintZeugnisAlleClick);
     addCommand(mnuDrucken, QStringLiteral("Zensurentabelle..."));
     addCommand(mnuDrucken, QStringLiteral("Zeugnisdaten Einzelfach..."));
     addCommand(mnuDrucken, QStringLiteral("Listen und Formulare..."));
@@ -325,7 +329,8 @@ void TfrmMain::createToolPanel()
     btSave = button(QStringLiteral("Speichern"), QStyle::SP_DialogSaveButton, &TfrmMain::mnuFileSaveClick);
     btSchueler = button(QStringLiteral("Schüler"), QStyle::SP_FileDialogDetailedView, &TfrmMain::mnuSchuelerEditClick);
     btZeugnisdaten = button(QStringLiteral(" Formular"), QStyle::SP_FileDialogInfoView, &TfrmMain::btZeugnisdatenClick);
-    btPrint = button(QStringLiteral("Zeugnis"), QStyle::SP_FileDialogContentsView, nullptr);
+    btPrint = button(QStringLiteral("Zeugnis"), QStyle::SP_FileDialogContentsView, &TfrmMain::btPrintClick);
+    btPrint->installEventFilter(this);
     btPrint->setToolTip(QStringLiteral("Zeugnis für den aktuellen Schüler drucken\nEs wird das Formular verwendet,\n"
                                        "dass unter \"Zeugnisdaten\" ausgewählt ist."));
     auto *sep = new QFrame(pnTools);
@@ -413,6 +418,14 @@ bool TfrmMain::eventFilter(QObject *object, QEvent *event)
         (object == statusBar() || std::find(std::begin(m_panels), std::end(m_panels), object) != std::end(m_panels))) {
         pmnuTabelleAnpassenClick();
         return true;
+    }
+    if (object == btPrint && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            if (btPrint->rect().contains(mouse->position().toPoint()))
+                btPrintMouseUp(mouse->button());
+            return true;
+        }
     }
     if (object == lbHalbjahr && event->type() == QEvent::MouseButtonRelease) {
         // The half-year label leads to the report data, as the " Formular" button does.
@@ -960,10 +973,177 @@ DataDialogHooks TfrmMain::dataDialogHooks()
     return hooks;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Report printing
+
+namespace {
+
+TfrmMain::PreviewRunner &previewRunner()
+{
+    static TfrmMain::PreviewRunner runner = [](TfrmPreviewZeugnis &preview, const QString &caption,
+                                               const QString &formFile, GradeDocument *grid) {
+        preview.PreviewZeugnis(caption, formFile, grid);
+    };
+    return runner;
+}
+
+TfrmMain::PrinterChooser &printerChooser()
+{
+    static TfrmMain::PrinterChooser chooser = [](QPrinter &printer) {
+        QPrintDialog dialog(&printer, ui().parentWidget());
+        dialog.setWindowTitle(QStringLiteral("Zeugnisse drucken"));
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return chooser;
+}
+
+bool isEngineTemplate(const QString &form)
+{
+    return QFileInfo(form).suffix().toLower() == QLatin1String("fr3");
+}
+
+} // namespace
+
+TfrmMain::PreviewRunner TfrmMain::setPreviewRunner(PreviewRunner runner)
+{
+    PreviewRunner previous = previewRunner();
+    if (runner)
+        previewRunner() = std::move(runner);
+    return previous;
+}
+
+TfrmMain::PrinterChooser TfrmMain::setPrinterChooser(PrinterChooser chooser)
+{
+    PrinterChooser previous = printerChooser();
+    if (chooser)
+        printerChooser() = std::move(chooser);
+    return previous;
+}
+
+bool TfrmMain::classFormExists() const
+{
+    return !m_doc.Zeugnisformular.isEmpty() && QFileInfo(m_doc.Zeugnisformular).isFile();
+}
+
+QString TfrmMain::reportFormFor(int row) const
+{
+    const GradeTable &t = m_doc.table();
+    if (row < FirstPupilRow || row >= t.rowCount())
+        return QString();
+    // The pupil's own form is stored relative to the forms folder; a path that leaves it counts as missing.
+    const QString own = ZeugnisPaths::resolveInside(formsDir(), t.text(spZ1, row).trimmed());
+    return own.isEmpty() ? m_doc.Zeugnisformular : own;
+}
+
+void TfrmMain::showEngineTemplateMessage(const QString &form)
+{
+    ui().messageBox(QStringLiteral("Das Formular \"") + QFileInfo(form).fileName() +
+                        QStringLiteral("\" ist eine Druckvorlage für Listen und Berichte (.fr3).\n\n"
+                                       "Solche Vorlagen kann dieses Programm noch nicht drucken. Bitte wählen Sie "
+                                       "unter \"Bearbeiten>Zeugnisdaten und Formularauswahl\" ein Zeugnisformular "
+                                       "(.zoz) aus."),
+                    productName(), ButtonOk, DialogIcon::Information);
+}
+
 void TfrmMain::PrintZeugnis(int row)
 {
-    Q_UNUSED(row);
-    // The print dispatch to the report previews is connected with the print commands.
+    GradeTable &t = m_doc.table();
+    const int pupilRow = row < 0 ? t.currentRow() : row;
+    if (pupilRow < FirstPupilRow || pupilRow >= t.rowCount()) {
+        ui().messageBox(QStringLiteral("Kein Schüler ausgewählt. Klicken Sie zunächst mit der Maus in die "
+                                       "Tabellenzeile eines Schülers."),
+                        productName(), ButtonOk, DialogIcon::Information);
+        return;
+    }
+    QString form = reportFormFor(pupilRow);
+    if (!classFormExists()) {
+        // The class form is chosen in the report data; afterwards it is used whatever the pupil's own form was.
+        EditZeugnisdaten();
+        form = m_doc.Zeugnisformular;
+    }
+    if (!classFormExists()) {
+        if (!m_doc.Zeugnisformular.isEmpty())
+            ui().messageBox(QStringLiteral("Das Zeugnisformular wurde nicht gefunden:\n") +
+                                QDir::toNativeSeparators(m_doc.Zeugnisformular) +
+                                QStringLiteral("\n\nBitte wählen Sie unter \"Bearbeiten>Zeugnisdaten und "
+                                               "Formularauswahl\" ein Zeugnisformular aus."),
+                            productName(), ButtonOk, DialogIcon::Warning);
+        return;
+    }
+    if (isEngineTemplate(form)) {
+        showEngineTemplateMessage(form);
+        return;
+    }
+    const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
+    // The preview reads the current row of the table.
+    const int savedRow = t.currentRow();
+    t.setCurrentRow(pupilRow);
+    {
+        TfrmPreviewZeugnis preview(this);
+        previewRunner()(preview, caption, form, &m_doc);
+    }
+    if (t.currentRow() == pupilRow && savedRow < t.rowCount())
+        t.setCurrentRow(savedRow);
+}
+
+void TfrmMain::btPrintClick()
+{
+    if (!sg->commitEdit())
+        return;
+    PrintZeugnis();
+    UpdateDisplay();
+}
+
+void TfrmMain::btPrintMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        return;
+    if (!sg->commitEdit())
+        return;
+    if (EditZeugnisdaten())
+        PrintZeugnis();
+    UpdateDisplay();
+}
+
+void TfrmMain::mnuPrintZeugnisAlleClick()
+{
+    if (!sg->commitEdit())
+        return;
+    TaskDialog d;
+    d.title = Prog().ProductName;
+    d.icon = DialogIcon::Warning;
+    d.instruction = QStringLiteral("Zeugnis für alle Schüler drucken?");
+    d.content =
+        QStringLiteral("Es werden die Zeugnisse für alle Schüler der Datei hintereinander gedruckt.<br><br>Dabei wird "
+                       "das unter \"Bearbeiten>Zeugnisdaten\" festgelegte Zeugnisformular verwendet.<br><br>Falls Sie "
+                       "unter \"Bearbeiten>Schülerdaten\" für einzelne Schüler die Formulare individuell ausgewählt "
+                       "haben, wird dieses berücksichtigt.");
+    d.buttons = {{100, QStringLiteral("Zeugnisse für alle drucken")}, {101, QStringLiteral("Abbrechen")}};
+    d.standardButtons = ButtonNone;
+    d.defaultButton = 101;
+    if (ui().taskDialog(d) != 100)
+        return;
+    if (!classFormExists())
+        EditZeugnisdaten();
+    if (!classFormExists())
+        return;
+    const QString form = m_doc.Zeugnisformular;
+    if (isEngineTemplate(form)) {
+        showEngineTemplateMessage(form);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(Prog().ProductName);
+    if (!printerChooser()(printer))
+        return;
+    Prog().ShowWaitInfo(QString());
+    struct HideWait
+    {
+        ~HideWait() { Prog().HideWaitInfo(); }
+    } hideWait;
+    TfrmPreviewZeugnis preview(this);
+    preview.setPrinter(&printer);
+    preview.PrintZeugnisAlle(QStringLiteral("Zeugnis für alle Schüler"), form, m_doc);
 }
 
 void TfrmMain::pmnuDateiInfoClick()

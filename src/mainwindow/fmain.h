@@ -10,17 +10,20 @@
 #include <QMainWindow>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QStackedWidget;
 class QToolButton;
 
 namespace kv {
 class GradeTableSource;
 class GridView;
+class TfrmPreviewZeugnis;
 } // namespace kv
 
 class TfrmMain : public QMainWindow, public kv::MainWindowHooks
@@ -72,6 +75,25 @@ public:
     void pmnuDateiInfoClick();
     void acHelpInfoExecute();
     void mnuDesktopsymbolClick();
+
+    // ---- report printing ----
+    // The current pupil's report (stores the value being typed first).
+    void btPrintClick();
+    // Another mouse button than the left one on "Zeugnis": the report data first, then the report.
+    void btPrintMouseUp(Qt::MouseButton button);
+    // The reports of all pupils in one print job, after a question and the printer choice.
+    void mnuPrintZeugnisAlleClick();
+    // The form for the pupil in this row: the pupil's own form (column 10, inside the forms folder) when it
+    // exists, else the class form. Empty for a row that is no pupil row.
+    QString reportFormFor(int row) const;
+
+    // How a prepared report preview is shown (default: modally) and how the printer of the all-reports print is
+    // chosen (default: the print dialog). Tests and embedders replace them; each setter returns the previous.
+    using PreviewRunner = std::function<void(kv::TfrmPreviewZeugnis &preview, const QString &caption,
+                                             const QString &formFile, kv::GradeDocument *grid)>;
+    using PrinterChooser = std::function<bool(QPrinter &printer)>;
+    static PreviewRunner setPreviewRunner(PreviewRunner runner);
+    static PrinterChooser setPrinterChooser(PrinterChooser chooser);
     void mnuOpenClick();
     void mnuFileSaveClick();
     void mnuFileSaveAsClick();
@@ -132,6 +154,8 @@ private:
     QAction *addCommand(QMenu *menu, const QString &text, void (TfrmMain::*handler)() = nullptr);
     void setActionEnabled(QAction *action, bool enabled);
     void setButtonVisible(QToolButton *button, bool visible);
+    bool classFormExists() const;
+    void showEngineTemplateMessage(const QString &form);
     bool FormCloseQuery();
     void FormClose();
     QString formsDir() const;

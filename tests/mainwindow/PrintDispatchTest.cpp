@@ -1,0 +1,303 @@
+// Report printing from the main window: which form a pupil's report uses (own form inside the forms folder,
+// else the class form), the messages for report-engine templates, a missing form and a missing pupil, the
+// report data asked first when the class form is missing, and the print of all reports into one job.
+#include "ModalHelper.h"
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "mainwindow/fZeugnisdaten.h"
+#include "mainwindow/fmain.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/RecordingUi.h"
+#include "platform/wp/TWPTOOLSWriter.h"
+#include "reports/fPreviewZeugnis.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::wp;
+
+namespace {
+
+// No preview window may block this test program: the preview is prepared but never shown.
+class PreparedPreviewsOnly : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        TfrmMain::setPreviewRunner([](TfrmPreviewZeugnis &preview, const QString &caption, const QString &form,
+                                      GradeDocument *grid) { preview.PrepareZeugnis(caption, form, grid); });
+    }
+};
+[[maybe_unused]] ::testing::Environment *const preparedPreviewsOnly =
+    ::testing::AddGlobalTestEnvironment(new PreparedPreviewsOnly);
+
+// A report form with the merge field "Name@schueler" (default text "?").
+void writeForm(const QString &path)
+{
+    WpDocument doc;
+    WpParagraph p;
+    QSharedDataPointer<WpTextObject> open(new WpTextObject);
+    open->type = wpobjMergeField;
+    open->name = QStringLiteral("Name@schueler");
+    open->tag = 1;
+    open->mode = WpTextObject::IsPair | WpTextObject::IsOpening;
+    QSharedDataPointer<WpTextObject> close(new WpTextObject(*open));
+    close->mode = WpTextObject::IsPair | WpTextObject::IsClosing;
+    p.chars.push_back(WpChar{1, false, -1, open});
+    p.appendText(QStringLiteral("?"));
+    p.chars.push_back(WpChar{1, false, -1, close});
+    doc.body.push_back(std::move(p));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(TWPTOOLSWriter::save(doc));
+}
+
+struct Shown
+{
+    QString caption, form, mergedName;
+    int row = -1;
+};
+
+class PrintDispatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(forms.isValid());
+        ASSERT_TRUE(outside.isValid());
+        savedForms = Prog().FormsPath;
+        Prog().FormsPath = forms.path();
+        Prog().LastFile.clear();
+        doc.ResetGradeTable();
+        GradeTable &t = doc.table();
+        const char *names[][2] = {{"Meier", "Anna"}, {"Albers", "Tom"}, {"Busch", "Lea"}};
+        for (const auto &n : names) {
+            const int row = t.rowCount();
+            t.setRowCount(row + 1);
+            t.setText(spName, row, QString::fromLatin1(n[0]));
+            t.setText(spVorname, row, QString::fromLatin1(n[1]));
+            t.setText(spSchueler, row, QString::fromLatin1(n[0]) + QStringLiteral(", ") + QString::fromLatin1(n[1]));
+        }
+        w.ApplyTableLayout();
+        w.UpdateDisplay();
+        w.sg->setCurrentCell(spSchueler, FirstPupilRow + 1);
+        doc.table().setCurrentRow(FirstPupilRow + 1);
+
+        classForm = forms.filePath(QStringLiteral("Klasse.zoz"));
+        writeForm(classForm);
+        doc.Zeugnisformular = classForm;
+
+        previous = TfrmMain::setPreviewRunner([this](TfrmPreviewZeugnis &preview, const QString &caption,
+                                                     const QString &form, GradeDocument *grid) {
+            preview.PrepareZeugnis(caption, form, grid);
+            Shown s{caption, form, QString(), grid ? grid->table().currentRow() : -1};
+            const auto fields = preview.document().document().fields(wpobjMergeField, QStringLiteral("Name@schueler"));
+            if (!fields.empty())
+                s.mergedName = preview.document().document().fieldText(fields[0]);
+            shown.append(s);
+        });
+    }
+    void TearDown() override
+    {
+        TfrmMain::setPreviewRunner(previous);
+        Prog().FormsPath = savedForms;
+    }
+
+    RecordingUi ui;
+    TfrmMain w{TfrmMain::NoStartUp};
+    GradeDocument &doc = w.document();
+    QTemporaryDir forms;
+    QTemporaryDir outside;
+    QString savedForms;
+    QString classForm;
+    QList<Shown> shown;
+    TfrmMain::PreviewRunner previous;
+};
+
+// The pupil's own form (column 10, relative to the forms folder, "\" and any case) wins over the class form; a
+// missing own form or one whose path leaves the forms folder falls back to the class form; a report-engine
+// template is refused with a message and no preview.
+TEST_F(PrintDispatch, PicksOwnFormInsideFormsFolderElseClassForm)
+{
+    writeForm(forms.filePath(QStringLiteral("Eigen.zoz")));
+    writeForm(forms.filePath(QStringLiteral("Sek/Zwei.zoz")));
+    writeForm(outside.filePath(QStringLiteral("Fremd.zoz")));
+    QFile(forms.filePath(QStringLiteral("Bericht.fr3"))).open(QIODevice::WriteOnly);
+    const QString escaping =
+        QStringLiteral("..\\") + QFileInfo(outside.path()).fileName() + QStringLiteral("\\Fremd.zoz");
+
+    struct Case
+    {
+        QString own;
+        QString expectedForm; // empty: the engine-template message and no preview
+    } cases[] = {
+        {QString(), classForm},
+        {QStringLiteral("Eigen.zoz"), forms.filePath(QStringLiteral("Eigen.zoz"))},
+        {QStringLiteral("sek\\ZWEI.ZOZ"), forms.filePath(QStringLiteral("Sek/Zwei.zoz"))},
+        {QStringLiteral("Fehlt.zoz"), classForm},
+        {escaping, classForm},
+        {outside.filePath(QStringLiteral("Fremd.zoz")), classForm},
+        {QStringLiteral("Bericht.fr3"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.own.toStdString());
+        shown.clear();
+        ui.clear();
+        doc.table().setText(spZ1, FirstPupilRow + 1, c.own);
+        w.PrintZeugnis();
+        if (c.expectedForm.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_TRUE(ui.wasAsked(QStringLiteral("Bericht.fr3")));
+            EXPECT_TRUE(ui.wasAsked(QStringLiteral("nicht drucken")));
+            continue;
+        }
+        EXPECT_TRUE(ui.asked().isEmpty());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(QFileInfo(shown[0].form).canonicalFilePath(), QFileInfo(c.expectedForm).canonicalFilePath());
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Zeugnis Albers, Tom"));
+        EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
+    }
+}
+
+// A class form that is a report-engine template is refused for one report and for all reports alike.
+TEST_F(PrintDispatch, EngineTemplateAsClassFormGivesMessage)
+{
+    doc.Zeugnisformular = forms.filePath(QStringLiteral("Klasse.FR3"));
+    QFile(doc.Zeugnisformular).open(QIODevice::WriteOnly);
+    bool printerChosen = false;
+    const auto previousChooser = TfrmMain::setPrinterChooser([&](QPrinter &) { return printerChosen = true; });
+
+    w.PrintZeugnis();
+    ui.answer(100);
+    w.mnuPrintZeugnisAlleClick();
+    TfrmMain::setPrinterChooser(previousChooser);
+
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(printerChosen);
+    int messages = 0;
+    for (const auto &a : ui.asked())
+        messages += a.kind == RecordingUi::Kind::Message && a.content.contains(QStringLiteral("Klasse.FR3"));
+    EXPECT_EQ(messages, 2);
+}
+
+// Without an existing class form the report data is asked first: a form chosen there is used even for a pupil
+// with an own form; cancelling there with a stale class form ends with the missing-form message.
+TEST_F(PrintDispatch, MissingClassFormAsksReportDataFirst)
+{
+    writeForm(forms.filePath(QStringLiteral("Eigen.zoz")));
+    doc.table().setText(spZ1, FirstPupilRow + 1, QStringLiteral("Eigen.zoz"));
+
+    doc.Zeugnisformular = forms.filePath(QStringLiteral("Geloescht.zoz"));
+    kvtest::onNextModal<TfrmZeugnisdaten>([](TfrmZeugnisdaten *d) { d->reject(); });
+    w.PrintZeugnis();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("Das Zeugnisformular wurde nicht gefunden")));
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("Geloescht.zoz")));
+
+    ui.clear();
+    doc.Zeugnisformular.clear();
+    ui.answerFile(classForm);
+    kvtest::onNextModal<TfrmZeugnisdaten>([](TfrmZeugnisdaten *d) {
+        d->findChild<QPushButton *>(QStringLiteral("btFormular"))->click();
+        d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    w.PrintZeugnis();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(QFileInfo(shown[0].form).canonicalFilePath(), QFileInfo(classForm).canonicalFilePath());
+    EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
+}
+
+// No pupil row: a message, no preview. A given row is previewed and the current row is kept.
+TEST_F(PrintDispatch, RowChoiceAndNoPupil)
+{
+    w.PrintZeugnis(FirstPupilRow + 2);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].row, FirstPupilRow + 2);
+    EXPECT_EQ(shown[0].mergedName, QStringLiteral("Busch"));
+    EXPECT_EQ(doc.table().currentRow(), FirstPupilRow + 1);
+
+    shown.clear();
+    w.PrintZeugnis(2);
+    doc.table().setRowCount(FirstPupilRow);
+    w.PrintZeugnis();
+    EXPECT_TRUE(shown.isEmpty());
+    int messages = 0;
+    for (const auto &a : ui.asked())
+        messages += a.content.contains(QStringLiteral("Kein Schüler ausgewählt"));
+    EXPECT_EQ(messages, 2);
+}
+
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// All reports: "Abbrechen" prints nothing and asks nothing more; confirming prints every pupil (each with the
+// own form where it exists) into one job on the chosen printer, with the wait window closed again.
+TEST_F(PrintDispatch, AllReportsIntoOneJob)
+{
+    writeForm(forms.filePath(QStringLiteral("Eigen.zoz")));
+    doc.table().setText(spZ1, FirstPupilRow, QStringLiteral("Eigen.zoz"));
+    const QString pdf = outside.filePath(QStringLiteral("alle.pdf"));
+    int chosen = 0;
+    const auto previousChooser = TfrmMain::setPrinterChooser([&](QPrinter &printer) {
+        ++chosen;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+
+    ui.answer(101);
+    w.mnuPrintZeugnisAlleClick();
+    ASSERT_EQ(ui.asked().size(), 1);
+    const RecordingUi::Asked &q = ui.asked()[0];
+    EXPECT_EQ(q.kind, RecordingUi::Kind::Task);
+    EXPECT_EQ(q.instruction, QStringLiteral("Zeugnis für alle Schüler drucken?"));
+    EXPECT_EQ(q.icon, DialogIcon::Warning);
+    EXPECT_EQ(q.buttons, (QStringList{QStringLiteral("Zeugnisse für alle drucken"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(chosen, 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    ui.clear();
+    ui.answer(100);
+    w.mnuPrintZeugnisAlleClick();
+    TfrmMain::setPrinterChooser(previousChooser);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(pdfPages(pdf), 3);
+    EXPECT_EQ(ui.waitDepth(), 0);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// The report commands are reachable; commands whose windows do not exist yet stay disabled.
+TEST_F(PrintDispatch, ReportCommandsEnabled)
+{
+    EXPECT_TRUE(w.btPrint->isEnabled());
+    QMap<QString, bool> enabled;
+    for (QAction *a : w.mnuDrucken->actions())
+        enabled.insert(a->text(), a->isEnabled());
+    EXPECT_TRUE(enabled.value(QStringLiteral("Zeugnis...")));
+    EXPECT_TRUE(enabled.value(QStringLiteral("Zeugnisse für alle Schüler...")));
+    EXPECT_FALSE(enabled.value(QStringLiteral("Listen und Formulare..."), true));
+
+    w.btPrint->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
+}
+
+} // namespace
