@@ -242,3 +242,37 @@ TEST(WordProcessorLayer, MergedTableCellsSpanTheirColumns)
     // the cell keeps its borders after the merge
     EXPECT_GT(table->cellAt(8, 1).format().toTableCellFormat().topBorder(), 0);
 }
+
+TEST(WordProcessorLayer, SpaceBeforeAParagraphAfterATableOrBoxIsKept)
+{
+    // the second page of the secondary form: grade table, then "Versäumte Stunden" 120 twips below it;
+    // the boxed remarks, then the place and date 360 twips below the box
+    WpRichText view;
+    ASSERT_TRUE(view.loadFromFile(patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz"))));
+    WpTextConverter converter(view.document(), {});
+    WpTextConverter::PageSetup setup;
+    setup.pageSize = QSizeF(11906, 16838);
+    setup.margins = QMarginsF(1134, 1134, 1134, 1134);
+    const WpConvertedPart part = converter.convert(-1, view.document().body, 0, view.document().body.size(), setup);
+    QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+    struct Case
+    {
+        const char *after;
+        double space;
+    };
+    const Case cases[] = {{"Versäumte Stunden", 120}, {"Musterstadt, den", 360}};
+    const QList<QTextFrame *> frames = part.doc->rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        QTextFrame *frame = frames[k];
+        double inside = 0; // the bottom of the lowest paragraph inside the table or box
+        for (QTextBlock b = part.doc->findBlock(frame->firstPosition());
+             b.isValid() && b.position() <= frame->lastPosition(); b = b.next())
+            inside = qMax(inside, layout->blockBoundingRect(b).bottom());
+        const QTextBlock next = part.doc->findBlock(frame->lastPosition() + 1);
+        ASSERT_TRUE(next.text().startsWith(QString::fromUtf8(cases[k].after))) << next.text().toStdString();
+        const double gap = layout->blockBoundingRect(next).top() - inside;
+        EXPECT_GE(gap, cases[k].space) << cases[k].after;
+        EXPECT_LT(gap, cases[k].space + 200) << cases[k].after;
+    }
+}

@@ -479,7 +479,7 @@ struct WpTextConverter::Context
         for (size_t i = from; i < to && i < pars.size(); ++i) {
             WpParagraph &p = pars[i];
             if (p.isTable()) {
-                table(cursor, p, fresh);
+                keepSpaceAfterFrame(table(cursor, p, fresh), pars, i + 1, to);
                 continue;
             }
             if (QTextFrameFormat box; boxed(p, &box)) {
@@ -492,12 +492,30 @@ struct WpTextConverter::Context
                 cursor = frame->lastCursorPosition();
                 cursor.movePosition(QTextCursor::NextBlock);
                 fresh = true;
+                keepSpaceAfterFrame(frame, pars, i + 1, to);
                 continue;
             }
             block(cursor, p, fresh);
             if (!p.children.empty())
                 list(cursor, p.children, 0, p.children.size(), fresh);
         }
+    }
+
+    // The layout drops the space before a paragraph that follows a box (it keeps it only after a
+    // paragraph or a table); the frame keeps that space below itself instead.
+    void keepSpaceAfterFrame(QTextFrame *frame, std::vector<WpParagraph> &pars, size_t next, size_t to) const
+    {
+        if (!frame || next >= to || next >= pars.size())
+            return;
+        const WpParagraph &p = pars[next];
+        if (QTextFrameFormat dummy; p.isTable() || boxed(p, &dummy))
+            return;
+        const int before = AttrChain(doc, p).value(SpaceBefore);
+        if (before <= 0)
+            return;
+        QTextFrameFormat f = frame->frameFormat();
+        f.setBottomMargin(qMax(f.bottomMargin(), before * U));
+        frame->setFrameFormat(f);
     }
 
     bool boxed(const WpParagraph &p, QTextFrameFormat *box) const
@@ -606,7 +624,7 @@ struct WpTextConverter::Context
         return cf;
     }
 
-    void table(QTextCursor &cursor, WpParagraph &tbl, bool &fresh)
+    QTextFrame *table(QTextCursor &cursor, WpParagraph &tbl, bool &fresh)
     {
         std::vector<WpParagraph *> rows;
         for (auto &r : tbl.children)
@@ -623,7 +641,7 @@ struct WpTextConverter::Context
             cells.push_back(std::move(cs));
         }
         if (rows.empty() || cols == 0)
-            return;
+            return nullptr;
         QTextTableFormat tf;
         tf.setBorder(0);
         tf.setBorderCollapse(true);
@@ -721,6 +739,7 @@ struct WpTextConverter::Context
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        return t;
     }
 };
 

@@ -1,0 +1,60 @@
+// Fuzz target of the readers for other document formats (RTF, HTML and plain text) used when a document
+// is loaded with "AUTO": any input must load without crashing or hanging, and the document read must
+// write as native text that reads back to the same native text.
+#include "platform/wp/TWPTOOLSReader.h"
+#include "platform/wp/TWPTOOLSWriter.h"
+#include "platform/wpview/WpForeignImport.h"
+#include "platform/wpview/WpRichText.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+namespace {
+
+void checkNativeRoundTrip(const kv::wp::WpDocument &doc)
+{
+    using namespace kv::wp;
+    const QByteArray first = TWPTOOLSWriter::save(doc);
+    WpDocument again;
+    TWPTOOLSReader reader;
+    if (!reader.read(first, &again))
+        abort();
+    if (TWPTOOLSWriter::save(again) != first)
+        abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace kv::wp;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // the detection and the reader it picks, as the word-processor view loads an outside file
+    WpRichText view;
+    if (view.loadFromBytes(input, QStringLiteral("AUTO")))
+        (void)view.saveToBytes(QStringLiteral("WPTOOLS"));
+
+    // each reader on its own, whatever the detection says
+    WpDocument rtf;
+    if (WpForeignImport::readRtf(input, &rtf))
+        checkNativeRoundTrip(rtf);
+    WpDocument plain;
+    if (WpForeignImport::readPlainText(input, &plain))
+        checkNativeRoundTrip(plain);
+    if (size <= 16384) {
+        WpDocument html;
+        if (WpForeignImport::readHtml(input, &html))
+            checkNativeRoundTrip(html);
+    }
+    return 0;
+}
