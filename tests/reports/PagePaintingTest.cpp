@@ -3,6 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
+#include "core/KVText.h"
 #include "platform/wpview/WpPictureCache.h"
 #include "reports/KVWPT.h"
 #include "reports/ZeugnisPagePainter.h"
@@ -180,4 +181,23 @@ TEST(PagePainting, PreviewPaintsDecorationBeforeTheText)
     EXPECT_GT(textDark, 50);
     if (!qEnvironmentVariable("KV_REPORTS_OUTPUT").isEmpty())
         img.save(qEnvironmentVariable("KV_REPORTS_OUTPUT") + QStringLiteral("/page600.png"));
+}
+
+TEST(PagePainting, PatternFormFramesStayOutsideHeaderFooterAndText)
+{
+    // a frame line must not run through the report header, the page footer or the text
+    for (const char *name : {"ZOL_Zeugnis_GS_Noten.zoz", "ZOL_Zeugnis_GS_Text.zoz", "ZOL_Zeugnis_SEK_2Seiten.zoz"}) {
+        wp::WpRichText view;
+        ASSERT_TRUE(view.loadFromFile(patternForm(QString::fromUtf8(name))));
+        const QString rm = GetRTFVariable(view, QStringLiteral("RM"));
+        const QString rm4 = GetRTFVariable(view, QStringLiteral("RM4"));
+        ASSERT_FALSE(rm.isEmpty() && rm4.isEmpty()) << name;
+        const QString frame = rm4.isEmpty() ? QStringList(4, rm).join(QLatin1Char(';')) : rm4;
+        auto twips = [&](int field) { return qRound(GetField(frame, QLatin1Char(';'), field).toInt() * 5.66929); };
+        const wp::WpPageFormat &f = view.document().pageFormat;
+        EXPECT_LT(twips(1), f.marginLeft) << name;
+        EXPECT_LT(twips(2), f.marginHeader) << name;
+        EXPECT_LT(twips(3), f.marginRight) << name;
+        EXPECT_LT(twips(4), f.marginFooter) << name;
+    }
 }
