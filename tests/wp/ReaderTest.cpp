@@ -292,6 +292,7 @@ TEST(WpReader, OddInputsWriteStableOutput)
         "<table><tr><td>a<div>b</div></td><tr></table>",
         "<div><txtobj wpsty=[[Type:12;Mode:3;]] data=\"wpvcl-binary\" type=\"PNG\"><!--iVBORw0K--></txtobj></div>",
         "<div><begin Tag=4 wpsty=[[Type:1;Mode:-29;]]/>x<end Tag=4/></div>",
+        "<div><cs nr=1 wpsty=[[CharFont: x&#39;;]]/><cs nr=2 wpsty=[[CharFont:&#39;;]]/><c nr=2/>x</div>",
     };
     for (const char *in : inputs) {
         const QByteArray first = roundTrip(doc(in));

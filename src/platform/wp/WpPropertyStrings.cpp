@@ -269,7 +269,8 @@ QString writeCharAttributes(const WpAttributeSet &set, bool shortNames, int high
             continue;
         const QString name = shortNames ? vocabulary::shortName(a) : vocabulary::longName(a);
         if (a == CharFont) {
-            if (!set.text(a).isEmpty())
+            // a name of apostrophes only would be written as an empty name, which reads back as none
+            if (!QString(set.text(a)).remove(QLatin1Char('\'')).isEmpty())
                 out += name + QLatin1Char(':') + quoted(set.text(a), QLatin1Char('\'')) + QLatin1Char(';');
         } else if (vocabulary::isColorAttr(a)) {
             out += name + QLatin1Char(':') + vocabulary::colorText(quint32(set.value(a))) + QLatin1Char(';');
