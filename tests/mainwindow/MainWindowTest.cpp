@@ -555,6 +555,22 @@ TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)
     EXPECT_TRUE(f.w.close());
 }
 
+TEST(MainWindow, CloseWithYesSavesTheOpenFileFirst)
+{
+    Window f;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Klasse 5a.zon"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly)); // the open file, about to be replaced
+    Prog().LastFile = file;
+    f.doc.GradeFileModified = true;
+    f.ui.answer(ResultYes);
+    EXPECT_TRUE(f.w.close());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_FALSE(f.doc.GradeFileModified);
+    Prog().LastFile.clear();
+}
+
 // A file without a class form must not be a dead end: the " Formular" button opens the report data, a form is
 // chosen inside the forms folder, and OK is then accepted; a form outside the forms folder is refused.
 TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
