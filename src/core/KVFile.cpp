@@ -2,7 +2,7 @@
 
 #include "platform/system/DesktopLauncher.h"
 #include "platform/system/Shell.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/system/StandardFolders.h"
 #include "platform/system/Trash.h"
 #include "platform/ui/UiService.h"
 
@@ -39,22 +39,22 @@ bool isInside(const QString &path, const QString &base)
 
 QString AppDataFolder()
 {
-    return SpecialFolders::appData();
+    return StandardFolders::appData();
 }
 
 QString DocumentsFolder()
 {
-    return SpecialFolders::documents();
+    return StandardFolders::documents();
 }
 
 QString DesktopFolder()
 {
-    return SpecialFolders::desktop();
+    return StandardFolders::desktop();
 }
 
 QString TempFolder()
 {
-    return WithBackslash(SpecialFolders::temp());
+    return WithBackslash(StandardFolders::temp());
 }
 
 QString WithBackslash(const QString &path)
@@ -350,15 +350,15 @@ bool CreateShortcut(const QString &target, const QString &workingFolder, QString
         break;
     case 2:
         place = QStringLiteral("SendTo menu");
-        targetFolder = SpecialFolders::applications();
+        targetFolder = StandardFolders::applications();
         break;
     case 3:
         place = QStringLiteral("Start Menu");
-        targetFolder = SpecialFolders::applications();
+        targetFolder = StandardFolders::applications();
         break;
     case 4:
         place = QStringLiteral("Start |\"Programs\" menu");
-        targetFolder = SpecialFolders::applications();
+        targetFolder = StandardFolders::applications();
         break;
     default:
         place = QStringLiteral("Desktop");

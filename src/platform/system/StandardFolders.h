@@ -5,7 +5,7 @@
 
 namespace kv {
 
-class SpecialFolders
+class StandardFolders
 {
 public:
     static QString documents();

@@ -1,4 +1,4 @@
-#include "platform/system/SpecialFolders.h"
+#include "platform/system/StandardFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -12,27 +12,27 @@ QString clean(const QString &p)
 }
 } // namespace
 
-QString SpecialFolders::documents()
+QString StandardFolders::documents()
 {
     return clean(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
-QString SpecialFolders::appData()
+QString StandardFolders::appData()
 {
     return clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-QString SpecialFolders::desktop()
+QString StandardFolders::desktop()
 {
     return clean(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
-QString SpecialFolders::applications()
+QString StandardFolders::applications()
 {
     return clean(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
 }
 
-QString SpecialFolders::temp()
+QString StandardFolders::temp()
 {
     return clean(QDir::tempPath());
 }
