@@ -34,41 +34,6 @@ bool fileExists(const QString &fileName)
     return !fileName.isEmpty() && QFileInfo(fileName).isFile();
 }
 
-// The class form stored in the file header, below the forms folder: "\" separates folders, each part is looked
-// up without regard to case, and a path that is absolute or climbs out with ".." counts as missing (empty).
-QString classFormFromStored(const QString &stored, const QString &formsDir)
-{
-    QString rel = stored.trimmed();
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || (rel.size() >= 2 && rel.at(1) == QLatin1Char(':')))
-        return QString();
-    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.contains(QLatin1String("..")))
-        return QString();
-    QString folder = formsDir;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    QStringList found;
-    bool lookUp = !folder.isEmpty();
-    for (const QString &part : parts) {
-        QString name = part;
-        const QDir dir(folder + found.join(QLatin1Char('/')));
-        if (lookUp && !dir.exists(part)) {
-            lookUp = false;
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    name = entry;
-                    lookUp = true;
-                    break;
-                }
-            }
-        }
-        found.append(name);
-    }
-    return folder + found.join(QLatin1Char('/'));
-}
-
 } // namespace
 
 GradeDocument &GradeFileCommands::document() const
@@ -212,7 +177,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
         doc.Schuljahr = SchoolYearText(today());
     if (doc.Halbjahr < 1)
         doc.Halbjahr = HalfYearOf(today());
-    doc.Zeugnisformular = classFormFromStored(storedForm, Prog().FormsDir());
+    doc.Zeugnisformular = XmlGradeFile::FormPathFromStored(storedForm, Prog().FormsDir());
     doc.SyncReportData();
     applyTableLayout();
     if (makeBackup)
