@@ -9,6 +9,7 @@
 #include "core/TKVSchueler.h"
 #include "core/TKVZeugnis.h"
 #include "core/kvSchule.h"
+#include "mainwindow/fDateiNeu.h"
 #include "mainwindow/fDaten.h"
 #include "mainwindow/fDatenfeld.h"
 #include "mainwindow/fEintragAlleDaten.h"
@@ -243,7 +244,7 @@ QAction *TfrmMain::addCommand(QMenu *menu, const QString &text, void (TfrmMain::
 void TfrmMain::createMenus()
 {
     QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuNew = addCommand(datei, QStringLiteral("&Neue Notendatei anlegen"));
+    mnuNew = addCommand(datei, QStringLiteral("&Neue Notendatei anlegen"), &TfrmMain::mnuNewClick);
     mnuOpen = addCommand(datei, QStringLiteral("Notendatei ö&ffnen..."), &TfrmMain::mnuOpenClick);
     mnuSave = addCommand(datei, QStringLiteral("Notendatei speichern"), &TfrmMain::mnuFileSaveClick);
     mnuSaveAs = addCommand(datei, QStringLiteral("Notendatei speichern unter..."), &TfrmMain::mnuFileSaveAsClick);
@@ -324,7 +325,7 @@ void TfrmMain::createToolPanel()
         layout->addWidget(b);
         return b;
     };
-    btNew = button(QStringLiteral("Neu"), QStyle::SP_FileIcon, nullptr);
+    btNew = button(QStringLiteral("Neu"), QStyle::SP_FileIcon, &TfrmMain::mnuNewClick);
     btOpen = button(QStringLiteral("Öffnen"), QStyle::SP_DialogOpenButton, &TfrmMain::mnuOpenClick);
     btSave = button(QStringLiteral("Speichern"), QStyle::SP_DialogSaveButton, &TfrmMain::mnuFileSaveClick);
     btSchueler = button(QStringLiteral("Schüler"), QStyle::SP_FileDialogDetailedView, &TfrmMain::mnuSchuelerEditClick);
@@ -476,6 +477,34 @@ bool TfrmMain::OpenGradeFile(const QString &fileName)
     const bool ok = m_files.OpenGradeFile(fileName, true);
     ApplyTableLayout();
     return ok;
+}
+
+void TfrmMain::mnuNewClick()
+{
+    if (!sg->commitEdit())
+        return;
+    if (!m_files.ConfirmSaveChanges())
+        return;
+    QString chosen;
+    {
+        TfrmDateiNeu dlg(m_doc.Land, this);
+        if (!dlg.Execute())
+            return;
+        chosen = dlg.FileName;
+    }
+    // The empty table; the class form stays as it was.
+    m_doc.ResetGradeTable();
+    if (chosen != QLatin1String(TfrmDateiNeu::OwnSubjects) && QFileInfo(chosen).isFile())
+        m_files.OpenGridGradeFile(chosen, false); // no backup copy of a subject list
+    m_files.EnsureBehaviourTextModules();
+    Prog().LastFile.clear(); // the new file has no name yet; its first save asks for one
+    m_doc.Halbjahr = HalfYearOf(today());
+    m_doc.Schuljahr = SchoolYearText(today());
+    m_doc.SyncReportData();
+    UpdateDisplay();
+    mnuZeugnisdatenClick();
+    m_doc.GradeFileModified = false;
+    UpdateDisplay();
 }
 
 void TfrmMain::mnuOpenClick()

@@ -94,6 +94,9 @@ public:
     using PrinterChooser = std::function<bool(QPrinter &printer)>;
     static PreviewRunner setPreviewRunner(PreviewRunner runner);
     static PrinterChooser setPrinterChooser(PrinterChooser chooser);
+    // The new command: the save question, the subject-list choice, the empty table or the chosen list without
+    // becoming the current file, today's school year and half-year, then the report data.
+    void mnuNewClick();
     void mnuOpenClick();
     void mnuFileSaveClick();
     void mnuFileSaveAsClick();
