@@ -276,3 +276,27 @@ TEST(WordProcessorLayer, SpaceBeforeAParagraphAfterATableOrBoxIsKept)
         EXPECT_LT(gap, cases[k].space + 200) << cases[k].after;
     }
 }
+
+TEST(WordProcessorLayer, DeeplyNestedHtmlIsRejectedOrdinaryHtmlLoads)
+{
+    QTemporaryDir dir;
+    // thousands of elements never closed: rejected (reading them would take minutes)
+    const QString nested = dir.path() + QStringLiteral("/kopf.html");
+    QFile f(nested);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>" + QByteArray("<b><i>x").repeated(20000) + "</body></html>");
+    f.close();
+    EXPECT_TRUE(LoadFileAsWPTString(nested).isEmpty());
+    WpRichText view;
+    EXPECT_FALSE(view.loadFromFile(nested));
+
+    // many paragraphs, cells and line breaks left open as HTML allows are no nesting
+    QByteArray html = "<!DOCTYPE html><html><body><!-- <b><b><b> -->";
+    for (int i = 0; i < 400; ++i)
+        html += "<p>Absatz " + QByteArray::number(i) + "<br><img src=x.png/><table><tr><td>a<td>b</table>";
+    html += "<p>Ende</body></html>";
+    ASSERT_TRUE(view.loadFromBytes(html, QStringLiteral("AUTO")));
+    const QString text = view.plainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Absatz 399")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ende")));
+}

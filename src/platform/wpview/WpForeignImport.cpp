@@ -58,8 +58,61 @@ bool WpForeignImport::readPlainText(const QByteArray &bytes, WpDocument *documen
     return true;
 }
 
+namespace {
+// The depth of open elements, as far as a quick look at the tags tells: elements that never take
+// contents or that close themselves when the next one starts do not count. Qt's HTML reader takes time
+// growing with the square of this depth.
+int htmlNestingDepth(const QByteArray &bytes, int limit)
+{
+    static const char *const flat[] = {"br", "img", "hr", "meta", "link", "input", "col", "area",   "base",  "wbr",
+                                       "p",  "li",  "td", "th",   "tr",   "dt",    "dd",  "option", "param", "source"};
+    int depth = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] != '<')
+            continue;
+        if (bytes.mid(i, 4) == "<!--") {
+            const qsizetype end = bytes.indexOf("-->", i + 4);
+            if (end < 0)
+                break;
+            i = end + 2;
+            continue;
+        }
+        qsizetype j = i + 1;
+        const bool closing = j < n && bytes[j] == '/';
+        if (closing)
+            ++j;
+        qsizetype k = j;
+        while (k < n && std::isalnum(static_cast<unsigned char>(bytes[k])))
+            ++k;
+        if (k == j)
+            continue;
+        const QByteArray name = bytes.mid(j, k - j).toLower();
+        const qsizetype end = bytes.indexOf('>', k);
+        if (end < 0)
+            break;
+        const bool selfClosing = bytes[end - 1] == '/';
+        i = end;
+        bool counts = !selfClosing;
+        for (const char *f : flat)
+            if (name == f)
+                counts = false;
+        if (!counts)
+            continue;
+        if (closing)
+            depth = qMax(0, depth - 1);
+        else if (++depth > limit)
+            return depth;
+    }
+    return depth;
+}
+} // namespace
+
 bool WpForeignImport::readHtml(const QByteArray &bytes, WpDocument *document)
 {
+    constexpr int MaxNesting = 256;
+    if (htmlNestingDepth(bytes, MaxNesting) > MaxNesting)
+        return false;
     QTextDocument d;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString html = utf8.decode(bytes);

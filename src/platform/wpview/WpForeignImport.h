@@ -12,7 +12,8 @@ class WpForeignImport
 public:
     static bool isRtf(const QByteArray &bytes);
     static bool isHtml(const QByteArray &bytes);
-    // Paragraphs of the text in a new document; false when nothing could be read.
+    // Paragraphs of the text in a new document; false when nothing could be read (HTML also when its
+    // elements nest too deeply to be read in reasonable time).
     static bool readRtf(const QByteArray &bytes, WpDocument *document);
     static bool readHtml(const QByteArray &bytes, WpDocument *document);
     static bool readPlainText(const QByteArray &bytes, WpDocument *document);
