@@ -223,6 +223,8 @@ TEST(NewGradeFile, SubjectListIsListedAndOpenedWithoutBackupOrCurrentFile)
     EXPECT_TRUE(reportData);
     EXPECT_EQ(f.subjectTitles(), (QStringList{QStringLiteral("T-AV"), QStringLiteral("T-SV"), QStringLiteral("FTG")}));
     EXPECT_EQ(f.doc.table().text(FirstSubjectCol + 1, 1), QStringLiteral("Text_T-SV"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.doc.table().colWidth(FirstSubjectCol + i), 60 + i); // the list's widths
     EXPECT_EQ(f.doc.table().rowCount(), FirstPupilRow);
     EXPECT_EQ(QDir::cleanPath(f.doc.Zeugnisformular), QDir::cleanPath(form));
     EXPECT_EQ(f.doc.Schuljahr, SchoolYearText(today())); // not the list's 2015/2016
@@ -275,4 +277,40 @@ TEST(NewGradeFile, CancelChangesNothing)
     EXPECT_EQ(f.doc.table().rowCount(), FirstPupilRow + 2);
     EXPECT_EQ(Prog().LastFile, f.classFile);
     EXPECT_TRUE(f.doc.GradeFileModified);
+}
+
+// A damaged subject list: the message of a damaged grade file, no table, no current file, nothing to save.
+TEST(NewGradeFile, DamagedSubjectListLeavesNoTable)
+{
+    NewFileFixture f;
+    const QString broken = f.forms.filePath(QStringLiteral("Vorlagen/HE/HE Kaputt.zon"));
+    QDir().mkpath(QFileInfo(broken).absolutePath());
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keine Notendatei");
+    file.close();
+    f.doc.Land = QStringLiteral("HE");
+    kvtest::onNextModal<TfrmDateiNeu>([&](TfrmDateiNeu *d) {
+        selectNode(d, QStringLiteral("HE Kaputt"));
+        ASSERT_TRUE(d->btnOK->isEnabled());
+        d->btnOK->click();
+    });
+    bool reportData = false;
+    QTimer guard;
+    guard.setInterval(5);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<TfrmZeugnisdaten *>(QApplication::activeModalWidget())) {
+            reportData = true;
+            d->reject();
+        }
+    });
+    guard.start();
+    f.w.btNew->click();
+    guard.stop();
+    EXPECT_FALSE(f.ui.texts().isEmpty());
+    EXPECT_EQ(f.doc.table().colCount(), 0);
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(reportData); // there is no table to give report data for
+    EXPECT_EQ(f.w.pgc->currentWidget(), f.w.pgHilfe);
 }
