@@ -48,7 +48,7 @@ const ColourEntry colourTable[] = {
     {"clGrayText", 0xFF000011},
     {"clHighlight", 0xFF00000D},
     {"clHighlightText", 0xFF00000E},
-    {"clHotDuzod", 0xFF00001A},
+    {"clHotLight", 0xFF00001A},
     {"clInactiveBorder", 0xFF00000B},
     {"clInactiveCaption", 0xFF000003},
     {"clInactiveCaptionText", 0xFF000013},
@@ -61,7 +61,7 @@ const ColourEntry colourTable[] = {
     {"clNone", 0x1FFFFFFF},
     {"clScrollBar", 0xFF000000},
     {"cl3DDkShadow", 0xFF000015},
-    {"cl3DDuzod", 0xFF000016},
+    {"cl3DLight", 0xFF000016},
     {"clWindow", 0xFF000005},
     {"clWindowFrame", 0xFF000006},
     {"clWindowText", 0xFF000008},
@@ -78,6 +78,10 @@ struct ColourMaps
             if (!byValue.contains(qint32(e.value)))
                 byValue.insert(qint32(e.value), QLatin1String(e.name));
         }
+        // Garbled spellings of the two "Light" system colours seen in old notes are read, never written:
+        // the grid streaming reader only knows the real identifiers.
+        byName.insert(QStringLiteral("clhotduzod"), qint32(0xFF00001A));
+        byName.insert(QStringLiteral("cl3dduzod"), qint32(0xFF000016));
     }
 };
 
