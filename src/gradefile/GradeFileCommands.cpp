@@ -157,7 +157,10 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
         Prog().LastFile.clear();
         doc.GradeFileModified = false;
         updateDisplay();
-        showInvalidFileMessage(error);
+        // A file that is simply gone (the last file at start, a name on the command line) gets no message,
+        // as before; a file that is there but cannot be read says why.
+        if (fileExists(fileName))
+            showInvalidFileMessage(error);
         return false;
     }
     Prog().LastFile = fileName;

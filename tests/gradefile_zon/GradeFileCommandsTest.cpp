@@ -347,6 +347,14 @@ TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung"))));
 
+    // A file that is gone (the last file at start) empties the table without a message.
+    m_ui.clear();
+    Prog().LastFile = path(QStringLiteral("vorher.zon"));
+    EXPECT_FALSE(m_cmd.OpenGradeFile(path(QStringLiteral("weg.zon")), true));
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    EXPECT_EQ(m_doc.table().colCount(), 0);
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+
     // The good file opens (the Windows file carries the marker), and then has its copy.
     m_ui.clear();
     ASSERT_TRUE(m_cmd.OpenGradeFile(path(QStringLiteral("gut.zon")), true));
