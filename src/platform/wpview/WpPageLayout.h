@@ -45,6 +45,7 @@ public:
     QString bodyText() const;
 
 private:
+    friend class WpLayoutCaret; // caret, hit and selection geometry for editing
     struct Section
     {
         WpPageFormat format;

@@ -65,6 +65,12 @@ public:
     // The page painter used by preview, printer and PDF: the paint hook first, then the page.
     void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes);
     WpHit hitTest(int page, const QPointF &twips);
+    // The current page layout (laid out again first when the document changed).
+    const WpPageLayout &layout()
+    {
+        ensureLayout();
+        return m_layout;
+    }
     QString plainText();
 
     // Runs the merge callback for every merge and edit field (not "Feld"-filtering: the callback decides);

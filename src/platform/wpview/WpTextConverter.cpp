@@ -321,12 +321,21 @@ struct WpTextConverter::Context
     {
         QHash<int, QTextCharFormat> sets;
         QString run;
+        std::vector<int> runPos; // model index of every character of the run
+        auto *data = new WpBlockData;
+        data->part = part;
+        data->paragraph = &p;
+        std::vector<int> &map = data->modelPos;
+        map.reserve(p.chars.size());
         QTextCharFormat runFormat;
         bool haveRun = false;
         auto flush = [&]() {
-            if (haveRun && !run.isEmpty())
+            if (haveRun && !run.isEmpty()) {
                 cursor.insertText(run, runFormat);
+                map.insert(map.end(), runPos.begin(), runPos.end());
+            }
             run.clear();
+            runPos.clear();
             haveRun = false;
         };
         int lastKey = INT_MIN;
@@ -335,7 +344,9 @@ struct WpTextConverter::Context
             const WpChar &c = p.chars[i];
             if (c.object) {
                 flush();
+                const int before = cursor.position();
                 object(cursor, p, i, base, sets);
+                map.insert(map.end(), size_t(qMax(0, cursor.position() - before)), int(i));
                 lastKey = INT_MIN;
                 continue;
             }
@@ -365,8 +376,10 @@ struct WpTextConverter::Context
                 run.append(symbolChar(c.code));
             else
                 run.append(QChar(c.code));
+            runPos.push_back(int(i));
         }
         flush();
+        cursor.block().setUserData(data);
     }
 
     QTextCharFormat formatAt(WpParagraph &p, size_t i, const QTextCharFormat &base, QHash<int, QTextCharFormat> &sets)

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTextDocument>
+#include <QTextObject>
 #include <QTextFormat>
 
 #include <functional>
@@ -29,6 +30,16 @@ struct WpObjectAnchor
     WpParagraph *paragraph = nullptr;
     int pos = 0;
     WpTextObject *object() const { return paragraph ? paragraph->chars[size_t(pos)].object.data() : nullptr; }
+};
+
+// Attached to every block made from a paragraph: the paragraph and, for every character of the block,
+// the index of the model character it shows (a text object may show as several characters or none;
+// hidden characters show as none). The end of the block stands for the end of the paragraph.
+struct WpBlockData : QTextBlockUserData
+{
+    int part = -1;
+    WpParagraph *paragraph = nullptr;
+    std::vector<int> modelPos;
 };
 
 // A picture placed relative to its paragraph: drawn at the paragraph's top-left plus the offset.
