@@ -16,7 +16,7 @@ using namespace kv;
 
 namespace {
 
-const QString Form = QStringLiteral(KV_PROGRAM_DIR "/Musterformulare/ZOL_Zeugnis_SEK_2Seiten.zoz");
+const QString Form = QStringLiteral(KV_PATTERN_FORM_DIR "/ZOL_Zeugnis_SEK_2Seiten.zoz");
 
 void fillClass(GradeDocument &doc, int pupils)
 {

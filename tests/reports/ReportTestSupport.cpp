@@ -7,7 +7,7 @@ namespace reporttest {
 
 QString patternForm(const QString &name)
 {
-    return QStringLiteral(KV_PROGRAM_DIR "/Musterformulare/") + name;
+    return QStringLiteral(KV_PATTERN_FORM_DIR "/") + name;
 }
 
 QString patternHeader()

@@ -8,7 +8,7 @@
 
 namespace reporttest {
 
-QString patternForm(const QString &name); // full path in the program folder's "Musterformulare"
+QString patternForm(const QString &name); // full path of a generated pattern form (the build keeps them before packing)
 QString patternHeader();                  // the pattern report header
 // Three pupils: Anna Becker (row 4), Ben Çelik (row 5), Clara Dorn (row 6); Halbjahr 1.
 void fillClass(kv::GradeDocument &doc);
