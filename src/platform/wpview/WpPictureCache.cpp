@@ -1,9 +1,15 @@
 #include "platform/wpview/WpPictureCache.h"
 
+#include "platform/wpview/WpMetafile.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv::wp {
 
@@ -20,8 +26,32 @@ QImage normalised(const QImage &image)
 constexpr qsizetype MaxCachedBytes = 256LL * 1024 * 1024;
 constexpr int MaxPixels = 12000; // a side longer than this is refused (hostile headers)
 
+constexpr double MetafileDpi = 200;
+constexpr double MaxMetafilePixels = 4.0 * 1000 * 1000;
+constexpr qint64 MaxMetafileBytes = 64LL * 1024 * 1024;
+
+// A metafile rendered at about 200 dpi of its natural size, at most a few megapixels, on a transparent
+// background so that a background picture leaves the page white where it paints nothing.
+QImage renderMetafile(const QByteArray &data)
+{
+    WpMetafile metafile;
+    if (!metafile.load(data))
+        return {};
+    QSizeF size = metafile.pixelSize(MetafileDpi);
+    if (size.isEmpty())
+        return {};
+    const double area = size.width() * size.height();
+    double scale = area > MaxMetafilePixels ? std::sqrt(MaxMetafilePixels / area) : 1.0;
+    scale = std::min({scale, MaxPixels / size.width(), MaxPixels / size.height()});
+    const QSize pixels(std::max(1, int(std::lround(size.width() * scale))),
+                       std::max(1, int(std::lround(size.height() * scale))));
+    return normalised(metafile.toImage(pixels, Qt::transparent));
+}
+
 QImage decode(const QByteArray &data)
 {
+    if (WpMetafile::isMetafile(data))
+        return renderMetafile(data);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -42,7 +72,7 @@ WpPictureCache &WpPictureCache::instance()
 QImage WpPictureCache::picture(const QByteArray &format, const QByteArray &data)
 {
     const QByteArray fmt = format.toUpper();
-    if (data.isEmpty() || fmt == "EMF" || fmt == "WMF")
+    if (data.isEmpty() || ((fmt == "EMF" || fmt == "WMF") && !WpMetafile::isMetafile(data)))
         return {};
     QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha1);
     const auto it = m_embedded.constFind(key);
@@ -71,7 +101,14 @@ QImage WpPictureCache::pictureFile(const QString &path)
         return it.value();
     const QString suffix = info.suffix().toLower();
     QImage image;
-    if (suffix != QLatin1String("wmf") && suffix != QLatin1String("emf")) {
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.peek(64);
+    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf") || WpMetafile::isMetafile(head)) {
+        if (file.isOpen() && file.size() <= MaxMetafileBytes)
+            image = renderMetafile(file.readAll());
+    } else {
         QImageReader reader(path);
         const QSize size = reader.size();
         if (!size.isValid() || (size.width() <= MaxPixels && size.height() <= MaxPixels))

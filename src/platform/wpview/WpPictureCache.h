@@ -1,7 +1,8 @@
 #pragma once
 // Decodes pictures once: embedded pictures by their bytes, picture files by path and modification time.
 // Every caller gets the same shared QImage for the same picture, so a PDF embeds it only once.
-// Windows metafiles are not decoded (an empty image comes back).
+// Windows metafiles (WMF, EMF; told by their header, whatever the format name or file suffix says)
+// are rendered by our own player at about 200 dpi of their natural size, on a transparent background.
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
