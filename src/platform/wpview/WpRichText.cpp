@@ -17,6 +17,7 @@ void WpRichText::setDocument(const WpDocument &document)
 {
     m_doc = document;
     m_dirty = true;
+    ++m_generation;
 }
 
 void WpRichText::clear()
@@ -24,6 +25,7 @@ void WpRichText::clear()
     m_doc = WpDocument();
     m_warnings.clear();
     m_dirty = true;
+    ++m_generation;
     modified = false;
 }
 

@@ -47,6 +47,9 @@ public:
     const WpDocument &document() const { return m_doc; }
     void setDocument(const WpDocument &document);
     void clear();
+    // Grows whenever the document is replaced as a whole (setDocument, clear, loading), so that an editor
+    // working on it knows its positions and undo steps no longer apply.
+    quint64 documentGeneration() const { return m_generation; }
 
     // Loading by format name: "WPTOOLS"/"WPT" (with options) or "AUTO" (native text, RTF, HTML or plain text).
     // Bad input gives false with a German message and leaves an empty document.
@@ -90,6 +93,7 @@ private:
     WpDocument m_doc;
     WpPageLayout m_layout;
     bool m_dirty = true;
+    quint64 m_generation = 0;
     QStringList m_warnings;
 };
 
