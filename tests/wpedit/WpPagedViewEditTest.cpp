@@ -1,0 +1,161 @@
+// Typing into the paged view: keys and clicks reach the model, undo and the clipboard work, presses on
+// text objects are still reported, and a read-only view changes nothing.
+#include "EditTestSupport.h"
+
+#include "platform/wpview/WpPagedView.h"
+#include "platform/wpview/WpRichText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kv::wp;
+using namespace edittest;
+
+namespace {
+
+struct ViewFixture
+{
+    WpRichText rt;
+    WpPagedView view{&rt};
+    int changes = 0;
+
+    explicit ViewFixture(const QStringList &paragraphs)
+    {
+        rt.setDocument(document(paragraphs));
+        view.resize(800, 600);
+        view.show();
+        QObject::connect(&view, &WpPagedView::documentChanged, [this]() { ++changes; });
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(&view, &release);
+    }
+    void type(const QString &text)
+    {
+        for (QChar ch : text)
+            key(ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    }
+    void mouse(QEvent::Type type, const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+        QApplication::sendEvent(view.viewport(), &e);
+    }
+    // Viewport point of a caret position.
+    QPoint pointOf(const WpPosition &pos)
+    {
+        const WpPosition keep = view.editor().caret();
+        view.setCaretPosition(pos);
+        const QPoint p = view.caretViewportRect().center();
+        view.setCaretPosition(keep);
+        return p;
+    }
+    QString text() { return bodyText(rt.document()); }
+};
+
+} // namespace
+
+TEST(WpPagedViewEditing, KeysEditTheModel)
+{
+    ViewFixture f({"Hallo Welt"});
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("!"));
+    EXPECT_EQ(f.text(), QStringLiteral("Hallo Welt!"));
+    EXPECT_TRUE(f.rt.modified);
+    EXPECT_EQ(f.changes, 1);
+    f.key(Qt::Key_Home);
+    f.key(Qt::Key_Right, Qt::ShiftModifier);
+    f.type(QStringLiteral("J"));
+    EXPECT_EQ(f.text(), QStringLiteral("Jallo Welt!"));
+    f.key(Qt::Key_Right, Qt::ControlModifier); // to the next word
+    f.key(Qt::Key_Return);
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(f.text(), QStringLiteral("Jallo |\tWelt!"));
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("Jallo /Welt!"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("Jallo Welt!"));
+    f.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("Jallo /Welt!"));
+    f.key(Qt::Key_Up);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(f.text(), QStringLiteral("allo /Welt!"));
+
+    // clipboard: copy, cut, paste of plain text
+    f.key(Qt::Key_A, Qt::ControlModifier);
+    f.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("allo \nWelt!"));
+    f.key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("eins\nzwei"));
+    f.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("eins|zwei"));
+
+    // input methods commit text as well
+    QInputMethodEvent im;
+    im.setCommitString(QStringLiteral("ä"));
+    QApplication::sendEvent(&f.view, &im);
+    EXPECT_EQ(f.text(), QStringLiteral("eins|zweiä"));
+}
+
+TEST(WpPagedViewEditing, ClicksPlaceTheCaretAndSelect)
+{
+    ViewFixture f({"Hallo Welt", "Zweiter Absatz"});
+    int presses = 0;
+    QObject::connect(&f.view, &WpPagedView::pressed, [&](const WpHit &, Qt::MouseButton) { ++presses; });
+    const QPoint p5 = f.pointOf(at(0, 5));
+    const QPoint p13 = f.pointOf(at(1, 3));
+    f.mouse(QEvent::MouseButtonPress, p5);
+    f.mouse(QEvent::MouseButtonRelease, p5);
+    EXPECT_EQ(f.view.editor().caret(), at(0, 5));
+    EXPECT_EQ(presses, 1);
+    f.mouse(QEvent::MouseButtonPress, p13, Qt::ShiftModifier);
+    f.mouse(QEvent::MouseButtonRelease, p13, Qt::ShiftModifier);
+    EXPECT_EQ(f.view.editor().selectedText(), QStringLiteral(" Welt\nZwe"));
+    // dragging selects from the press to the mouse
+    f.mouse(QEvent::MouseButtonPress, p13);
+    QMouseEvent move(QEvent::MouseMove, p5, f.view.viewport()->mapToGlobal(p5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(f.view.viewport(), &move);
+    f.mouse(QEvent::MouseButtonRelease, p5);
+    EXPECT_EQ(f.view.editor().selectedText(), QStringLiteral(" Welt\nZwe"));
+    // a double click selects the word
+    f.mouse(QEvent::MouseButtonDblClick, f.pointOf(at(1, 10)));
+    EXPECT_EQ(f.view.editor().selectedText(), QStringLiteral("Absatz"));
+    f.type(QStringLiteral("Satz"));
+    EXPECT_EQ(f.text(), QStringLiteral("Hallo Welt|Zweiter Satz"));
+}
+
+TEST(WpPagedViewEditing, ReadOnlyViewChangesNothing)
+{
+    ViewFixture f({"Hallo"});
+    f.view.setReadOnly(true);
+    f.type(QStringLiteral("xy"));
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("Hallo"));
+    EXPECT_FALSE(f.rt.modified);
+    EXPECT_EQ(f.changes, 0);
+}
+
+TEST(WpPagedViewEditing, ProtectedDocumentTakesTextOnlyInEditFields)
+{
+    ViewFixture f({"x"});
+    f.rt.setDocument(document({"Note: {gut}"}, true));
+    f.rt.protectAllExceptEditFields = true;
+    f.view.setCaretPosition(at(0, 2));
+    f.type(QStringLiteral("A"));
+    EXPECT_EQ(f.text(), QStringLiteral("Note: {gut}"));
+    f.key(Qt::Key_End);
+    f.type(QStringLiteral("B"));
+    EXPECT_EQ(f.text(), QStringLiteral("Note: {gutB}"));
+}
