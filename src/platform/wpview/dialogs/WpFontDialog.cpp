@@ -147,9 +147,9 @@ WpFontDialog::WpFontDialog(const WpAttributeSet &current, QWidget *parent) : QDi
         m_styles[i]->setObjectName(QStringLiteral("style%1").arg(OfferedStyles[i]));
         grid->addWidget(m_styles[i], int(i) / 2, int(i) % 2);
     }
-    top->addWidget(styleBox);
+    form->addRow(styleBox);
 
-    auto *more = new QFormLayout;
+    auto *more = form; // one form: all labels share one column
     m_position = new QComboBox(this);
     m_position->setObjectName(QStringLiteral("position"));
     m_position->addItems({QStringLiteral("Normal"), QStringLiteral("Hochgestellt"), QStringLiteral("Tiefgestellt")});
@@ -163,7 +163,6 @@ WpFontDialog::WpFontDialog(const WpAttributeSet &current, QWidget *parent) : QDi
     m_spacing = new WpLengthSpin(WpLengthSpin::Points, -100, 100, true, this);
     m_spacing->setObjectName(QStringLiteral("spacing"));
     more->addRow(QStringLiteral("&Zeichenabstand:"), m_spacing);
-    top->addLayout(more);
 
     auto *previewBox = new QGroupBox(QStringLiteral("Vorschau"), this);
     auto *pl = new QVBoxLayout(previewBox);

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -169,7 +170,9 @@ WpParagraphDialog::WpParagraphDialog(const WpAttributeSet &current, const Qt::Ch
     lineRow->addWidget(m_lineSpacing, 1);
     lineRow->addWidget(m_lineValue);
     lineRow->addWidget(m_linePercent);
-    sf->addRow(QStringLiteral("&Zeilenabstand:"), lineRow);
+    auto *lineLabel = new QLabel(QStringLiteral("&Zeilenabstand:"), spacing);
+    lineLabel->setBuddy(m_lineSpacing);
+    sf->addRow(lineLabel, lineRow);
     top->addWidget(spacing);
 
     auto *flow = new QGroupBox(QStringLiteral("Textfluss"), this);

@@ -128,8 +128,14 @@ void WpStyleDialog::refresh(int select)
 {
     const QSignalBlocker block(m_list);
     m_list->clear();
-    for (const auto &s : m_edit.styles())
-        m_list->addItem(s.isDefault ? s.name + QStringLiteral(" (Standard)") : s.name);
+    for (const auto &s : m_edit.styles()) {
+        auto *item = new QListWidgetItem(s.name, m_list);
+        if (s.isDefault) { // the default style is shown bold
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+    }
     m_list->setCurrentRow(select);
     showCurrent();
 }
