@@ -51,6 +51,8 @@ TEST(WpFontDialog, ChangesHoldOnlyWhatDiffers)
              EXPECT_EQ(c.entries().size(), 1u);
              EXPECT_EQ(c.text(CharFont), QStringLiteral("Courier New"));
          }},
+        {"font name in other case", [](WpFontValues &v) { v.fontName = QStringLiteral("ARIAL"); },
+         [](const WpAttributeSet &c) { EXPECT_TRUE(c.isEmpty()); }},
         {"bold off", [](WpFontValues &v) { v.styleOn &= ~afsBold; },
          [](const WpAttributeSet &c) {
              EXPECT_EQ(c.value(CharStyleMask), afsBold);

@@ -118,6 +118,7 @@ TEST(WpBulletDialog, DialogShowsTheCurrentLookAndGivesTheParagraphTheChosenStyle
         dlg.setPreset(0);
         const WpAttributeSet c = dlg.apply(same);
         EXPECT_EQ(c.value(NumberStyle, -1), 0);
+        EXPECT_FALSE(c.has(NumberLevel));
     }
     {
         WpBulletDialog mixed(doc, WpAttributeSet{}); // paragraphs disagree: nothing chosen
@@ -133,6 +134,7 @@ TEST(WpBulletDialog, DialogShowsTheCurrentLookAndGivesTheParagraphTheChosenStyle
     ASSERT_TRUE(WpBulletDialog::edit(nullptr, &doc, cur, &changes));
     ASSERT_EQ(doc.numberStyles.size(), 2u);
     EXPECT_EQ(changes.value(NumberStyle), 6);
+    EXPECT_EQ(changes.value(NumberLevel), 1);
     EXPECT_EQ(doc.numberStyles[1].attrs.value(NumberStartAtAttr), 4);
     EXPECT_EQ(doc.numberStyles[1].attrs.value(NumberModeAttr), int(WpBulletDialog::NumDecimal));
 }

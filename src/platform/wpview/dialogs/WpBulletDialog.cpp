@@ -209,8 +209,11 @@ WpAttributeSet WpBulletDialog::apply(WpDocument &doc) const
     if (p > 0)
         number =
             ensureNumberStyle(doc, numberAttributes(p, m_indent->twips().value_or(DefaultIndent), m_startAt->value()));
-    if (!m_current.has(NumberStyle) || m_current.value(NumberStyle) != number)
+    if (!m_current.has(NumberStyle) || m_current.value(NumberStyle) != number) {
         out.set(NumberStyle, number);
+        if (number != 0)
+            out.set(NumberLevel, 1); // a simple list: a paragraph of an outline level moves to the first
+    }
     return out;
 }
 

@@ -6,7 +6,7 @@
 // The look lives in a numbering style of the document (WpNumberStyle): NumberMode (33), the bullet
 // text (NumberTEXT) or the text after the number (NumberTEXTA), NumberINDENT (44) and Number_STARTAT
 // (37). On OK an equal style of the document is reused or a new one is added; the paragraphs get
-// NumberStyle (31) with its number, or 0 for "Ohne".
+// NumberStyle (31) with its number and NumberLevel (32) 1, or NumberStyle 0 for "Ohne".
 //
 // NumberMode values: 1 decimal, 2 upper roman, 3 lower roman, 4 upper letters, 5 lower letters,
 // 6 outline, 7 bullet, 8 circle, 9 square, 10 none.
@@ -45,7 +45,8 @@ public:
     WpBulletDialog(const WpDocument &doc, const WpAttributeSet &current, QWidget *parent = nullptr);
 
     // Shows the dialog; on OK adds a numbering style to *doc when needed, fills *changes with the
-    // NumberStyle to give the paragraphs (when it differs from current) and returns true. On Cancel
+    // NumberStyle and NumberLevel to give the paragraphs (when the style differs from current) and
+    // returns true. On Cancel
     // the document stays as it was.
     static bool edit(QWidget *parent, WpDocument *doc, const WpAttributeSet &current, WpAttributeSet *changes);
 

@@ -93,7 +93,9 @@ WpAttributeSet WpFontDialog::changes(const WpAttributeSet &current, const WpFont
 {
     const WpFontValues cur = WpFontValues::fromAttributes(current);
     WpAttributeSet out;
-    if (values.fontName && !values.fontName->trimmed().isEmpty() && values.fontName != cur.fontName)
+    // font names compare without regard to case, as the fonts themselves do
+    if (values.fontName && !values.fontName->trimmed().isEmpty() &&
+        (!cur.fontName || values.fontName->trimmed().compare(*cur.fontName, Qt::CaseInsensitive) != 0))
         out.setText(CharFont, values.fontName->trimmed());
     if (values.size && *values.size > 0 && values.size != cur.size)
         out.set(CharFontSize, *values.size);
