@@ -119,6 +119,13 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
             textObjectPressed(hit);
     });
     connect(wpt1, &WpPagedView::currentPageChanged, this, [this](int) { UpdateStatus(); });
+    // typed text, deletions and formatting change only the document in the view (never the grade table);
+    // the page count may change with them
+    connect(wpt1, &WpPagedView::documentChanged, this, [this]() {
+        m_clicked.reset(); // its place in the document is gone
+        UpdateStatus();
+    });
+    wpt1->installEventFilter(this);
 
     // the view's document: native text, markers hidden, the page painting hooked in
     m_rt.showFieldMarkers = false;
@@ -287,6 +294,7 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     }
     m_rt.modified = false;
     wpt1->refresh();
+    wpt1->setFocus();
     UpdateStatus();
 }
 
@@ -490,10 +498,10 @@ void TfrmPreviewZeugnis::textObjectPressed(const WpHit &hit)
     if (!o)
         return;
     if (o->name == QLatin1String("FORMCHECKBOX")) {
+        wpt1->editor().recordUndo(); // the toggle can be undone like an edit
         WpChar &c = hit.anchor.paragraph->chars[size_t(hit.anchor.pos)];
         c.object->params = ToggledCheckboxParam(c.object->params);
-        m_rt.reformat();
-        wpt1->refresh();
+        wpt1->edited();
         return;
     }
     if (o->type == wpobjHyperlink && o->isOpening()) {
@@ -535,16 +543,23 @@ void TfrmPreviewZeugnis::SelectionItemClick(const QString &caption)
     if (!m_clicked)
         return;
     const WpObjectAnchor anchor = m_clicked->anchor;
-    WpDocument &doc = m_rt.document();
-    for (const WpFieldRef &f : doc.fields(wpobjHyperlink)) {
-        if (f.begin.paragraph == anchor.paragraph && f.begin.pos == anchor.pos && f.closed()) {
-            doc.setFieldText(f, caption);
-            break;
-        }
-    }
     m_clicked.reset();
-    m_rt.reformat();
-    wpt1->refresh();
+    WpEditor &editor = wpt1->editor();
+    const WpPosition object = WpEditor::positionOf(m_rt.document(), anchor.part, anchor.paragraph, anchor.pos);
+    wpt1->edited(!object.isNull() && editor.replaceObjectText(object, caption));
+}
+
+void TfrmPreviewZeugnis::wpt1KeyUp(int key)
+{
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        wpt1->setCaretPosition(wpt1->editor().caret(), true);
+}
+
+bool TfrmPreviewZeugnis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wpt1 && event->type() == QEvent::KeyRelease)
+        wpt1KeyUp(static_cast<QKeyEvent *>(event)->key());
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPreviewZeugnis::keyPressEvent(QKeyEvent *event)

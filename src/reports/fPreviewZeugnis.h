@@ -71,8 +71,11 @@ public:
     static QString proposedPdfName();
     // Handles a press on a text object: check boxes toggle, selection texts open their popup.
     void textObjectPressed(const wp::WpHit &hit);
+    // Releasing an arrow key puts the caret at its current position again (and into view).
+    void wpt1KeyUp(int key);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

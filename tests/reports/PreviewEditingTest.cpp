@@ -1,0 +1,103 @@
+// Editing in the report preview: text typed into a merged report is printed into the PDF, the status bar
+// follows the page count, and the grade table stays as it was.
+#include "ReportTestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "reports/fPreviewZeugnis.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::wp;
+using namespace reporttest;
+
+namespace {
+
+void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void type(QWidget *w, const QString &text)
+{
+    for (QChar ch : text)
+        key(w, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+}
+
+QStringList cells(const GradeDocument &doc)
+{
+    QStringList out;
+    const GradeTable &t = doc.table();
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (int c = 0; c < t.colCount(); ++c)
+            out << t.text(c, r);
+    return out;
+}
+
+} // namespace
+
+TEST(PreviewEditing, TypedTextIsPrintedAndTheGradeTableStays)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    const QStringList before = cells(doc);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Text.zoz")), &doc);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    WpPagedView *view = preview.view();
+    ASSERT_FALSE(view->isReadOnly());
+    const int pages = preview.document().pageCount();
+
+    key(view, Qt::Key_End, Qt::ControlModifier);
+    key(view, Qt::Key_Return);
+    type(view, QStringLiteral("Korrigiert von Hand"));
+    key(view, Qt::Key_Left, Qt::ShiftModifier);
+    key(view, Qt::Key_Left, Qt::ShiftModifier);
+    key(view, Qt::Key_Left, Qt::ShiftModifier);
+    key(view, Qt::Key_Left, Qt::ShiftModifier); // "Hand" selected, shown with the caret
+    EXPECT_TRUE(preview.document().modified);
+    EXPECT_EQ(view->editor().selectedText(), QStringLiteral("Hand"));
+
+    const QString grab = qEnvironmentVariable("KV_PREVIEW_EDIT_GRAB");
+    if (!grab.isEmpty()) {
+        view->setFocus();
+        preview.grab().save(grab);
+    }
+
+    // pasted lines push the text onto another page; the status bar follows
+    key(view, Qt::Key_End);
+    QApplication::clipboard()->setText(QString(60, QLatin1Char('\n')));
+    key(view, Qt::Key_V, Qt::ControlModifier);
+    type(view, QStringLiteral("Ende der Korrektur"));
+    EXPECT_GT(preview.document().pageCount(), pages);
+    EXPECT_TRUE(preview.statusPage().contains(QString::number(preview.document().pageCount())));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("edited.pdf"));
+    ASSERT_TRUE(preview.ExportPDF(pdf));
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Korrigiert von Hand"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ende der Korrektur")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna Becker")));
+    EXPECT_EQ(pdfPages(pdf), preview.document().pageCount());
+    EXPECT_EQ(cells(doc), before);
+
+    // undo takes the typed text back out of the printed report
+    for (int i = 0; i < WpEditor::MaxUndo && view->editor().canUndo(); ++i)
+        key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(preview.document().pageCount(), pages);
+    const QString undone = dir.filePath(QStringLiteral("undone.pdf"));
+    ASSERT_TRUE(preview.ExportPDF(undone));
+    EXPECT_FALSE(pdfText(undone).contains(QStringLiteral("Korrigiert")));
+}
