@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WpMetafile mf;
     QString error;
     const bool ok = mf.load(input, &error);
-    if (ok == error.isEmpty() && !ok)
+    if (!ok && error.isEmpty())
         abort(); // a refusal always says why
     if (!ok)
         return 0;

@@ -34,7 +34,7 @@ bool isHatch(Qt::BrushStyle s)
 
 } // namespace
 
-QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget)
+QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget, qsizetype explicitBitsOffset)
 {
     const quint32 headerSize = dib.u32(0);
     qint64 width = 0, height = 0;
@@ -75,7 +75,8 @@ QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget)
     qint64 masks = 0;
     if (headerSize == 40 && (compression == 3 || compression == 6))
         masks = compression == 3 ? 12 : 16;
-    const qint64 bitsOffset = headerSize + colors * entrySize + masks;
+    const qint64 bitsOffset =
+        explicitBitsOffset >= qsizetype(headerSize) ? explicitBitsOffset : headerSize + colors * entrySize + masks;
     if (bitsOffset > dib.size())
         return {};
     QByteArray bmp;
@@ -94,7 +95,7 @@ QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget)
 QPen makePen(int style, double width, const QColor &color)
 {
     QPen pen(color);
-    pen.setWidthF(std::max(0.0, width));
+    pen.setWidthF(std::isfinite(width) ? std::clamp(width, 0.0, 1e6) : 0.0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     switch (style & 0x0F) {

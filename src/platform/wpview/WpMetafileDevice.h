@@ -58,7 +58,8 @@ QColor colorRef(quint32 value);
 
 // Decodes a device-independent bitmap (BITMAPINFO header, colour table and bits in one block).
 // `pixelBudget` is lowered by the pixels decoded; a bitmap larger than what is left is refused.
-QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget);
+// `bitsOffset` is where the bits start in `dib` (-1: right after the header and colour table).
+QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget, qsizetype bitsOffset = -1);
 
 // Limits against hostile files.
 constexpr int MaxRecords = 2000000;
