@@ -202,4 +202,8 @@ TEST(WpSymbolDialog, ChosenCharacterComesBackWithItsFont)
     ASSERT_TRUE(WpSymbolDialog::edit(nullptr, QStringLiteral("Times New Roman"), &choice));
     EXPECT_EQ(choice.character, QChar(0x03B1));
     EXPECT_EQ(choice.fontName, QStringLiteral("Times New Roman"));
+
+    wpdialogstest::onNextModal<WpSymbolDialog>([](WpSymbolDialog *d) { d->reject(); });
+    EXPECT_FALSE(WpSymbolDialog::edit(nullptr, QStringLiteral("Arial"), &choice));
+    EXPECT_EQ(choice.character, QChar(0x03B1));
 }

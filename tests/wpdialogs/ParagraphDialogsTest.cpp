@@ -307,4 +307,14 @@ TEST(WpBorderDialog, BoxButtonAndControlsGiveTheChanges)
     EXPECT_EQ(c.value(BorderFlags), 15);
     EXPECT_EQ(c.value(BGColor), 0x0000FFFF);
     EXPECT_FALSE(c.has(BorderWidth));
+
+    WpAttributeSet kept;
+    kept.set(BGColor, 5);
+    wpdialogstest::onNextModal<WpBorderDialog>([](WpBorderDialog *d) {
+        d->setAllSides(true);
+        d->reject();
+    });
+    EXPECT_FALSE(WpBorderDialog::edit(nullptr, cur, &kept));
+    EXPECT_EQ(kept.entries().size(), 1u);
+    EXPECT_EQ(kept.value(BGColor), 5);
 }
