@@ -101,3 +101,27 @@ TEST(PreviewEditing, TypedTextIsPrintedAndTheGradeTableStays)
     ASSERT_TRUE(preview.ExportPDF(undone));
     EXPECT_FALSE(pdfText(undone).contains(QStringLiteral("Korrigiert")));
 }
+
+TEST(PreviewEditing, ChosenSelectionTextIsOneUndoStep)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Text.zoz")), &doc);
+    WpRichText &v = preview.document();
+    WpHit hit;
+    for (int y = 0; y < 16838 && !hit.valid; y += 60)
+        for (int x = 1134; x < 10772 && !hit.valid; x += 60) {
+            const WpHit h = v.hitTest(0, QPointF(x, y));
+            if (h.valid && h.anchor.object() && h.anchor.object()->type == wpobjHyperlink)
+                hit = h;
+        }
+    ASSERT_TRUE(hit.valid);
+    const QString before = v.plainText();
+    preview.textObjectPressed(hit);
+    preview.SelectionItemClick(QStringLiteral("wird nicht versetzt"));
+    EXPECT_TRUE(v.plainText().contains(QStringLiteral("wird nicht versetzt")));
+    EXPECT_TRUE(v.modified);
+    key(preview.view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(v.plainText(), before);
+}
