@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the format dialogs of the word-processor view (font, paragraph, tabs, symbol, border,
+// Helpers shared by the format dialogs of the word-processor view (font, paragraph, tabs, symbol, border,
 // numbering, styles, page set-up).
 //
 // The dialogs are value editors: they never touch an editor or a selection. A dialog that edits
