@@ -42,7 +42,12 @@ TEST(WpMetafilePictureCache, EmbeddedAndFileMetafilesAreRendered)
     const QImage img = cache.pictureFile(path);
     ASSERT_EQ(img.size(), QSize(200, 200));
     EXPECT_EQ(img.pixel(100, 100), qRgb(255, 0, 0));
+    // the same file as vectors, for PDF and printer output
+    const kv::wp::WpMetafile vectors = cache.metafileFile(path);
+    ASSERT_FALSE(vectors.isNull());
+    EXPECT_EQ(vectors.toImage(QSize(10, 10)).pixel(5, 5), qRgb(255, 0, 0));
     const QString broken = dir.filePath(QStringLiteral("kaputt.wmf"));
     ASSERT_TRUE(kvtest::writeFile(broken, wmf.left(60)));
     EXPECT_TRUE(cache.pictureFile(broken).isNull());
+    EXPECT_TRUE(cache.metafileFile(broken).isNull());
 }

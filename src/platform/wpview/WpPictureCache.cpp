@@ -88,14 +88,40 @@ QImage WpPictureCache::picture(const QByteArray &format, const QByteArray &data)
     return image;
 }
 
+namespace {
+QString fileKey(const QFileInfo &info)
+{
+    return info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+           QLatin1Char('|') + QString::number(info.size());
+}
+} // namespace
+
+WpMetafile WpPictureCache::metafileFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxMetafileBytes)
+        return {};
+    const QString key = fileKey(info);
+    const auto it = m_metafiles.constFind(key);
+    if (it != m_metafiles.constEnd())
+        return it.value();
+    QFile file(path);
+    WpMetafile metafile;
+    if (file.open(QIODevice::ReadOnly) && !metafile.load(file.readAll()))
+        metafile = WpMetafile();
+    if (m_bytes > MaxCachedBytes)
+        clear();
+    m_bytes += info.size();
+    m_metafiles.insert(key, metafile);
+    return metafile;
+}
+
 QImage WpPictureCache::pictureFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    const QString key = info.absoluteFilePath() + QLatin1Char('|') +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
-                        QString::number(info.size());
+    const QString key = fileKey(info);
     const auto it = m_files.constFind(key);
     if (it != m_files.constEnd())
         return it.value();
@@ -125,6 +151,7 @@ void WpPictureCache::clear()
 {
     m_embedded.clear();
     m_files.clear();
+    m_metafiles.clear();
     m_bytes = 0;
 }
 

@@ -3,6 +3,8 @@
 // Every caller gets the same shared QImage for the same picture, so a PDF embeds it only once.
 // Windows metafiles (WMF, EMF; told by their header, whatever the format name or file suffix says)
 // are rendered by our own player at about 200 dpi of their natural size, on a transparent background.
+#include "platform/wpview/WpMetafile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -17,11 +19,15 @@ public:
     // `format` as stored with the picture ("BMP", "JPG", "PNG", "GIF", "EMF", ...).
     QImage picture(const QByteArray &format, const QByteArray &data);
     QImage pictureFile(const QString &path);
+    // The metafile itself, for painting it as vectors (PDF, printer): empty when the file is no
+    // readable WMF/EMF.
+    WpMetafile metafileFile(const QString &path);
     void clear();
 
 private:
     QHash<QByteArray, QImage> m_embedded;
     QHash<QString, QImage> m_files;
+    QHash<QString, WpMetafile> m_metafiles;
     qsizetype m_bytes = 0;
 };
 
