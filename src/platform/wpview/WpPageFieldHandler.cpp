@@ -10,6 +10,8 @@
 namespace kv::wp {
 
 namespace {
+constexpr double LineAir = 60; // twips above and below a horizontal line
+
 // A font sized in layout units, so that it draws the same on every painter transform.
 QFont layoutFont(const QTextFormat &format)
 {
@@ -28,6 +30,11 @@ QString WpPageFieldHandler::text(const QTextFormat &format) const
 
 QSizeF WpPageFieldHandler::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
 {
+    if (format.objectType() == WpTextConverter::HorizontalLineObject) {
+        // the stroke with some air above and below
+        const double thickness = format.doubleProperty(WpTextConverter::LineThicknessProperty);
+        return QSizeF(format.doubleProperty(WpTextConverter::LineWidthProperty), thickness + 2 * LineAir);
+    }
     const QFontMetricsF fm(layoutFont(format));
     return QSizeF(fm.horizontalAdvance(QStringLiteral("9")), fm.ascent());
 }
@@ -35,6 +42,12 @@ QSizeF WpPageFieldHandler::intrinsicSize(QTextDocument *, int, const QTextFormat
 void WpPageFieldHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
                                     const QTextFormat &format)
 {
+    if (format.objectType() == WpTextConverter::HorizontalLineObject) {
+        const double thickness = format.doubleProperty(WpTextConverter::LineThicknessProperty);
+        painter->fillRect(QRectF(rect.left(), rect.top() + LineAir, rect.width(), qMax(1.0, thickness)),
+                          format.colorProperty(WpTextConverter::LineColorProperty));
+        return;
+    }
     painter->save();
     painter->setFont(layoutFont(format));
     const QBrush fg = format.toCharFormat().foreground();

@@ -1,5 +1,6 @@
 #pragma once
-// Draws the text objects "PAGE" and "NUMPAGES" with the number of the page being painted.
+// Draws the text objects "PAGE" and "NUMPAGES" with the number of the page being painted, and
+// horizontal lines (WpTextConverter::HorizontalLineObject).
 #include <QObject>
 #include <QTextObjectInterface>
 

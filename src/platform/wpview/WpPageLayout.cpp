@@ -20,6 +20,8 @@ WpPageFormat effectiveFormat(const WpPageFormat &global, const WpPageFormat *sec
         f.paperWidth = section->paperWidth;
         f.paperHeight = section->paperHeight;
     }
+    if (section->defines(WpPageFormat::Mirror))
+        f.marginMirror = section->marginMirror;
     if (section->defines(WpPageFormat::Margins)) {
         f.marginLeft = section->marginLeft;
         f.marginRight = section->marginRight;
@@ -206,7 +208,51 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
     ctx.clip = clip;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     layout->draw(&painter, ctx);
+    for (const auto &n : part.numbers) {
+        const QTextBlock b = part.doc->findBlock(n.blockPosition);
+        QTextLayout *tl = b.layout();
+        if (!tl || tl->lineCount() == 0)
+            continue;
+        const QRectF br = layout->blockBoundingRect(b);
+        if (br.top() >= clip.bottom() || br.bottom() < clip.top())
+            continue;
+        const QTextLine line = tl->lineAt(0);
+        // the block's rectangle starts at its layout's origin; lines are placed relative to it
+        const QPointF origin = br.topLeft();
+        const double x = origin.x() + line.naturalTextRect().left() - n.offset;
+        const double baseline = origin.y() + line.y() + line.ascent();
+        if (baseline < clip.top() || baseline > clip.bottom())
+            continue;
+        painter.setFont(n.font);
+        painter.setPen(n.color);
+        painter.drawText(QPointF(x, baseline), n.text);
+    }
     painter.restore();
+}
+
+double WpPageLayout::leftMargin(const Section &section, int page)
+{
+    // mirrored margins: on even pages the inside margin (the left one of odd pages) is on the right
+    const WpPageFormat &f = section.format;
+    return qMax(0, f.marginMirror && (page + 1) % 2 == 0 ? f.marginRight : f.marginLeft);
+}
+
+void WpPageLayout::drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage,
+                                    double pageHeight, const QPointF &marginsOrigin) const
+{
+    QAbstractTextDocumentLayout *layout = nullptr;
+    for (const auto &pic : part.pagePictures) {
+        if (pic.behind != behind)
+            continue;
+        if (onPage >= 0) {
+            if (!layout)
+                layout = part.doc->documentLayout();
+            const QRectF br = layout->blockBoundingRect(part.doc->findBlock(pic.blockPosition));
+            if (int(br.top() / pageHeight) != onPage)
+                continue; // its paragraph stands on another page
+        }
+        painter.drawImage(pic.rect.translated(pic.toMargins ? marginsOrigin : QPointF()), pic.image);
+    }
 }
 
 void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const
@@ -222,24 +268,38 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
     painter.translate(target.topLeft());
     painter.scale(xRes / 1440.0, yRes / 1440.0);
     painter.setClipRect(QRectF(QPointF(0, 0), paper), Qt::IntersectClip);
-    const double left = qMax(0, s.format.marginLeft);
-    if (const Element *h = elementFor(WpElementKind::Header, page, s, local)) {
-        painter.save();
-        painter.translate(left, s.format.marginHeader);
-        drawPart(painter, h->part, QRectF(0, 0, paper.width(), h->height + 1), 0);
-        painter.restore();
+    const double left = leftMargin(s, page);
+    const double shift = left - qMax(0, s.format.marginLeft); // the body was laid out at the left margin
+    const Element *header = elementFor(WpElementKind::Header, page, s, local);
+    const Element *footer = elementFor(WpElementKind::Footer, page, s, local);
+    const QPointF marginsOrigin(left, s.top);
+    for (bool behind : {true, false}) {
+        if (!behind) {
+            if (header) {
+                painter.save();
+                painter.translate(left, s.format.marginHeader);
+                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0);
+                painter.restore();
+            }
+            if (footer) {
+                painter.save();
+                painter.translate(left, paper.height() - s.format.marginFooter - footer->height);
+                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0);
+                painter.restore();
+            }
+            const double yOffset = local * paper.height();
+            painter.save();
+            painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2),
+                                Qt::IntersectClip);
+            painter.translate(shift, 0);
+            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset);
+            painter.restore();
+        }
+        for (const Element *e : {header, footer})
+            if (e)
+                drawPagePictures(painter, e->part, behind, -1, paper.height(), marginsOrigin);
+        drawPagePictures(painter, s.body, behind, local, paper.height(), marginsOrigin);
     }
-    if (const Element *f = elementFor(WpElementKind::Footer, page, s, local)) {
-        painter.save();
-        painter.translate(left, paper.height() - s.format.marginFooter - f->height);
-        drawPart(painter, f->part, QRectF(0, 0, paper.width(), f->height + 1), 0);
-        painter.restore();
-    }
-    const double yOffset = local * paper.height();
-    painter.save();
-    painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2), Qt::IntersectClip);
-    drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset);
-    painter.restore();
     painter.restore();
 }
 
@@ -287,7 +347,7 @@ WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
     const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
     const int local = m_pages[size_t(page)].second;
     const QSizeF paper = paperOf(s.format);
-    const double left = qMax(0, s.format.marginLeft);
+    const double left = leftMargin(s, page);
     if (const Element *h = elementFor(WpElementKind::Header, page, s, local)) {
         const QPointF p = twips - QPointF(left, s.format.marginHeader);
         if (p.y() >= 0 && p.y() <= h->height) {
@@ -310,7 +370,11 @@ WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
         }
     }
     const double yOffset = local * paper.height();
-    return hitPart(s.body, twips + QPointF(0, yOffset), yOffset);
+    const double shift = left - qMax(0, s.format.marginLeft);
+    WpHit hit = hitPart(s.body, twips + QPointF(-shift, yOffset), yOffset);
+    if (hit.valid)
+        hit.rect.translate(shift, 0);
+    return hit;
 }
 
 QString WpPageLayout::bodyText() const

@@ -1,7 +1,8 @@
 #pragma once
 // Pages of a native-format document: the body of each section laid out with that section's page format,
-// header and footer elements painted in their page ranges, pictures anchored to paragraphs, and one
-// page painter for every target (screen, printer, PDF).
+// header and footer elements painted in their page ranges, pictures anchored to paragraphs or placed on
+// the page, numbers of numbered paragraphs, mirrored margins, and one page painter for every target
+// (screen, printer, PDF).
 #include "platform/wpview/WpPageFieldHandler.h"
 #include "platform/wpview/WpTextConverter.h"
 
@@ -68,6 +69,12 @@ private:
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
     void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;
+    // Pictures placed on the page; onPage -1 draws all of them (headers and footers), else only those whose
+    // paragraph stands on that page of the part.
+    void drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage, double pageHeight,
+                          const QPointF &marginsOrigin) const;
+    // Left edge of the text on a page (mirrored margins swap the sides on even pages).
+    static double leftMargin(const Section &section, int page);
     WpHit hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const;
 
     std::vector<Section> m_sections;

@@ -2,6 +2,7 @@
 
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpLayoutDevice.h"
+#include "platform/wpview/WpPageFieldHandler.h"
 #include "platform/wpview/WpPictureCache.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,7 +12,11 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace kv::wp {
 
@@ -51,6 +56,13 @@ public:
             if (s->has(attr))
                 return s->value(attr);
         return fallback;
+    }
+    QString text(int attr) const
+    {
+        for (const auto *s : m_sets)
+            if (s->has(attr))
+                return s->text(attr);
+        return {};
     }
     const std::vector<WpTabStop> *tabs() const
     {
@@ -160,6 +172,89 @@ QChar symbolChar(char16_t code)
     }
 }
 
+// Attribute numbers without a name in the model's vocabulary.
+enum : int {
+    PaddingLeftAttr = 24,
+    PaddingAll = 91,
+    NumberModeAttr = 33,
+    NumberStartAtAttr = 37,
+    NumberSpaceAttr = 39,
+    NumberFontSizeAttr = 41,
+    NumberFontColorAttr = 42,
+    NumberFontStylesAttr = 43,
+    NumberIndentAttr = 44,
+    NumberStartAttr = 159,
+    BoxHeightAttr = 105,
+};
+
+enum NumberMode : int {
+    NumDecimal = 1,
+    NumUpperRoman,
+    NumLowerRoman,
+    NumUpperLetter,
+    NumLowerLetter,
+    NumOutline,
+    NumBullet,
+    NumCircle,
+    NumSquare,
+    NumNone,
+};
+
+// Bullets written in the Symbol or Wingdings fonts, as Unicode.
+QString bulletText(const QString &text)
+{
+    QString out;
+    for (QChar ch : text) {
+        switch (ch.unicode()) {
+        case 0xB7:
+            out += QChar(0x2022);
+            break;
+        case 0xA7:
+            out += QChar(0x25AA);
+            break;
+        case 0xA8:
+        case 0x6F:
+            out += QChar(0x25E6);
+            break;
+        case 0xD8:
+            out += QChar(0x27A2);
+            break;
+        case 0xFC:
+            out += QChar(0x2713);
+            break;
+        default:
+            out += ch;
+            break;
+        }
+    }
+    return out;
+}
+
+bool hasLevelCodes(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 10; });
+}
+
+// The border of a paragraph as far as it matters for boxing paragraphs together.
+struct BorderSpec
+{
+    bool on[4] = {};
+    int width[4] = {};
+    QRgb color[4] = {};
+    int padding[4] = {};
+    QRgb background = 0;
+    bool hasBackground = false;
+    int indentLeft = 0;
+    int indentRight = 0;
+    bool operator==(const BorderSpec &o) const
+    {
+        return std::equal(on, on + 4, o.on) && std::equal(width, width + 4, o.width) &&
+               std::equal(color, color + 4, o.color) && std::equal(padding, padding + 4, o.padding) &&
+               background == o.background && hasBackground == o.hasBackground && indentLeft == o.indentLeft &&
+               indentRight == o.indentRight;
+    }
+};
+
 Qt::Alignment alignmentOf(int value)
 {
     switch (value) {
@@ -190,6 +285,41 @@ QString WpTextConverter::drawingFamily(const QString &storedName)
 QString WpTextConverter::checkBoxGlyph(const WpTextObject &object)
 {
     return QString(QChar(object.isCheckedBox() ? 0x2612 : 0x2610));
+}
+
+QString WpTextConverter::numberText(int value, int mode)
+{
+    switch (mode) {
+    case NumUpperRoman:
+    case NumLowerRoman: {
+        if (value <= 0 || value >= 4000)
+            return QString::number(value);
+        static const std::pair<int, const char *> table[] = {
+            {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+            {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+        QString out;
+        for (const auto &[n, letters] : table)
+            for (; value >= n; value -= n)
+                out += QLatin1String(letters);
+        return mode == NumLowerRoman ? out.toLower() : out;
+    }
+    case NumUpperLetter:
+    case NumLowerLetter: {
+        if (value <= 0)
+            return QString::number(value);
+        QString out; // A..Z, AA..ZZ, ...
+        for (int v = value; v > 0; v = (v - 1) / 26)
+            out.prepend(QChar(u'A' + (v - 1) % 26));
+        return mode == NumLowerLetter ? out.toLower() : out;
+    }
+    case NumBullet:
+    case NumCircle:
+    case NumSquare:
+    case NumNone:
+        return {};
+    default:
+        return QString::number(value);
+    }
 }
 
 QColor WpTextConverter::color(quint32 value)
@@ -231,6 +361,17 @@ struct WpTextConverter::Context
     };
     std::vector<OpenPair> pairs; // open merge fields, hyperlinks and bookmarks (kept across paragraphs)
 
+    struct ListState
+    {
+        int count[11] = {};
+        bool counted[11] = {};
+    };
+    std::map<int, ListState> lists; // numbering: list key -> counters per level
+    double availableWidth = 0;      // twips available to the paragraphs being converted
+    int shiftLeft = 0;              // indents already taken by a surrounding box
+    int shiftRight = 0;
+    std::vector<RowHeight> rowHeights; // table rows with a minimum height, applied after the layout
+
     QTextCharFormat paragraphCharFormat(const WpParagraph &p, const AttrChain &chain) const
     {
         QTextCharFormat f = standard;
@@ -244,8 +385,9 @@ struct WpTextConverter::Context
     QTextBlockFormat blockFormat(const WpParagraph &p, const AttrChain &a) const
     {
         QTextBlockFormat b;
-        b.setLeftMargin(a.value(IndentLeft)); // horizontal block margins are not scaled by Qt
-        b.setRightMargin(a.value(IndentRight));
+        // horizontal block margins are not scaled by Qt
+        b.setLeftMargin(qMax(0, a.value(IndentLeft) - shiftLeft));
+        b.setRightMargin(qMax(0, a.value(IndentRight) - shiftRight));
         b.setTextIndent(a.value(IndentFirst));
         b.setTopMargin(a.value(SpaceBefore) * U);
         b.setBottomMargin(a.value(SpaceAfter) * U);
@@ -433,6 +575,11 @@ struct WpTextConverter::Context
                 return;
             double w = o.width > 0 ? o.width : image.width() * 1440.0 / 96.0;
             double h = o.height > 0 ? o.height : image.height() * 1440.0 / 96.0;
+            if (o.mode & (PictureRelativeToPage | PictureRelativeToMargins)) {
+                out->pagePictures.push_back({cursor.block().position(), image, QRectF(o.relX, o.relY, w, h),
+                                             !(o.mode & PictureRelativeToPage), (o.mode & PictureBehindText) != 0});
+                return;
+            }
             if (o.mode & WpTextObject::RelativeToPar) {
                 out->floats.push_back({cursor.block().position(), image, QRectF(o.relX, o.relY, w, h)});
                 return;
@@ -446,6 +593,23 @@ struct WpTextConverter::Context
             img.setHeight(h * U);
             img.setProperty(ObjectIndexProperty, addAnchor(p, i));
             cursor.insertImage(img);
+            return;
+        }
+        if (o.type == wpobjHorizontalLine) {
+            // a line across the text (or of its own width), as thick as the object is high
+            const double width = o.width > 0 ? qMin<double>(o.width, availableWidth) : availableWidth - 1;
+            const double thickness = o.height > 0 ? o.height : 15;
+            QColor c;
+            for (int attr : {int(CharColor), int(BorderColor), int(FGColor), int(BGColor)})
+                if (!c.isValid() && o.style.has(attr))
+                    c = color(quint32(o.style.value(attr)));
+            QTextCharFormat of = decorated(f);
+            of.setObjectType(HorizontalLineObject);
+            of.setProperty(ObjectIndexProperty, addAnchor(p, i));
+            of.setProperty(LineWidthProperty, qMax(1.0, width));
+            of.setProperty(LineThicknessProperty, thickness);
+            of.setProperty(LineColorProperty, c.isValid() ? c : QColor(Qt::black));
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), of);
             return;
         }
         if (o.type == wpobjTextObject || o.type == wpobjCustom) {
@@ -471,17 +635,129 @@ struct WpTextConverter::Context
         }
     }
 
+    // The number or bullet of a numbered paragraph; makes room for it in the first line of `bf`.
+    std::optional<WpParagraphNumber> number(const WpParagraph &p, const AttrChain &chain, const QTextCharFormat &cf,
+                                            QTextBlockFormat &bf)
+    {
+        const WpNumberStyle *ns = chain.has(NumberStyle) ? doc.numberStyle(chain.value(NumberStyle)) : nullptr;
+        if (!ns)
+            return std::nullopt;
+        const int level = qBound(1, int(chain.has(NumberLevel) ? chain.value(NumberLevel) : qMax(1, ns->level)), 10);
+        // within a group, the style of the paragraph's level gives the look of that level
+        auto styleOfLevel = [&](int l) -> const WpNumberStyle * {
+            if (ns->group > 0)
+                for (const auto &n : doc.numberStyles)
+                    if (n.group == ns->group && qMax(1, n.level) == l)
+                        return &n;
+            return l == level || ns->group == 0 ? ns : nullptr;
+        };
+        const WpNumberStyle *own = styleOfLevel(level);
+        if (!own)
+            own = ns;
+        auto has = [&](int attr) { return chain.has(attr) || own->attrs.has(attr); };
+        auto value = [&](int attr, qint32 fallback) {
+            return chain.has(attr) ? chain.value(attr) : own->attrs.value(attr, fallback);
+        };
+        auto text = [&](int attr) { return chain.has(attr) ? chain.text(attr) : own->attrs.text(attr); };
+        auto startOf = [](const WpNumberStyle *s) {
+            return s ? qMax(0, int(s->attrs.value(NumberStartAtAttr, 1))) : 1;
+        };
+        auto modeOf = [&](const WpNumberStyle *s, const QString &t) {
+            const int m = s ? s->attrs.value(NumberModeAttr, 0) : 0;
+            return m > 0 ? m : (!t.isEmpty() && !hasLevelCodes(t) ? int(NumBullet) : int(NumDecimal));
+        };
+
+        ListState &list = lists[ns->group > 0 ? -ns->group : ns->number];
+        int valueAt = p.attrs.value(NumberStartAttr, 0);
+        if (valueAt <= 0)
+            valueAt = list.counted[level] ? list.count[level] + 1 : startOf(own);
+        list.count[level] = valueAt;
+        list.counted[level] = true;
+        for (int l = level + 1; l <= 10; ++l)
+            list.counted[l] = false;
+        auto countOf = [&](int l) { return list.counted[l] ? list.count[l] : startOf(styleOfLevel(l)); };
+
+        const QString pattern = text(NumberTEXT);
+        const int mode =
+            has(NumberModeAttr) && value(NumberModeAttr, 0) > 0 ? value(NumberModeAttr, 0) : modeOf(nullptr, pattern);
+        QString body;
+        if (mode == NumNone) {
+        } else if (mode == NumBullet || mode == NumCircle || mode == NumSquare) {
+            if (!pattern.isEmpty())
+                body = bulletText(pattern);
+            else
+                body = QString(QChar(mode == NumCircle ? 0x25E6 : mode == NumSquare ? 0x25AA : 0x2022));
+        } else if (hasLevelCodes(pattern)) {
+            for (QChar c : pattern) {
+                const int l = c.unicode();
+                if (l >= 1 && l <= 10) {
+                    const WpNumberStyle *ls = styleOfLevel(l);
+                    body += numberText(countOf(l),
+                                       l == level ? mode : modeOf(ls, ls ? ls->attrs.text(NumberTEXT) : QString()));
+                } else {
+                    body += c;
+                }
+            }
+        } else if (mode == NumOutline) {
+            for (int l = 1; l <= level; ++l)
+                body += (l > 1 ? QStringLiteral(".") : QString()) + QString::number(countOf(l));
+        } else {
+            body = numberText(valueAt, mode);
+        }
+        WpParagraphNumber n;
+        n.text = text(NumberTEXTB) + body + text(NumberTEXTA);
+        if (n.text.isEmpty())
+            return std::nullopt;
+
+        QTextCharFormat nf = cf;
+        if (const int size = value(NumberFontSizeAttr, 0); size > 0)
+            nf.setFontPointSize(size / 100.0);
+        if (has(NumberFontStylesAttr))
+            applyStyleBits(afsBold | afsItalic | afsUnderline, value(NumberFontStylesAttr, 0), nf);
+        n.font = nf.font();
+        n.font.setPixelSize(qMax(1, qRound((n.font.pointSizeF() > 0 ? n.font.pointSizeF() : 11.0) * 20)));
+        const QColor numberColor = has(NumberFontColorAttr) ? color(quint32(value(NumberFontColorAttr, 0))) : QColor();
+        const QBrush fg = cf.foreground();
+        n.color = numberColor.isValid() ? numberColor : fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
+
+        // indents: the paragraph's own, else a hanging indent of NumberINDENT per level
+        int left = chain.value(IndentLeft), first = chain.value(IndentFirst);
+        const int hanging = value(NumberIndentAttr, 0);
+        if (!chain.has(IndentLeft) && !chain.has(IndentFirst) && hanging > 0) {
+            left = hanging * level;
+            first = -hanging;
+            bf.setLeftMargin(qMax(0, left - shiftLeft));
+        }
+        const double width = QFontMetricsF(n.font).horizontalAdvance(n.text);
+        const int space = value(NumberSpaceAttr, 0);
+        const double gap = space > 0 ? space : 100;
+        const double numberStart = left + first;
+        double textStart = numberStart + width + gap;
+        if (first < 0 && textStart <= left)
+            textStart = left;
+        if (hanging > 0 && textStart < numberStart + hanging)
+            textStart = numberStart + hanging;
+        n.offset = textStart - numberStart;
+        bf.setTextIndent(textStart - left);
+        return n;
+    }
+
     QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
-        const QTextBlockFormat bf = blockFormat(p, chain);
+        QTextBlockFormat bf = blockFormat(p, chain);
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
+        std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
         if (fresh) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);
             fresh = false;
         } else {
             cursor.insertBlock(bf, cf);
+        }
+        if (num) {
+            num->blockPosition = cursor.block().position();
+            out->numbers.push_back(std::move(*num));
         }
         paragraphText(cursor, p, cf);
         return cf;
@@ -495,17 +771,13 @@ struct WpTextConverter::Context
                 keepSpaceAfterFrame(table(cursor, p, fresh), pars, i + 1, to);
                 continue;
             }
-            if (QTextFrameFormat box; boxed(p, &box)) {
-                // a paragraph with a border on all four sides: a frame around it
-                QTextFrame *frame = cursor.insertFrame(box);
-                bool inner = true;
-                block(cursor, p, inner);
-                if (!p.children.empty())
-                    list(cursor, p.children, 0, p.children.size(), inner);
-                cursor = frame->lastCursorPosition();
-                cursor.movePosition(QTextCursor::NextBlock);
-                fresh = true;
-                keepSpaceAfterFrame(frame, pars, i + 1, to);
+            if (const std::optional<BorderSpec> spec = border(p)) {
+                // bordered paragraphs: consecutive ones with the same border share one box
+                size_t end = i + 1;
+                while (end < to && end < pars.size() && !pars[end].isTable() && border(pars[end]) == spec)
+                    ++end;
+                keepSpaceAfterFrame(box(cursor, pars, i, end, *spec, fresh), pars, end, to);
+                i = end - 1;
                 continue;
             }
             block(cursor, p, fresh);
@@ -514,14 +786,14 @@ struct WpTextConverter::Context
         }
     }
 
-    // The layout drops the space before a paragraph that follows a box (it keeps it only after a
-    // paragraph or a table); the frame keeps that space below itself instead.
+    // The layout drops the space before a paragraph that follows a frame; the frame keeps that space
+    // below itself instead.
     void keepSpaceAfterFrame(QTextFrame *frame, std::vector<WpParagraph> &pars, size_t next, size_t to) const
     {
         if (!frame || next >= to || next >= pars.size())
             return;
         const WpParagraph &p = pars[next];
-        if (QTextFrameFormat dummy; p.isTable() || boxed(p, &dummy))
+        if (p.isTable() || border(p))
             return;
         const int before = AttrChain(doc, p).value(SpaceBefore);
         if (before <= 0)
@@ -531,30 +803,109 @@ struct WpTextConverter::Context
         frame->setFrameFormat(f);
     }
 
-    bool boxed(const WpParagraph &p, QTextFrameFormat *box) const
+    std::optional<BorderSpec> border(const WpParagraph &p) const
     {
         if (p.isCell)
-            return false;
+            return std::nullopt;
         const AttrChain a(doc, p);
         const int type = a.value(BorderType);
         const int flags = a.value(BorderFlags, 15);
+        BorderSpec spec;
+        bool any = false;
+        const QColor colorAll = a.has(BorderColor) ? color(quint32(a.value(BorderColor))) : QColor(Qt::black);
+        const int widthAll = a.value(BorderWidth, DefaultBorderWidth);
+        const int padAll = a.value(PaddingAll, DefaultCellPadding);
         for (int side = 0; side < 4; ++side) {
-            const int sideType = a.has(60 + side) ? a.value(60 + side) : (type > 0 && (flags & (1 << side)) ? 1 : 0);
-            if (sideType <= 0)
-                return false;
+            spec.on[side] = a.has(60 + side) ? a.value(60 + side) > 0 : (type > 0 && (flags & (1 << side)));
+            spec.padding[side] = qMax(0, int(a.value(PaddingLeftAttr + side, padAll)));
+            if (!spec.on[side])
+                continue;
+            any = true;
+            spec.width[side] = qMax(1, int(a.value(66 + side, widthAll)));
+            const QColor c = a.has(72 + side) ? color(quint32(a.value(72 + side))) : colorAll;
+            spec.color[side] = (c.isValid() ? c : QColor(Qt::black)).rgba();
         }
-        box->setBorder(qMax(1, int(a.value(BorderWidth, DefaultBorderWidth))) * U);
-        box->setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        const QColor c = a.has(BorderColor) ? color(quint32(a.value(BorderColor))) : QColor(Qt::black);
-        box->setBorderBrush(c.isValid() ? c : QColor(Qt::black));
-        box->setPadding(DefaultCellPadding * U);
-        box->setMargin(0);
+        if (!any)
+            return std::nullopt;
         if (a.has(BGColor)) {
             const QColor bg = color(quint32(a.value(BGColor)));
-            if (bg.isValid() && bg != Qt::white)
-                box->setBackground(bg);
+            if (bg.isValid() && bg != Qt::white) {
+                spec.background = bg.rgba();
+                spec.hasBackground = true;
+            }
         }
-        return true;
+        spec.indentLeft = qMax(0, int(a.value(IndentLeft)));
+        spec.indentRight = qMax(0, int(a.value(IndentRight)));
+        return spec;
+    }
+
+    // A box around paragraphs [from, to): a one-cell table at the paragraphs' indents with the border's
+    // sides; the space before the first and after the last paragraph stays outside the box.
+    QTextFrame *box(QTextCursor &cursor, std::vector<WpParagraph> &pars, size_t from, size_t to, const BorderSpec &spec,
+                    bool &fresh)
+    {
+        QTextTableFormat tf;
+        tf.setBorder(0);
+        tf.setBorderCollapse(true);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(0);
+        tf.setMargin(0);
+        tf.setLeftMargin(spec.indentLeft * U);
+        tf.setRightMargin(spec.indentRight * U);
+        tf.setTopMargin(AttrChain(doc, pars[from]).value(SpaceBefore) * U);
+        tf.setBottomMargin(AttrChain(doc, pars[to - 1]).value(SpaceAfter) * U);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setProperty(BoxTableProperty, true);
+        if (pars[from].mode & WpParagraph::PageBreakBefore)
+            tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextTable *t = cursor.insertTable(1, 1, tf);
+        QTextTableCell cell = t->cellAt(0, 0);
+        QTextCursor cc = cell.firstCursorPosition();
+        const int oldLeft = shiftLeft, oldRight = shiftRight;
+        const double oldWidth = availableWidth;
+        shiftLeft = spec.indentLeft;
+        shiftRight = spec.indentRight;
+        availableWidth = qMax(1.0, availableWidth - spec.indentLeft - spec.indentRight - spec.padding[0] -
+                                       spec.padding[2] - spec.width[0] - spec.width[2]);
+        bool cellFresh = true;
+        QTextCharFormat first;
+        for (size_t k = from; k < to; ++k) {
+            const QTextCharFormat cf = block(cc, pars[k], cellFresh);
+            if (k == from)
+                first = cf;
+            if (!pars[k].children.empty())
+                list(cc, pars[k].children, 0, pars[k].children.size(), cellFresh);
+        }
+        shiftLeft = oldLeft;
+        shiftRight = oldRight;
+        availableWidth = oldWidth;
+        // the space before and after belongs outside the box
+        QTextCursor edge = cell.firstCursorPosition();
+        QTextBlockFormat bf = edge.blockFormat();
+        bf.setTopMargin(0);
+        edge.setBlockFormat(bf);
+        edge = cell.lastCursorPosition();
+        bf = edge.blockFormat();
+        bf.setBottomMargin(0);
+        edge.setBlockFormat(bf);
+
+        QTextTableCellFormat cf;
+        for (int side = 0; side < 4; ++side)
+            if (spec.on[side])
+                setBorder(cf, side, spec.width[side] * U, QColor::fromRgba(spec.color[side]));
+        cf.setLeftPadding(spec.padding[0] * U);
+        cf.setTopPadding(spec.padding[1] * U);
+        cf.setRightPadding(spec.padding[2] * U);
+        cf.setBottomPadding(spec.padding[3] * U);
+        if (spec.hasBackground)
+            cf.setBackground(QColor::fromRgba(spec.background));
+        QTextCharFormat merged = first;
+        merged.merge(cf);
+        cell.setFormat(merged);
+        cursor = t->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        fresh = true;
+        return t;
     }
 
     static void setBorder(QTextTableCellFormat &cf, int side, double width, const QColor &c)
@@ -701,6 +1052,30 @@ struct WpTextConverter::Context
         }
         tf.setColumnWidthConstraints(widths);
         QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
+        // rows with a minimum (BoxMinHeight) or exact (BoxHeight) height: taller rows are made after the layout
+        for (size_t r = 0; r < rows.size(); ++r) {
+            int height = 0;
+            auto take = [&](const WpAttributeSet &a) {
+                height = qMax(height, int(qMax(a.value(BoxMinHeight), a.value(BoxHeightAttr))));
+            };
+            take(rows[r]->attrs);
+            for (const WpParagraph *c : cells[r])
+                take(c->attrs);
+            if (height > 0)
+                rowHeights.push_back({t, int(r), height});
+        }
+        const double tableWidth =
+            tf.width().type() == QTextLength::FixedLength ? tbl.attrs.value(BoxWidth) : availableWidth;
+        auto cellWidth = [&](int c, int span) {
+            double w = 0;
+            for (int k = c; k < c + span && k < cols; ++k) {
+                const QTextLength &len = widths[k];
+                w += len.type() == QTextLength::FixedLength        ? len.rawValue() / U
+                     : len.type() == QTextLength::PercentageLength ? tableWidth * len.rawValue() / 100
+                                                                   : tableWidth / cols;
+            }
+            return qMax(1.0, w - 2 * DefaultCellPadding);
+        };
         // spans: base cell of each grid position
         const int nrows = int(rows.size());
         std::vector<std::vector<std::pair<int, int>>> base(static_cast<size_t>(nrows));
@@ -738,9 +1113,13 @@ struct WpTextConverter::Context
                 QTextTableCell qc = t->cellAt(r, c);
                 QTextCursor cc = qc.firstCursorPosition();
                 bool cellFresh = true;
+                const double outerWidth = availableWidth;
+                const auto span = spans.find({r, c});
+                availableWidth = cellWidth(c, span == spans.end() ? 1 : span->second.second);
                 const QTextCharFormat base = block(cc, *cell, cellFresh);
                 if (!cell->children.empty())
                     list(cc, cell->children, 0, cell->children.size(), cellFresh);
+                availableWidth = outerWidth;
                 // the cell format lives in the character format of the cell's first block: set it last
                 QTextCharFormat merged = base;
                 merged.merge(cellFormat(*cell, *rows[size_t(r)], tbl));
@@ -756,6 +1135,74 @@ struct WpTextConverter::Context
     }
 };
 
+namespace {
+
+// Height of a cell's content with its padding, in twips, after the layout.
+double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTableCell &cell)
+{
+    const QTextBlock first = cell.firstCursorPosition().block();
+    const QTextBlock last = cell.lastCursorPosition().block();
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    return layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
+           (first.blockFormat().topMargin() + last.blockFormat().bottomMargin() + f.topPadding() + f.bottomPadding()) /
+               U;
+}
+
+} // namespace
+
+// A table row is as tall as its tallest cell; a row that must be taller gets the missing height as padding
+// of that cell, placed by the cell's vertical alignment, so that the other cells align in the taller row.
+void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    doc->pageCount(); // lays the document out
+    struct Change
+    {
+        QTextTableCell cell;
+        double missing;
+    };
+    std::vector<Change> changes;
+    for (const RowHeight &rh : rows) {
+        int tallest = -1;
+        double height = 0;
+        for (int c = 0; c < rh.table->columns(); ++c) {
+            const QTextTableCell cell = rh.table->cellAt(rh.row, c);
+            if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1)
+                continue;
+            const double h = cellHeight(layout, cell);
+            if (tallest < 0 || h > height) {
+                tallest = c;
+                height = h;
+            }
+        }
+        if (tallest >= 0 && height < rh.height - 0.5)
+            changes.push_back({rh.table->cellAt(rh.row, tallest), rh.height - height});
+    }
+    for (Change &ch : changes) {
+        QTextCharFormat f = ch.cell.format();
+        QTextTableCellFormat cf = f.toTableCellFormat();
+        const double missing = ch.missing * U;
+        switch (f.verticalAlignment()) {
+        case QTextCharFormat::AlignMiddle:
+            cf.setTopPadding(cf.topPadding() + missing / 2);
+            cf.setBottomPadding(cf.bottomPadding() + missing / 2);
+            break;
+        case QTextCharFormat::AlignBottom:
+            cf.setTopPadding(cf.topPadding() + missing);
+            break;
+        default:
+            cf.setBottomPadding(cf.bottomPadding() + missing);
+            break;
+        }
+        ch.cell.setFormat(cf);
+    }
+    // the layout does not notice a changed cell padding by itself
+    for (const RowHeight &rh : rows) {
+        const int from = rh.table->firstPosition();
+        doc->markContentsDirty(from, rh.table->lastPosition() - from + 1);
+    }
+}
+
 WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &paragraphs, size_t from, size_t to,
                                          const PageSetup &setup)
 {
@@ -768,6 +1215,10 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     qdoc->setDocumentMargin(0);
     if (m_opt.pageFieldHandler)
         qdoc->documentLayout()->registerHandler(PageFieldObject, m_opt.pageFieldHandler);
+    // horizontal lines draw the same on every page: one handler serves all documents
+    static WpPageFieldHandler *const lineHandler = new WpPageFieldHandler;
+    qdoc->documentLayout()->registerHandler(HorizontalLineObject,
+                                            m_opt.pageFieldHandler ? m_opt.pageFieldHandler : lineHandler);
 
     QTextCharFormat standard;
     standard.setFontFamilies(QStringList{QStringLiteral("Liberation Sans")});
@@ -791,7 +1242,11 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
         qdoc->setTextWidth(setup.textWidth);
     }
 
-    Context ctx{m_doc, m_opt, part, qdoc, &out, standard, 0, {}};
+    Context ctx{m_doc, m_opt, part, qdoc, &out, standard, 0, {}, {}, 0, 0, 0, {}};
+    ctx.availableWidth = !setup.pageSize.isEmpty()
+                             ? setup.pageSize.width() - setup.margins.left() - setup.margins.right()
+                         : setup.textWidth > 0 ? setup.textWidth
+                                               : 9000;
     QTextCursor cursor(qdoc);
     QTextCursor editBlock(qdoc);
     editBlock.beginEditBlock(); // one layout pass at the end instead of one per insertion
@@ -810,6 +1265,8 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
         cursor.setBlockFormat(tail);
     }
     editBlock.endEditBlock();
+    if (!ctx.rowHeights.empty())
+        applyRowHeights(qdoc, ctx.rowHeights);
     return out;
 }
 
