@@ -15,6 +15,16 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
+namespace kv::wp {
+inline void PrintTo(const WpPosition &p, std::ostream *os)
+{
+    *os << "part " << p.part << " path";
+    for (int i : p.path)
+        *os << ' ' << i;
+    *os << " pos " << p.pos;
+}
+} // namespace kv::wp
+
 namespace edittest {
 
 // One paragraph per string; "{" and "}" in a string become the opening and closing object of a merge

@@ -100,6 +100,7 @@ TEST(WpEditor, EditsChangeTheModelAndUndoAndRedoRestoreIt)
          true,
          "ax|y|zb",
          at(2, 1)},
+        {"typing into an empty document", {}, at(0, 0), at(0, 0), Op::Type, QStringLiteral("x"), true, "x", at(0, 1)},
         {"control characters are dropped, tabs kept",
          {"ab"},
          at(0, 1),
@@ -127,7 +128,7 @@ TEST(WpEditor, EditsChangeTheModelAndUndoAndRedoRestoreIt)
         const WpDocument edited = doc;
         ASSERT_TRUE(e.undo());
         EXPECT_TRUE(doc == original);
-        EXPECT_EQ(e.caret(), c.caret);
+        EXPECT_EQ(e.caret(), e.normalized(c.caret));
         ASSERT_TRUE(e.redo());
         EXPECT_TRUE(doc == edited);
         EXPECT_FALSE(e.redo());

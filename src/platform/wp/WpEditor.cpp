@@ -423,17 +423,20 @@ int WpEditor::charAttrAt(const WpPosition &pos) const
     return p->chars.empty() ? -1 : p->chars.front().charAttr;
 }
 
+// A text part without any paragraph gets an empty one to write into.
+void WpEditor::ensureParagraph()
+{
+    if (paragraph(normalized(m_caret)))
+        return;
+    const int part = normalized(m_caret).part;
+    if (!flatten(part).empty())
+        return;
+    m_doc->paragraphs(part).push_back(WpParagraph());
+    m_caret = m_anchor = startOfPart(part);
+}
+
 bool WpEditor::doInsert(const QString &text, std::optional<int> charAttr)
 {
-    const WpPosition at = insertionPoint(normalized(m_caret));
-    if (!rangeEditable(at, at))
-        return false;
-    WpParagraph *p = paragraph(at);
-    if (!p)
-        return false;
-    int cs = charAttr ? *charAttr : charAttrAt(at);
-    if (!charAttr && m_typingAttr && m_typingAt == m_caret)
-        cs = *m_typingAttr;
     std::vector<WpChar> chars;
     for (QChar ch : text) {
         char16_t code = ch.unicode();
@@ -443,11 +446,23 @@ bool WpEditor::doInsert(const QString &text, std::optional<int> charAttr)
             continue;
         WpChar c;
         c.code = code;
-        c.charAttr = cs;
         chars.push_back(c);
     }
     if (chars.empty())
         return false;
+    if (!protectAllExceptEditFields) // an empty part has no edit field to write into
+        ensureParagraph();
+    const WpPosition at = insertionPoint(normalized(m_caret));
+    if (!rangeEditable(at, at))
+        return false;
+    WpParagraph *p = paragraph(at);
+    if (!p)
+        return false;
+    int cs = charAttr ? *charAttr : charAttrAt(at);
+    if (!charAttr && m_typingAttr && m_typingAt == m_caret)
+        cs = *m_typingAttr;
+    for (WpChar &c : chars)
+        c.charAttr = cs;
     p->chars.insert(p->chars.begin() + at.pos, chars.begin(), chars.end());
     m_caret = at;
     m_caret.pos += int(chars.size());
@@ -461,6 +476,8 @@ bool WpEditor::doInsert(const QString &text, std::optional<int> charAttr)
 
 bool WpEditor::doSplit()
 {
+    if (!protectAllExceptEditFields)
+        ensureParagraph();
     const WpPosition at = insertionPoint(normalized(m_caret));
     if (!rangeEditable(at, at))
         return false;

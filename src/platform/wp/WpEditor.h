@@ -145,6 +145,7 @@ private:
     bool doDeleteRange(const WpPosition &a, const WpPosition &b);
     bool doInsert(const QString &text, std::optional<int> charAttr = {});
     bool doSplit();
+    void ensureParagraph();
     void joinNext(int part, int flatIndex);
     std::vector<WpParagraph *> touchedParagraphs() const;
 
