@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,31 @@ TEST(WpPagedViewEditing, ProtectedDocumentTakesTextOnlyInEditFields)
     f.key(Qt::Key_End);
     f.type(QStringLiteral("B"));
     EXPECT_EQ(f.text(), QStringLiteral("Note: {gutB}"));
+}
+
+TEST(WpPagedViewEditing, PagesAndTheDocumentEndScrollTheCaretIntoView)
+{
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QStringLiteral("Absatz %1").arg(i);
+    ViewFixture f(many);
+    f.view.setZoom(100);
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(f.view.editor().caret(), at(119, 10));
+    EXPECT_GT(f.view.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(f.view.viewport()->rect().contains(f.view.caretViewportRect().center()));
+    EXPECT_GE(f.view.currentPage(), f.view.pageCount() - 2);
+
+    f.key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(f.view.viewport()->rect().contains(f.view.caretViewportRect().center()));
+    f.key(Qt::Key_PageDown);
+    const int down = f.view.editor().caret().path[0];
+    EXPECT_GT(down, 10); // a screen of 600 pixels holds many lines
+    EXPECT_TRUE(f.view.viewport()->rect().contains(f.view.caretViewportRect().center()));
+    f.key(Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_GT(f.view.editor().caret().path[0], down);
+    EXPECT_TRUE(f.view.editor().hasSelection());
+    f.key(Qt::Key_PageUp);
+    f.key(Qt::Key_PageUp);
+    EXPECT_LT(f.view.editor().caret().path[0], 3);
 }
