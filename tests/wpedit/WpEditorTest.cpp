@@ -149,6 +149,14 @@ TEST(WpEditor, TypedTextTakesTheCharacterSetBeforeTheCaret)
     e.setCaret(at(0, 1));
     e.insertText(QStringLiteral("y"));
     EXPECT_EQ(doc.body[0].chars[1].charAttr, -1);
+
+    // a symbol keeps the attributes before the caret and adds its font
+    e.setCaret(at(0, 4));
+    ASSERT_TRUE(e.insertSymbol(0xFE, QStringLiteral("Wingdings")));
+    const WpChar &symbol = doc.body[0].chars[4];
+    EXPECT_EQ(symbol.code, 0xFE);
+    EXPECT_EQ(doc.charAttr(symbol.charAttr).fontName(), QStringLiteral("Wingdings"));
+    EXPECT_TRUE(doc.charAttr(symbol.charAttr).styleOn() & afsBold);
 }
 
 TEST(WpEditor, UndoKeepsAtMostFiftySteps)

@@ -136,6 +136,16 @@ TEST(WpPagedViewEditing, ClicksPlaceTheCaretAndSelect)
     EXPECT_EQ(f.text(), QStringLiteral("Hallo Welt|Zweiter Satz"));
 }
 
+TEST(WpPagedViewEditing, UndoNeverReachesIntoAReplacedDocument)
+{
+    ViewFixture f({"alt"});
+    f.type(QStringLiteral("xx"));
+    f.rt.setDocument(document({"neu"}));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("neu"));
+    EXPECT_EQ(f.view.editor().caret(), at(0, 0));
+}
+
 TEST(WpPagedViewEditing, ReadOnlyViewChangesNothing)
 {
     ViewFixture f({"Hallo"});
