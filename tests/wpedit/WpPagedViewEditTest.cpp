@@ -90,11 +90,18 @@ TEST(WpPagedViewEditing, KeysEditTheModel)
     f.key(Qt::Key_Up);
     f.key(Qt::Key_Delete);
     EXPECT_EQ(f.text(), QStringLiteral("allo /Welt!"));
+    f.key(Qt::Key_Delete, Qt::ControlModifier); // a word (with the blanks and the line break after it)
+    EXPECT_EQ(f.text(), QStringLiteral("Welt!"));
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    f.key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(f.text(), QStringLiteral("Welt"));
+    f.type(QStringLiteral("! allo"));
+    f.key(Qt::Key_Home, Qt::ControlModifier);
 
     // clipboard: copy, cut, paste of plain text
     f.key(Qt::Key_A, Qt::ControlModifier);
     f.key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("allo \nWelt!"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Welt! allo"));
     f.key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(f.text(), QString());
     QApplication::clipboard()->setText(QStringLiteral("eins\nzwei"));

@@ -3,6 +3,7 @@
 #include "platform/wp/WpAttributes.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -759,7 +760,7 @@ WpAttributeSet WpEditor::characterAttributes() const
     std::optional<WpAttributeSet> common;
     int agree = 0x7FFF; // style bits on which all characters agree so far
     int on = 0;
-    QHash<quint64, bool> done; // paragraph/char-set pairs already looked at
+    QSet<std::pair<const WpParagraph *, int>> done; // paragraph and character set already looked at
     for (int k = ia; k <= ib && ia >= 0 && ib >= 0; ++k) {
         const WpParagraph &p = *flat[size_t(k)].p;
         const int s = k == ia ? a.pos : 0;
@@ -768,10 +769,10 @@ WpAttributeSet WpEditor::characterAttributes() const
             const WpChar &c = p.chars[size_t(i)];
             if (c.object)
                 continue;
-            const quint64 key = (quint64(quintptr(&p)) << 16) ^ quint64(quint32(c.charAttr + 1));
+            const std::pair<const WpParagraph *, int> key{&p, c.charAttr};
             if (done.contains(key))
                 continue;
-            done.insert(key, true);
+            done.insert(key);
             const WpAttributeSet set = effectiveCharAttributes(p, c.charAttr);
             const int bits = set.styleOn() & set.styleMask();
             if (!common) {

@@ -560,11 +560,25 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
         return true;
     }
     case Qt::Key_Backspace:
-        edited(m_editor.backspace());
+    case Qt::Key_Delete: {
+        const bool back = event->key() == Qt::Key_Backspace;
+        if (ctrl && !m_editor.hasSelection()) {
+            // Ctrl deletes up to the start of the word (or of the next word)
+            const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+            const WpPosition from = m_editor.caret();
+            const WpPosition to = caret.move(from, back ? Move::WordLeft : Move::WordRight);
+            if (!(to == from) && to.part == from.part) {
+                m_editor.setSelection(from, to);
+                const bool deleted = m_editor.deleteSelection();
+                if (!deleted)
+                    m_editor.setCaret(from); // refused: the caret stays where it was
+                edited(deleted);
+                return true;
+            }
+        }
+        edited(back ? m_editor.backspace() : m_editor.deleteForward());
         return true;
-    case Qt::Key_Delete:
-        edited(m_editor.deleteForward());
-        return true;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         edited(shift ? m_editor.insertLineBreak() : m_editor.insertParagraphBreak());
