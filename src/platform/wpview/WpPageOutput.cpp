@@ -26,12 +26,14 @@ namespace {
 // The PDF engine frees its page buffer and compression state after every page and takes them again for
 // the next; with the C library's default thresholds each free gives the memory back to the system and
 // each page faults it in anew. Keeping freed memory in the process makes many-page jobs much cheaper.
+// The compression buffers are a little over 16 MB, so blocks up to the C library's largest threshold
+// (32 MB) come from the heap; only their touched pages count as used memory.
 void keepFreedMemory()
 {
 #ifdef M_TRIM_THRESHOLD
     static const bool done = [] {
         mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         return true;
     }();
     Q_UNUSED(done);

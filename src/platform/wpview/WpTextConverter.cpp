@@ -1264,6 +1264,10 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
         tail.setLineHeight(1, QTextBlockFormat::FixedHeight);
         cursor.setBlockFormat(tail);
     }
+    // keep the shaped glyphs of every line: pages are drawn right after the layout (often more than once:
+    // preview, print, PDF), and without the cache every draw shapes the text again
+    for (QTextBlock b = qdoc->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
     editBlock.endEditBlock();
     if (!ctx.rowHeights.empty())
         applyRowHeights(qdoc, ctx.rowHeights);
