@@ -115,6 +115,20 @@ TEST(WpLayoutCaret, Moves)
     EXPECT_NEAR(down.pos, 5, 1);
     EXPECT_EQ(caret.move(down, Move::Up, &x), at(0, 5));
     EXPECT_EQ(caret.move(at(0, 5), Move::Up), at(0, 5)); // nothing above
+
+    // down from the last line of a page to the first of the next, over the page margins
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QStringLiteral("Absatz %1").arg(i);
+    WpRichText pages;
+    pages.setDocument(document(many));
+    const WpLayoutCaret pc(pages.layout(), pages.document());
+    int last = 0;
+    while (pc.caretRect(at(last + 1, 0)).page == 0)
+        ++last;
+    EXPECT_EQ(pc.move(at(last, 2), Move::Down).path, at(last + 1, 0).path);
+    EXPECT_EQ(pc.move(at(last + 1, 2), Move::Up).path, at(last, 0).path);
+    EXPECT_EQ(pc.move(at(119, 2), Move::Down), at(119, 2)); // nothing below
 }
 
 TEST(WpLayoutCaret, SelectionRectanglesCoverTheLines)

@@ -335,8 +335,11 @@ WpPosition WpLayoutCaret::move(const WpPosition &pos, Move move, double *x) cons
         }
         const bool up = move == Move::Up;
         const double step = qMax(20.0, r.height() / 3);
-        const double limit = qd->size().height() + 1;
-        for (double y = up ? r.top() - 1 : r.bottom() + 1; y >= 0 && y <= limit; y += up ? -step : step) {
+        // the next line is looked for within a few inches (over page margins and table borders)
+        constexpr double reach = 6000;
+        const double low = qMax(0.0, r.top() - reach);
+        const double high = qMin(qd->size().height() + 1, r.bottom() + reach);
+        for (double y = up ? r.top() - 1 : r.bottom() + 1; y >= low && y <= high; y += up ? -step : step) {
             WpPosition candidate;
             if (!positionInDoc(doc, QPointF(wantX, y), &candidate))
                 break;
