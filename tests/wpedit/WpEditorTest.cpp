@@ -2,6 +2,8 @@
 // that stay whole, the protection outside edit fields, character and paragraph attributes, table cells.
 #include "EditTestSupport.h"
 
+#include "platform/wp/TWPTOOLSReader.h"
+#include "platform/wp/TWPTOOLSWriter.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wp/WpEditor.h"
 
@@ -397,4 +399,28 @@ TEST(WpEditor, SelectedTextAndPositionsThatNoLongerExist)
     EXPECT_EQ(e.caret(), at(0, 5));
     EXPECT_TRUE(e.insertText(QStringLiteral("!")));
     EXPECT_EQ(bodyText(doc), QStringLiteral("Hallo!"));
+}
+
+TEST(WpEditor, EditedDocumentIsSavedAndReadBackAsEdited)
+{
+    WpDocument doc = tableDocument({"A1", "B1"});
+    WpEditor e(&doc);
+    e.setCaret({-1, {1, 0, 0}, 1});
+    e.insertParagraphBreak(); // a new paragraph inside the cell
+    e.insertText(QStringLiteral("neu"));
+    e.setSelection(at(0, 0), at(0, 2));
+    WpAttributeSet bold;
+    bold.set(CharStyleMask, afsBold);
+    bold.set(CharStyleON, afsBold);
+    e.setCharacterAttributes(bold);
+    e.setCaret(at(2, 4));
+    e.insertParagraphBreak();
+    e.insertSymbol(0xA8, QStringLiteral("Wingdings"));
+
+    WpDocument back;
+    ASSERT_TRUE(TWPTOOLSReader::load(TWPTOOLSWriter::save(doc), &back));
+    EXPECT_EQ(bodyText(back), QStringLiteral("Vor|[A|neu1]|[B1]|Nach|\u00a8"));
+    EXPECT_TRUE(back.charAttr(back.body[0].chars[1].charAttr).styleOn() & afsBold);
+    EXPECT_FALSE(back.charAttr(back.body[0].chars[2].charAttr).styleOn() & afsBold);
+    EXPECT_EQ(back.charAttr(back.body[3].chars[0].charAttr).fontName(), QStringLiteral("Wingdings"));
 }
