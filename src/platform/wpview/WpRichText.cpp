@@ -74,7 +74,9 @@ bool WpRichText::loadFromFile(const QString &path, const QString &format, QStrin
             *error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(path);
         return false;
     }
-    return loadFromBytes(f.readAll(), format, error);
+    const bool ok = loadFromBytes(f.readAll(), format, error);
+    fileName = path;
+    return ok;
 }
 
 QByteArray WpRichText::saveToBytes(const QString &format) const

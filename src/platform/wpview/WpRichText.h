@@ -85,6 +85,12 @@ public:
     TextObjectHook onTextObjectText;
     bool showFieldMarkers = false;
     bool modified = false;
+    QString fileName; // the file last loaded (loadFromFile), for pictures kept beside the document
+    // Layout options of the view, not stored with the document.
+    bool widowControl = false;
+    bool orphanControl = false;
+    bool ignoreKeep = false;  // keep-together attributes do not count
+    bool ignoreKeepN = false; // keep-with-next attributes do not count
     bool protectAllExceptEditFields = false; // ppAllExceptForEditFields
     QString title;                           // the PDF document title
 
