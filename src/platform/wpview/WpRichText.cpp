@@ -27,6 +27,7 @@ void WpRichText::clear()
     m_dirty = true;
     ++m_generation;
     modified = false;
+    fileName.clear();
 }
 
 bool WpRichText::loadFromBytes(const QByteArray &bytes, const QString &format, QString *error)
