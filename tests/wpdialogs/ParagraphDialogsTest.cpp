@@ -115,7 +115,7 @@ TEST(WpParagraphDialog, ControlsGiveTheChangesAndAnUntouchedDialogChangesNothing
     EXPECT_EQ(c.value(LineHeight), 10000);
     EXPECT_EQ(c.value(ParKeepN), 1);
     EXPECT_FALSE(c.has(IndentLeft));
-    EXPECT_FALSE(c.has(ParKeepAttr));
+    EXPECT_FALSE(c.has(ParKeep));
     EXPECT_EQ(dlg.pageBreak(), Qt::Checked);
 }
 

@@ -48,6 +48,7 @@ enum WpAttr : int {
     BorderWidth = 88,
     BorderColor = 89,
     BorderFlags = 90,
+    ParKeep = 93,
     ParKeepN = 94,
     BoxWidth = 104,
     BoxMinHeight = 107,

@@ -431,7 +431,7 @@ struct WpTextConverter::Context
         }
         if (p.mode & WpParagraph::PageBreakBefore)
             b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        if (a.value(ParKeepN) != 0)
+        if (a.value(ParKeep) != 0)
             b.setNonBreakableLines(true);
         return b;
     }

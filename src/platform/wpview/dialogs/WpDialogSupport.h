@@ -35,7 +35,6 @@ constexpr int PaddingBottomAttr = 27;
 constexpr int BorderTypeLeftAttr = 60;  // 60..63: left, top, right, bottom
 constexpr int BorderWidthLeftAttr = 66; // 66..69
 constexpr int BorderColorLeftAttr = 72; // 72..75
-constexpr int ParKeepAttr = 93;         // keep the lines of the paragraph together
 
 double twipsToCm(int twips);
 int cmToTwips(double cm);

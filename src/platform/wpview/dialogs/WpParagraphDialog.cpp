@@ -62,7 +62,7 @@ WpParagraphValues WpParagraphValues::fromAttributes(const WpAttributeSet &set)
     }
     if (set.has(Alignment) && set.value(Alignment) >= 0 && set.value(Alignment) <= 3)
         v.alignment = set.value(Alignment);
-    v.keepTogether = flagState(set, ParKeepAttr);
+    v.keepTogether = flagState(set, ParKeep);
     v.keepWithNext = flagState(set, ParKeepN);
     return v;
 }
@@ -117,7 +117,7 @@ WpAttributeSet WpParagraphDialog::changes(const WpAttributeSet &current, const W
         if (now != Qt::PartiallyChecked && now != was)
             out.set(attr, now == Qt::Checked ? 1 : 0);
     };
-    flag(ParKeepAttr, values.keepTogether, cur.keepTogether);
+    flag(ParKeep, values.keepTogether, cur.keepTogether);
     flag(ParKeepN, values.keepWithNext, cur.keepWithNext);
     return out;
 }
