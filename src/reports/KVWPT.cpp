@@ -1,6 +1,15 @@
 #include "reports/KVWPT.h"
 
+#include "platform/ui/UiService.h"
+#include "platform/wp/WpEditor.h"
 #include "platform/wpview/WpTextConverter.h"
+#include "reports/fKVWPTAbsatzkontrolle.h"
+#include "reports/fKVWPTDLGRTFVariableSet.h"
+#include "reports/fKVWPTHyperlink.h"
+#include "reports/fKVWPTWatermark.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 #include <QFileInfo>
 
@@ -91,16 +100,25 @@ QString ToggledCheckboxParam(const QString &param)
     return checked ? QStringLiteral("false") : QStringLiteral("true");
 }
 
-bool InsertAuswahltext(WpRichText &view, const QString &defaultText, const QString &choices, int paragraph)
+bool InsertSelectionText(WpRichText &view, WpEditor &editor, const QString &defaultText, const QString &choices)
 {
+    if (defaultText.isEmpty() || choices.isEmpty() || !editor.document())
+        return false;
+    if (editor.hasSelection() && !editor.deleteSelection())
+        return false;
     WpDocument &doc = view.document();
-    if (paragraph < 0 || size_t(paragraph) >= doc.body.size()) {
+    if (editor.paragraph(editor.caret()) == nullptr && doc.body.empty()) {
         doc.body.emplace_back();
-        paragraph = int(doc.body.size()) - 1;
+        editor.setCaret(editor.startOfPart(-1));
     }
-    WpParagraph &p = doc.body[size_t(paragraph)];
+    const WpPosition at = editor.caret();
+    WpParagraph *p = editor.paragraph(at);
+    if (!p || !editor.isEditable(at))
+        return false;
+    editor.recordUndo();
+    const int pos = qBound(0, at.pos, int(p->chars.size()));
+    const int cs = pos > 0 ? p->chars[size_t(pos - 1)].charAttr : (p->chars.empty() ? p->charAttr : p->chars[0].charAttr);
     const int tag = doc.nextPairTag();
-    const int cs = p.chars.empty() ? p.charAttr : p.chars.back().charAttr;
     QSharedDataPointer<WpTextObject> open(new WpTextObject);
     open->type = wpobjHyperlink;
     open->mode = WpTextObject::IsPair | WpTextObject::IsOpening;
@@ -108,12 +126,59 @@ bool InsertAuswahltext(WpRichText &view, const QString &defaultText, const QStri
     open->tag = tag;
     QSharedDataPointer<WpTextObject> close(new WpTextObject(*open));
     close->mode = WpTextObject::IsPair | WpTextObject::IsClosing;
-    p.chars.push_back(WpChar{1, false, cs, open});
-    p.appendText(defaultText, cs);
-    p.chars.push_back(WpChar{1, false, cs, close});
+    std::vector<WpChar> inserted;
+    inserted.push_back(WpChar{1, false, cs, open});
+    for (const QChar ch : defaultText)
+        if (ch.unicode() >= 32)
+            inserted.push_back(WpChar{ch.unicode(), false, cs, {}});
+    inserted.push_back(WpChar{1, false, cs, close});
+    p->chars.insert(p->chars.begin() + pos, inserted.begin(), inserted.end());
+    WpPosition after = at;
+    after.pos = pos + int(inserted.size());
+    editor.setCaret(after);
     view.modified = true;
     view.reformat();
     return true;
+}
+
+bool InsertAuswahltext(WpRichText &view, WpEditor &editor, QWidget *parent)
+{
+    TfrmKVWPTHyperlink dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Auswahltext einfügen"));
+    dialog.lbText->setText(QStringLiteral("Standardtext"));
+    dialog.lbLink->setText(QStringLiteral("Auswahlmöglichkeiten (durch Komma getrennt)"));
+    if (!dialog.Execute())
+        return false;
+    return InsertSelectionText(view, editor, dialog.LinkText, dialog.LinkURL);
+}
+
+void EditRTFVariable(WpRichText &view, QWidget *parent)
+{
+    TfrmKVWPRTFVariableSet dialog(parent);
+    if (!dialog.Execute())
+        return;
+    const QString name = dialog.edName->text().trimmed();
+    if (name.isEmpty()) {
+        ui().messageBox(QStringLiteral("Die Dokumentvariable braucht einen Namen; es wurde nichts geändert."));
+        return;
+    }
+    SetRTFVariable(view, name, dialog.edWert->text());
+}
+
+void EditAbsatzkontrolle(WpRichText &view, WpEditor &editor, QWidget *parent)
+{
+    TfrmKVWPTAbsatzkontrolle dialog(parent);
+    if (dialog.Execute(view, editor))
+        view.reformat();
+}
+
+void EditWatermark(WpRichText &view, const QString &folder, QWidget *parent)
+{
+    TfrmKVWPTWatermark dialog(parent);
+    if (!dialog.Execute(view, folder))
+        return;
+    view.modified = true;
+    view.reformat();
 }
 
 QStringList SplitCommaText(const QString &text)

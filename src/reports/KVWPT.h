@@ -9,9 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace kv {
 
 using kv::wp::WpRichText;
+namespace wp {
+class WpEditor;
+}
 
 // Read by the text-field editor: typographic quotes while typing.
 extern bool TypographicQuotes;
@@ -33,10 +38,18 @@ bool InsertTextAtObject(WpRichText &view, const QString &bookmarkName, const QSt
 void GetCheckboxText(QFont &font, const wp::WpTextObject &object, QString &text);
 // The state after a press: the same word family as before ("on"/"off", "yes"/"no", else "true"/"false").
 QString ToggledCheckboxParam(const QString &param);
-// Inserts a selection text (a hyperlink whose target holds the choices) at the end of the paragraph
-// `paragraph` of the body (-1: a new last paragraph); the dialog that asks for both texts comes with the
-// form editor.
-bool InsertAuswahltext(WpRichText &view, const QString &defaultText, const QString &choices, int paragraph = -1);
+// Inserts a selection text (a hyperlink whose target holds the choices) at the caret, replacing the
+// selection; one undo step. False (nothing changed) when a text is empty or the place is protected.
+bool InsertSelectionText(WpRichText &view, wp::WpEditor &editor, const QString &defaultText, const QString &choices);
+// Asks for the default text and the choices in the link dialog ("Auswahltext einfügen") and inserts them.
+bool InsertAuswahltext(WpRichText &view, wp::WpEditor &editor, QWidget *parent = nullptr);
+// The document-variable dialog: on OK the named variable gets the value and the document is modified.
+void EditRTFVariable(WpRichText &view, QWidget *parent = nullptr);
+// The paragraph-control dialog on the view; on OK the document is laid out again.
+void EditAbsatzkontrolle(WpRichText &view, wp::WpEditor &editor, QWidget *parent = nullptr);
+// The background and frame dialog (pictures from the form's folder and from `folder`); on OK the document is
+// marked modified and laid out again.
+void EditWatermark(WpRichText &view, const QString &folder, QWidget *parent = nullptr);
 // Comma text as the selection popup splits it: items separated by commas or blanks and control characters,
 // double quotes keep blanks and commas (two quotes inside stand for one), a final comma adds an empty item.
 QStringList SplitCommaText(const QString &text);

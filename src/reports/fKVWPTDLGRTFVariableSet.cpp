@@ -1,0 +1,36 @@
+#include "reports/fKVWPTDLGRTFVariableSet.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kv {
+
+TfrmKVWPRTFVariableSet::TfrmKVWPRTFVariableSet(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmKVWPRTFVariableSet"));
+    setWindowTitle(QStringLiteral(" Dokumentvariable einfügen"));
+    auto *form = new QFormLayout(this);
+    edName = new QLineEdit;
+    edWert = new QLineEdit;
+    edName->setMinimumWidth(280);
+    form->addRow(QStringLiteral("Name"), edName);
+    form->addRow(QStringLiteral("Wert"), edWert);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TfrmKVWPRTFVariableSet::Execute()
+{
+    edName->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+} // namespace kv
