@@ -95,7 +95,7 @@ QImage decodeDib(const LeBytes &dib, qint64 *pixelBudget, qsizetype explicitBits
 QPen makePen(int style, double width, const QColor &color)
 {
     QPen pen(color);
-    pen.setWidthF(std::isfinite(width) ? std::clamp(width, 0.0, 1e6) : 0.0);
+    pen.setWidthF(std::isfinite(width) ? std::clamp(width, 0.0, 32767.0) : 0.0); // QPen refuses wider pens
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     switch (style & 0x0F) {
@@ -526,6 +526,18 @@ void Device::text(const QPointF &reference, const QString &str, const std::vecto
     m_painter.scale(flipX ? -k : k, flipY ? -k : k);
     if (mf.escapement != 0)
         m_painter.rotate(-mf.escapement / 10.0);
+    // Glyphs are rasterised under the painter's transform: a grossly distorted one (a world transform
+    // stretching one axis only, a frame of absurd size) makes no readable text and upsets the glyph
+    // rasteriser, so such text is left out.
+    const QTransform glyph = m_painter.transform();
+    const double parts[] = {glyph.m11(), glyph.m12(), glyph.m21(), glyph.m22(), glyph.dx(), glyph.dy()};
+    const bool sane = std::all_of(std::begin(parts), std::end(parts), [](double v) { return std::isfinite(v); }) &&
+                      std::max({std::abs(parts[0]), std::abs(parts[1]), std::abs(parts[2]), std::abs(parts[3])}) < 50 &&
+                      std::abs(glyph.determinant()) > 1e-4 && std::abs(parts[4]) < 1e7 && std::abs(parts[5]) < 1e7;
+    if (!sane) {
+        m_painter.restore();
+        return;
+    }
     if (m_state.bkMode == 2 && !(options & EtoOpaque))
         m_painter.fillRect(QRectF(x, y - fm.ascent(), width, fm.ascent() + fm.descent()), m_state.bkColor);
     m_painter.setFont(font);
