@@ -5,6 +5,16 @@
 #include "core/KVText.h"
 #include "core/kvSchule.h"
 #include "platform/ui/UiService.h"
+#include "platform/wp/WpAttributes.h"
+#include "platform/wp/WpEditor.h"
+#include "platform/wpview/dialogs/WpBorderDialog.h"
+#include "platform/wpview/dialogs/WpBulletDialog.h"
+#include "platform/wpview/dialogs/WpFontDialog.h"
+#include "platform/wpview/dialogs/WpPageSetupDialog.h"
+#include "platform/wpview/dialogs/WpParagraphDialog.h"
+#include "platform/wpview/dialogs/WpStyleDialog.h"
+#include "platform/wpview/dialogs/WpSymbolDialog.h"
+#include "platform/wpview/dialogs/WpTabsDialog.h"
 #include "platform/wpview/WpDocumentImport.h"
 #include "platform/wpview/WpPageOutput.h"
 #include "reports/KVWPT.h"
@@ -103,6 +113,27 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
     layout->addWidget(status);
 
     HyperPopup = new QMenu(this);
+    pmnuFormat = new QMenu(this);
+    pmnuFormat->setObjectName(QStringLiteral("pmnuFormat"));
+    const std::pair<const char *, int> formatItems[] = {
+        {"Zeichen...", fmtZeichen},
+        {"Absatz...", fmtAbsatz},
+        {"Tabulator...", fmtTabulator},
+        {"Symbol einfügen...", fmtSymbol},
+        {"Rahmen und Schattierung...", fmtRahmen},
+        {"Nummerierung und Aufzählung...", fmtNummerierung},
+        {nullptr, -1},
+        {"Stilvorlagen bearbeiten...", fmtStilvorlagen},
+        {"Seite einrichten...", fmtSeite},
+    };
+    for (const auto &[text, item] : formatItems) {
+        if (!text) {
+            pmnuFormat->addSeparator();
+            continue;
+        }
+        QAction *a = pmnuFormat->addAction(QString::fromUtf8(text));
+        connect(a, &QAction::triggered, this, [this, item = item]() { pmnuFontClick(item); });
+    }
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
@@ -126,6 +157,9 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
         UpdateStatus();
     });
     wpt1->installEventFilter(this);
+    wpt1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wpt1->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmnuFormat->popup(wpt1->viewport()->mapToGlobal(pos)); });
 
     // the view's document: native text, markers hidden, the page painting hooked in
     m_rt.showFieldMarkers = false;
@@ -575,6 +609,107 @@ void TfrmPreviewZeugnis::closeEvent(QCloseEvent *event)
 {
     m_rt.clear();
     QDialog::closeEvent(event);
+}
+
+void TfrmPreviewZeugnis::pmnuFontClick(int item)
+{
+    WpEditor &editor = wpt1->editor();
+    WpDocument &doc = m_rt.document();
+    bool changed = false;
+    switch (item) {
+    case fmtZeichen: {
+        WpAttributeSet changes;
+        if (WpFontDialog::edit(this, editor.characterAttributes(), &changes) && !changes.isEmpty())
+            changed = editor.setCharacterAttributes(changes);
+        break;
+    }
+    case fmtAbsatz: {
+        WpAttributeSet changes;
+        if (WpParagraphDialog::edit(this, editor.paragraphAttributes(), &changes) && !changes.isEmpty())
+            changed = editor.setParagraphAttributes(changes);
+        break;
+    }
+    case fmtTabulator: {
+        std::vector<WpTabStop> tabs = editor.paragraphAttributes().tabs();
+        if (WpTabsDialog::edit(this, &tabs)) {
+            WpAttributeSet set;
+            set.tabs() = tabs;
+            changed = editor.setParagraphAttributes(set, {}, true);
+        }
+        break;
+    }
+    case fmtSymbol: {
+        WpSymbolChoice choice;
+        if (WpSymbolDialog::edit(this, editor.characterAttributes().fontName(), &choice))
+            changed = editor.insertSymbol(choice.character.unicode(), choice.fontName);
+        break;
+    }
+    case fmtRahmen: {
+        WpAttributeSet changes;
+        if (WpBorderDialog::edit(this, editor.paragraphAttributes(), &changes) && !changes.isEmpty())
+            changed = editor.setParagraphAttributes(changes);
+        break;
+    }
+    case fmtNummerierung: {
+        // the dialog may add a numbering style: it works on a copy that is taken over as one step
+        WpDocument work = doc;
+        WpAttributeSet changes;
+        if (!WpBulletDialog::edit(this, &work, editor.paragraphAttributes(), &changes))
+            break;
+        if (!(work.numberStyles == doc.numberStyles)) {
+            editor.recordUndo();
+            doc.numberStyles = work.numberStyles;
+            changed = true;
+        }
+        if (changes.has(NumberStyle))
+            changed = editor.setNumbering(changes.value(NumberStyle), changes.value(NumberLevel, 1)) || changed;
+        break;
+    }
+    case fmtStilvorlagen: {
+        WpDocument work = doc;
+        if (WpStyleDialog::edit(this, &work) && !(work == doc)) {
+            editor.recordUndo();
+            doc = std::move(work);
+            changed = true;
+        }
+        break;
+    }
+    case fmtSeite: {
+        // the page as the first section shows it: its own paper and margins over the document's
+        WpPageFormat format = doc.pageFormat;
+        if (!doc.sections.empty()) {
+            const WpPageFormat &own = doc.sections.front().pageFormat;
+            if (own.defines(WpPageFormat::Paper)) {
+                format.landscape = own.landscape;
+                format.paperWidth = own.paperWidth;
+                format.paperHeight = own.paperHeight;
+            }
+            if (own.defines(WpPageFormat::Margins)) {
+                format.marginLeft = own.marginLeft;
+                format.marginRight = own.marginRight;
+                format.marginTop = own.marginTop;
+                format.marginBottom = own.marginBottom;
+                format.marginHeader = own.marginHeader;
+                format.marginFooter = own.marginFooter;
+            }
+        }
+        const WpPageFormat before = format;
+        if (WpPageSetupDialog::edit(this, &format) && !(format == before)) {
+            editor.recordUndo();
+            doc.pageFormat = format;
+            // sections with their own paper or margins take the new page too
+            for (WpSection &section : doc.sections)
+                if (section.pageFormat.defines(WpPageFormat::Paper) || section.pageFormat.defines(WpPageFormat::Margins))
+                    section.pageFormat = format;
+            changed = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    wpt1->edited(changed);
+    wpt1->viewport()->update();
 }
 
 } // namespace kv

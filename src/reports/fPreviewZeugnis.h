@@ -55,6 +55,12 @@ public:
     void btZoomWidthClick();
     void btZoomPageClick();
     void Timer1Timer();
+    // The items of the format menu, in menu order.
+    enum FormatItem { fmtZeichen, fmtAbsatz, fmtTabulator, fmtSymbol, fmtRahmen, fmtNummerierung, fmtStilvorlagen,
+                      fmtSeite };
+    // Shared by the items of pmnuFormat: opens the item's dialog for the view and repaints it afterwards.
+    void pmnuFontClick(int item);
+    QMenu *formatMenu() const { return pmnuFormat; }
     void SelectionItemClick(const QString &caption);
 
     // Access for the callers and tests.
@@ -104,6 +110,7 @@ private:
     QLabel *m_statusPage = nullptr;
     QLabel *m_statusForm = nullptr;
     QMenu *HyperPopup = nullptr;
+    QMenu *pmnuFormat = nullptr;
     QTimer *Timer1 = nullptr;
 
     QString m_formFile;
