@@ -1,5 +1,7 @@
 #include "platform/wpview/WpForeignImport.h"
 
+#include "platform/wpview/WpRtfReader.h"
+
 #include "core/KVCodec.h"
 
 #include <QStringDecoder>
@@ -125,143 +127,7 @@ bool WpForeignImport::readHtml(const QByteArray &bytes, WpDocument *document)
 
 bool WpForeignImport::readRtf(const QByteArray &bytes, WpDocument *document)
 {
-    // A small scanner: groups, control words and text. Destination groups ({\*...}, font and colour
-    // tables, style sheet, info, pictures) are skipped; \par and \line end lines; \'hh and \uN give characters.
-    QString text;
-    struct State
-    {
-        bool skip = false;
-        int ucSkip = 1;
-    };
-    std::vector<State> stack{State{}};
-    int pendingSkip = 0;
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    static const char *const destinations[] = {"fonttbl",
-                                               "colortbl",
-                                               "stylesheet",
-                                               "info",
-                                               "pict",
-                                               "header",
-                                               "footer",
-                                               "headerl",
-                                               "headerr",
-                                               "headerf",
-                                               "footerl",
-                                               "footerr",
-                                               "footerf",
-                                               "listtable",
-                                               "listoverridetable",
-                                               "rsidtbl",
-                                               "generator",
-                                               "themedata",
-                                               "colorschememapping",
-                                               "datastore",
-                                               "latentstyles",
-                                               "object",
-                                               "xmlnstbl",
-                                               "pgdsctbl",
-                                               "fldinst"};
-    auto skipping = [&]() { return stack.back().skip; };
-    while (i < n) {
-        const char c = bytes[i];
-        if (c == '{') {
-            if (stack.size() > 512)
-                return false;
-            stack.push_back(stack.back());
-            ++i;
-            continue;
-        }
-        if (c == '}') {
-            if (stack.size() > 1)
-                stack.pop_back();
-            ++i;
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        if (c != '\\') {
-            if (pendingSkip > 0)
-                --pendingSkip;
-            else if (!skipping())
-                text.append(kv::fromWindows1252(QByteArray(1, c)));
-            ++i;
-            continue;
-        }
-        // control sequence
-        ++i;
-        if (i >= n)
-            break;
-        const char d = bytes[i];
-        if (d == '\\' || d == '{' || d == '}') {
-            if (!skipping())
-                text.append(QLatin1Char(d));
-            ++i;
-            continue;
-        }
-        if (d == '*') {
-            stack.back().skip = true;
-            ++i;
-            continue;
-        }
-        if (d == '\'') {
-            if (i + 2 < n) {
-                bool ok = false;
-                const int v = bytes.mid(i + 1, 2).toInt(&ok, 16);
-                if (ok && !skipping()) {
-                    if (pendingSkip > 0)
-                        --pendingSkip;
-                    else
-                        text.append(kv::fromWindows1252(QByteArray(1, char(v))));
-                }
-            }
-            i += 3;
-            continue;
-        }
-        if (d == '~') {
-            if (!skipping())
-                text.append(QChar(0xA0));
-            ++i;
-            continue;
-        }
-        if (!std::isalpha(static_cast<unsigned char>(d))) {
-            ++i;
-            continue;
-        }
-        qsizetype j = i;
-        while (j < n && std::isalpha(static_cast<unsigned char>(bytes[j])) && j - i < 32)
-            ++j;
-        const QByteArray word = bytes.mid(i, j - i);
-        qsizetype k = j;
-        if (k < n && (bytes[k] == '-' || std::isdigit(static_cast<unsigned char>(bytes[k])))) {
-            ++k;
-            while (k < n && std::isdigit(static_cast<unsigned char>(bytes[k])) && k - j < 12)
-                ++k;
-        }
-        const int param = bytes.mid(j, k - j).toInt();
-        if (k < n && bytes[k] == ' ')
-            ++k;
-        i = k;
-        for (const char *dest : destinations)
-            if (word == dest)
-                stack.back().skip = true;
-        if (skipping())
-            continue;
-        if (word == "par" || word == "line" || word == "sect" || word == "row")
-            text.append(QLatin1Char('\n'));
-        else if (word == "tab" || word == "cell")
-            text.append(QLatin1Char('\t'));
-        else if (word == "uc")
-            stack.back().ucSkip = qBound(0, param, 4);
-        else if (word == "u") {
-            text.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
-            pendingSkip = stack.back().ucSkip;
-        }
-    }
-    fromLines(text, document);
-    return true;
+    return WpRtfReader::read(bytes, document);
 }
 
 } // namespace kv::wp
