@@ -117,7 +117,8 @@ bool InsertSelectionText(WpRichText &view, WpEditor &editor, const QString &defa
         return false;
     editor.recordUndo();
     const int pos = qBound(0, at.pos, int(p->chars.size()));
-    const int cs = pos > 0 ? p->chars[size_t(pos - 1)].charAttr : (p->chars.empty() ? p->charAttr : p->chars[0].charAttr);
+    const int cs =
+        pos > 0 ? p->chars[size_t(pos - 1)].charAttr : (p->chars.empty() ? p->charAttr : p->chars[0].charAttr);
     const int tag = doc.nextPairTag();
     QSharedDataPointer<WpTextObject> open(new WpTextObject);
     open->type = wpobjHyperlink;
@@ -207,8 +208,7 @@ QStringList SplitCommaText(const QString &text)
                 }
                 item.append(text[i++]);
             }
-            while (i < n && !isSpace(text[i]) && text[i] != QLatin1Char(','))
-                item.append(text[i++]);
+            // the closing quote ends the item: what follows it directly starts the next one
         } else {
             while (i < n && !isSpace(text[i]) && text[i] != QLatin1Char(','))
                 item.append(text[i++]);
@@ -222,12 +222,9 @@ QStringList SplitCommaText(const QString &text)
                 items << QString(); // a comma at the very end adds an empty item
                 break;
             }
+            // blanks after a comma are skipped; a comma followed by blanks only adds no item
             while (i < n && isSpace(text[i]))
                 ++i;
-            if (i >= n) {
-                items << QString();
-                break;
-            }
         }
     }
     return items;

@@ -51,7 +51,8 @@ void EditAbsatzkontrolle(WpRichText &view, wp::WpEditor &editor, QWidget *parent
 // marked modified and laid out again.
 void EditWatermark(WpRichText &view, const QString &folder, QWidget *parent = nullptr);
 // Comma text as the selection popup splits it: items separated by commas or blanks and control characters,
-// double quotes keep blanks and commas (two quotes inside stand for one), a final comma adds an empty item.
+// double quotes keep blanks and commas (two quotes inside stand for one) and the closing quote ends the item;
+// a comma at the very end adds an empty item (not when blanks follow it).
 QStringList SplitCommaText(const QString &text);
 
 } // namespace kv

@@ -138,6 +138,11 @@ TEST(WordProcessorHelpers, SplitCommaTextLikeTheSelectionPopup)
         {"Hallo,Tach,\"Moin Moin\",\"Guten Abend\"", {"Hallo", "Tach", "Moin Moin", "Guten Abend"}},
         {"a b", {"a", "b"}},
         {"a,", {"a", ""}},
+        // only a comma that is the very last character adds an empty choice
+        {"gut,befriedigend, ", {"gut", "befriedigend"}},
+        {"gut ,", {"gut", ""}},
+        // the closing quote ends a choice
+        {"\"sehr gut\"x,y", {"sehr gut", "x", "y"}},
         {"", {}},
         {"\"sagt \"\"ja\"\"\"", {"sagt \"ja\""}},
     };
