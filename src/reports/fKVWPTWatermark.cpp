@@ -49,7 +49,7 @@ QSpinBox *distance(const QString &hint)
 }
 
 // File names of the pictures in a folder: "*.bmp", then "*.wmf", then "*.jpg", each in the order the folder
-// gives them.
+// gives them; every kind of entry counts (hidden ones too).
 QStringList pictures(const QString &folder)
 {
     QStringList out;
@@ -57,8 +57,8 @@ QStringList pictures(const QString &folder)
         return out;
     const QDir dir(folder);
     for (const char *pattern : {"*.bmp", "*.wmf", "*.jpg"})
-        out << dir.entryList({QString::fromLatin1(pattern)}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                             QDir::Unsorted);
+        out << dir.entryList({QString::fromLatin1(pattern)},
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Unsorted);
     return out;
 }
 
@@ -185,8 +185,8 @@ void TfrmKVWPTWatermark::writeTo(wp::WpRichText &view) const
     SetRTFVariable(view, QStringLiteral("HG"), hg);
     const int l = eRahmenLinks->value(), t = eRahmenOben->value(), r = eRahmenRechts->value(),
               b = eRahmenUnten->value();
-    const QString rm4 = l > 0 && t > 0 && r > 0 && b > 0 ? QStringLiteral("%1;%2;%3;%4").arg(l).arg(t).arg(r).arg(b)
-                                                           : QString();
+    const QString rm4 =
+        l > 0 && t > 0 && r > 0 && b > 0 ? QStringLiteral("%1;%2;%3;%4").arg(l).arg(t).arg(r).arg(b) : QString();
     SetRTFVariable(view, QStringLiteral("RM4"), rm4);
 }
 

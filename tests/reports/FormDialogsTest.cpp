@@ -16,9 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -52,6 +52,7 @@ TEST(WatermarkDialog, ListsPicturesOfBothFoldersAndFindsTheStoredOneWithoutRegar
     touch(forms.filePath("Formular.zoz"));
     touch(data.filePath("Logo.bmp"));
     touch(data.filePath("Wappen.wmf"));
+    touch(data.filePath(".Siegel.jpg")); // hidden entries are listed too
     WpRichText view;
     view.fileName = forms.filePath("Formular.zoz");
     SetRTFVariable(view, "HG", "hintergrund_gs.bmp;10;20;2100;2970");
@@ -63,7 +64,7 @@ TEST(WatermarkDialog, ListsPicturesOfBothFoldersAndFindsTheStoredOneWithoutRegar
     ASSERT_EQ(listed.value(0), "<kein>");
     listed.removeFirst();
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"Hintergrund_GS.BMP", "Logo.bmp", "Logo.bmp", "Wappen.wmf"}));
+    EXPECT_EQ(listed, QStringList({".Siegel.jpg", "Hintergrund_GS.BMP", "Logo.bmp", "Logo.bmp", "Wappen.wmf"}));
     EXPECT_EQ(d.eWasserzeichenFile->currentText(), "Hintergrund_GS.BMP");
     EXPECT_EQ(d.eWasserzeichenX->text(), "10");
     EXPECT_EQ(d.eWasserzeichenH->text(), "2970");
