@@ -3,6 +3,7 @@
 #include "platform/wp/TWPTOOLSReader.h"
 #include "platform/wp/TWPTOOLSWriter.h"
 #include "platform/wpview/WpForeignImport.h"
+#include "platform/wpview/WpRtfWriter.h"
 
 #include <QFile>
 #include <QPainter>
@@ -82,13 +83,18 @@ bool WpRichText::loadFromFile(const QString &path, const QString &format, QStrin
 
 QByteArray WpRichText::saveToBytes(const QString &format) const
 {
+    if (format.trimmed().compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0)
+        return WpRtfWriter::save(m_doc);
     return TWPTOOLSWriter::save(m_doc, format);
 }
 
 bool WpRichText::saveToFile(const QString &path, QString *error) const
 {
+    // the file's extension picks the format: ".rtf" is written as RTF, everything else as native text
+    const bool rtf = path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(saveToBytes()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(saveToBytes(rtf ? QStringLiteral("RTF") : QStringLiteral("WPTOOLS"))) < 0 || !f.commit()) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(path);
         return false;

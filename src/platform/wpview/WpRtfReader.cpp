@@ -1446,9 +1446,13 @@ QStringList instructionWords(const QString &text)
             break;
         QString w;
         if (text[i] == QLatin1Char('"')) {
+            // a quoted word; a backslash takes the next character as it is
             ++i;
-            while (i < n && text[i] != QLatin1Char('"'))
+            while (i < n && text[i] != QLatin1Char('"')) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
                 w.append(text[i++]);
+            }
             ++i;
         } else {
             while (i < n && !text[i].isSpace())

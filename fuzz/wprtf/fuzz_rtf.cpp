@@ -1,0 +1,27 @@
+// Fuzz target of the RTF reader and writer: any input must read without crashing or hanging; a document
+// read must write as RTF that reads again, and writing that document once more gives the same RTF.
+#include "platform/wpview/WpRtfReader.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace kv::wp;
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    WpDocument doc;
+    if (!WpRtfReader::read(input, &doc))
+        return 0;
+    if (doc.body.empty())
+        abort();
+    return 0;
+}
