@@ -1,6 +1,7 @@
 #include "reports/ZeugnisPagePainter.h"
 
 #include "core/KVText.h"
+#include "platform/wpview/WpMetafile.h"
 #include "platform/wpview/WpPictureCache.h"
 #include "reports/ZeugnisPaths.h"
 
@@ -95,14 +96,20 @@ void ZeugnisPagePainter::paint(QPainter &painter, const QRect &r, int xRes, int 
     if (!d.hg.isEmpty()) {
         const QString file = backgroundFile(d.hg, d.formFolder);
         if (!file.isEmpty()) {
-            const QImage image = wp::WpPictureCache::instance().pictureFile(file);
-            if (!image.isNull()) {
-                const int x = number(d.hg, 2), y = number(d.hg, 3), b = number(d.hg, 4), h = number(d.hg, 5);
-                const int left = r.left() + CmToDeviceX(x / 100.0, xRes);
-                const int top = r.top() + CmToDeviceY(y / 100.0, yRes);
-                const QRect target(left, top, CmToDeviceX(b / 100.0, xRes), CmToDeviceY(h / 100.0, yRes));
-                if (target.width() > 0 && target.height() > 0)
-                    painter.drawImage(target, image);
+            const int x = number(d.hg, 2), y = number(d.hg, 3), b = number(d.hg, 4), h = number(d.hg, 5);
+            const int left = r.left() + CmToDeviceX(x / 100.0, xRes);
+            const int top = r.top() + CmToDeviceY(y / 100.0, yRes);
+            const QRect target(left, top, CmToDeviceX(b / 100.0, xRes), CmToDeviceY(h / 100.0, yRes));
+            if (target.width() > 0 && target.height() > 0) {
+                // a metafile is played as drawing, so that print and PDF stay sharp; other pictures are images
+                const wp::WpMetafile metafile = wp::WpPictureCache::instance().metafileFile(file);
+                if (!metafile.isNull()) {
+                    metafile.play(painter, QRectF(target));
+                } else {
+                    const QImage image = wp::WpPictureCache::instance().pictureFile(file);
+                    if (!image.isNull())
+                        painter.drawImage(target, image);
+                }
             }
         }
     }

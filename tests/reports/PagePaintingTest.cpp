@@ -1,6 +1,7 @@
 // Page painting at 600 pixels per inch: background picture, frames and stamps where the report
 // forms expect them, through the same page painter that preview, printer and PDF use.
 #include "ReportTestSupport.h"
+#include "../wpmeta/MetaWriter.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
@@ -104,6 +105,28 @@ TEST(PagePainting, BackgroundPictureFromTheFormFolder)
         EXPECT_FALSE(dark(img, 2000, 3000)) << hg;
         EXPECT_FALSE(dark(img, 300, 500)) << hg;
     }
+}
+
+TEST(PagePainting, MetafileBackgroundIsPlayedIntoItsPlace)
+{
+    QTemporaryDir dir;
+    metatest::WmfWriter w;
+    w.window(0, 0, 1000, 1000).brush(0, metatest::rgb(0, 0, 0)).select(0).rectangle(0, 0, 1000, 1000);
+    QFile file(dir.path() + QStringLiteral("/Scan.wmf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(w.bytes(1));
+    file.close();
+    ZeugnisPageDecoration d;
+    d.hg = QStringLiteral("scan.wmf;100;200;1900;2770");
+    d.formFolder = dir.path();
+    const QImage img = paintPage(d);
+    const auto [left, right] = runX(img, 2000, 3000);
+    const auto [top, bottom] = runY(img, 2000, 3000);
+    EXPECT_NEAR(left, 236, 2);
+    EXPECT_NEAR(right, 236 + 4488 - 1, 2);
+    EXPECT_NEAR(top, 473, 2);
+    EXPECT_NEAR(bottom, 473 + 6543 - 1, 2);
+    EXPECT_FALSE(dark(img, 200, 3000));
 }
 
 TEST(PagePainting, FramesAtTheirDistancesFromThePageEdges)
