@@ -1,6 +1,7 @@
 // Fuzz target of the RTF reader and writer: any input must read without crashing or hanging; a document
 // read must write as RTF that reads again, and writing that document once more gives the same RTF.
 #include "platform/wpview/WpRtfReader.h"
+#include "platform/wpview/WpRtfWriter.h"
 
 #include <QGuiApplication>
 
@@ -22,6 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!WpRtfReader::read(input, &doc))
         return 0;
     if (doc.body.empty())
+        abort();
+    const QByteArray first = WpRtfWriter::save(doc);
+    WpDocument again;
+    if (!WpRtfReader::read(first, &again))
+        abort();
+    // the second writing may only differ where the first reading dropped something the writer gives
+    // no form to; from then on it is stable
+    const QByteArray second = WpRtfWriter::save(again);
+    WpDocument third;
+    if (!WpRtfReader::read(second, &third) || WpRtfWriter::save(third) != second)
         abort();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "platform/wpview/WpRichText.h"
 #include "platform/wpview/WpRtfReader.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace kv::wp;
@@ -90,7 +92,7 @@ TEST(WpRtfReader, CharacterAndParagraphFormatting)
 
     const WpParagraph &tabs = doc.body[2];
     EXPECT_EQ(tabs.text(), QStringLiteral("A\tB\tC\tD"));
-    const std::vector<WpTabStop> expected = {{9000, tkRight, 0, 0}, {4500, tkCenter, 0, 0}, {1000, tkLeft, 0, 0}};
+    const std::vector<WpTabStop> expected = {{1000, tkLeft, 0, 0}, {4500, tkCenter, 0, 0}, {9000, tkRight, 0, 0}};
     EXPECT_EQ(tabs.attrs.tabs(), expected);
 
     const WpAttributeSet &b = doc.body[3].attrs;
@@ -322,4 +324,30 @@ TEST(WpRtfReader, DamagedInputNeverFails)
     WpRichText view;
     ASSERT_TRUE(view.loadFromBytes("\xEF\xBB\xBF  {\\rtf1 {\\b fett}}"));
     EXPECT_TRUE(styled(view.document().charAttr(view.document().body[0].chars[0].charAttr), afsBold));
+}
+
+TEST(WpRtfReader, ImportedPageRendersTextTableAndPicture)
+{
+    WpRichText view;
+    QByteArray rtf = kvtest::readFile(kvtest::dataPath(QStringLiteral("wprtf/formatting.rtf")));
+    ASSERT_TRUE(view.loadFromBytes(rtf));
+    ASSERT_GE(view.pageCount(), 2); // the page break before "Neue Seite"
+    const QSizeF twips = view.pageSizeTwips(0);
+    QImage page(qRound(twips.width() / 15), qRound(twips.height() / 15), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        view.paintPage(0, painter, QRectF(QPointF(0, 0), page.size()), 96, 96);
+    }
+    if (qEnvironmentVariableIsSet("KV_RTF_PAGE_PNG"))
+        page.save(qEnvironmentVariable("KV_RTF_PAGE_PNG"));
+    int dark = 0, red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            dark += c.lightness() < 80;
+            red += c.red() > 180 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_GT(dark, 500); // text
+    EXPECT_GT(red, 100);  // the red picture (40 x 30 pixels) and the red word
 }

@@ -1026,8 +1026,14 @@ void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
     } else if (word == "tqdec") {
         par.tabKind = tkDecimal;
     } else if (word == "tx" || word == "tb") {
-        if (par.tabs.size() < 64)
-            par.tabs.push_back(WpTabStop{clampInt(p, 0, 31680 * 2), word == "tb" ? int(tkBarTab) : par.tabKind, 0, 0});
+        // tab stops are kept in the order of their positions; a stop at the same position replaces the old
+        const WpTabStop tab{clampInt(p, 0, 31680 * 2), word == "tb" ? int(tkBarTab) : par.tabKind, 0, 0};
+        auto at = std::lower_bound(par.tabs.begin(), par.tabs.end(), tab.position,
+                                   [](const WpTabStop &t, int pos) { return t.position < pos; });
+        if (at != par.tabs.end() && at->position == tab.position)
+            *at = tab;
+        else if (par.tabs.size() < 64)
+            par.tabs.insert(at, tab);
         par.tabKind = tkLeft;
     } else if (word == "cbpat") {
         par.shading = clampInt(p, 0, 4095);
