@@ -1,6 +1,6 @@
 // The small dialogs the report-form helpers open: background and frame, paragraph control, the link
 // dialog for selection texts and the document-variable dialog.
-#include "../mainwindow/ModalHelper.h"
+#include "ModalHelper.h"
 #include "../wp/WpTestHelpers.h"
 #include "platform/ui/RecordingUi.h"
 #include "platform/wp/WpAttributes.h"

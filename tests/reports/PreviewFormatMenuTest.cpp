@@ -1,6 +1,6 @@
 // The preview's format menu: its items, and that what the dialogs answer reaches the report in the view
 // (and so the printout) as one step that can be undone.
-#include "../mainwindow/ModalHelper.h"
+#include "ModalHelper.h"
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"

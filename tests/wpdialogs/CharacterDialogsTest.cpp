@@ -1,5 +1,5 @@
 // The font dialog ("Zeichen") and the symbol dialog ("Symbol einfügen").
-#include "ModalDriver.h"
+#include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "platform/wp/WpAttributes.h"
@@ -17,7 +17,7 @@
 
 using namespace kv::wp;
 using namespace kv::wp::dialogs;
-using wpdialogstest::child;
+using kvtest::child;
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST(WpFontDialog, CancelLeavesTheChangesUntouched)
 {
     WpAttributeSet changes;
     changes.set(CharFontSize, 999);
-    wpdialogstest::onNextModal<WpFontDialog>([](WpFontDialog *d) {
+    kvtest::onNextModal<WpFontDialog>([](WpFontDialog *d) {
         child<QComboBox>(d, "size")->setEditText(QStringLiteral("20"));
         d->reject();
     });
@@ -193,7 +193,7 @@ TEST(WpSymbolDialog, ChosenCharacterComesBackWithItsFont)
     EXPECT_EQ(dlg.choice().character, QChar(0x2713));
 
     WpSymbolChoice choice;
-    wpdialogstest::onNextModal<WpSymbolDialog>([](WpSymbolDialog *d) {
+    kvtest::onNextModal<WpSymbolDialog>([](WpSymbolDialog *d) {
         d->setRange(int(WpSymbolDialog::rangeNames().indexOf(QStringLiteral("Griechisch"))));
         d->selectCharacter(QChar(0x03B1));
         auto *grid = child<QTableWidget>(d, "grid");
@@ -203,7 +203,7 @@ TEST(WpSymbolDialog, ChosenCharacterComesBackWithItsFont)
     EXPECT_EQ(choice.character, QChar(0x03B1));
     EXPECT_EQ(choice.fontName, QStringLiteral("Times New Roman"));
 
-    wpdialogstest::onNextModal<WpSymbolDialog>([](WpSymbolDialog *d) { d->reject(); });
+    kvtest::onNextModal<WpSymbolDialog>([](WpSymbolDialog *d) { d->reject(); });
     EXPECT_FALSE(WpSymbolDialog::edit(nullptr, QStringLiteral("Arial"), &choice));
     EXPECT_EQ(choice.character, QChar(0x03B1));
 }

@@ -1,5 +1,5 @@
 // The numbering dialog ("Nummerierung und Aufzählung") and the style dialog ("Stilvorlagen").
-#include "ModalDriver.h"
+#include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "platform/wp/WpAttributes.h"
@@ -16,7 +16,7 @@
 
 using namespace kv::wp;
 using namespace kv::wp::dialogs;
-using wpdialogstest::child;
+using kvtest::child;
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST(WpBulletDialog, DialogShowsTheCurrentLookAndGivesTheParagraphTheChosenStyle
         EXPECT_TRUE(mixed.apply(doc).isEmpty());
     }
     WpAttributeSet changes;
-    wpdialogstest::onNextModal<WpBulletDialog>([](WpBulletDialog *d) {
+    kvtest::onNextModal<WpBulletDialog>([](WpBulletDialog *d) {
         d->setPreset(7); // 1. 2. 3.
         d->setStartAt(4);
         d->accept();
@@ -144,7 +144,7 @@ TEST(WpBulletDialog, CancelLeavesTheDocumentAlone)
     WpDocument doc = styledDocument();
     const WpDocument before = doc;
     WpAttributeSet changes;
-    wpdialogstest::onNextModal<WpBulletDialog>([](WpBulletDialog *d) {
+    kvtest::onNextModal<WpBulletDialog>([](WpBulletDialog *d) {
         d->setPreset(11);
         d->reject();
     });
@@ -214,7 +214,7 @@ TEST(WpStyleDialog, ChangesReachTheDocumentOnOkOnly)
     kv::RecordingUi ui;
     WpDocument doc = styledDocument();
     const WpDocument before = doc;
-    wpdialogstest::onNextModal<WpStyleDialog>([](WpStyleDialog *d) {
+    kvtest::onNextModal<WpStyleDialog>([](WpStyleDialog *d) {
         d->setCurrentStyle(1);
         d->deleteStyle();
         d->reject();
@@ -227,7 +227,7 @@ TEST(WpStyleDialog, ChangesReachTheDocumentOnOkOnly)
     ui.answer(int(kv::ResultOk));
     ui.answer(QStringLiteral("Brief"));
     ui.answer(QStringLiteral("Briefkopf")); // rename of the new style
-    wpdialogstest::onNextModal<WpStyleDialog>([](WpStyleDialog *d) {
+    kvtest::onNextModal<WpStyleDialog>([](WpStyleDialog *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Stilvorlagen"));
         d->setCurrentStyle(0);
         d->deleteStyle(); // refused with a message
@@ -250,7 +250,7 @@ TEST(WpStyleDialog, FontOfAStyleIsEditedWithTheFontDialog)
     WpStyleDialog dlg(doc);
     dlg.setCurrentStyle(1);
     EXPECT_TRUE(child<QLabel>(&dlg, "description")->text().contains(QStringLiteral("Basiert auf: Standard")));
-    wpdialogstest::onNextModal<QDialog>([](QDialog *font) {
+    kvtest::onNextModal<QDialog>([](QDialog *font) {
         EXPECT_EQ(font->windowTitle(), QStringLiteral("Zeichen"));
         child<QCheckBox>(font, "style1")->setCheckState(Qt::Checked);
         font->accept();

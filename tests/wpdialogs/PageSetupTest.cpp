@@ -1,5 +1,5 @@
 // The page set-up dialog ("Seite einrichten").
-#include "ModalDriver.h"
+#include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "platform/wpview/dialogs/WpLengthSpin.h"
@@ -13,7 +13,7 @@
 
 using namespace kv::wp;
 using namespace kv::wp::dialogs;
-using wpdialogstest::child;
+using kvtest::child;
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(WpPageSetupDialog, ControlsEditThePageFormat)
 TEST(WpPageSetupDialog, EditChangesTheFormatOnOkOnly)
 {
     WpPageFormat f = a4();
-    wpdialogstest::onNextModal<WpPageSetupDialog>([](WpPageSetupDialog *d) {
+    kvtest::onNextModal<WpPageSetupDialog>([](WpPageSetupDialog *d) {
         child<QRadioButton>(d, "landscape")->setChecked(true);
         d->reject();
     });
@@ -125,7 +125,7 @@ TEST(WpPageSetupDialog, EditChangesTheFormatOnOkOnly)
 
     // a landscape format stored with the smaller width is shown and kept as laid out
     f.landscape = true;
-    wpdialogstest::onNextModal<WpPageSetupDialog>([](WpPageSetupDialog *d) { d->accept(); });
+    kvtest::onNextModal<WpPageSetupDialog>([](WpPageSetupDialog *d) { d->accept(); });
     ASSERT_TRUE(WpPageSetupDialog::edit(nullptr, &f));
     EXPECT_EQ(f.paperWidth, 16838);
     EXPECT_EQ(f.paperHeight, 11906);

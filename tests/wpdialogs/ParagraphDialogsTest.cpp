@@ -1,6 +1,6 @@
 // The paragraph dialog ("Absatz"), the tab dialog ("Tabulatoren") and the border dialog
 // ("Rahmen und Schattierung").
-#include "ModalDriver.h"
+#include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "platform/wp/WpAttributes.h"
@@ -21,7 +21,7 @@
 
 using namespace kv::wp;
 using namespace kv::wp::dialogs;
-using wpdialogstest::child;
+using kvtest::child;
 
 // ---- paragraph
 
@@ -127,7 +127,7 @@ TEST(WpParagraphDialog, WithoutPageBreakFlagTheBoxIsMissingAndCancelKeepsEveryth
     WpAttributeSet changes;
     changes.set(Alignment, 2);
     Qt::CheckState pageBreak = Qt::PartiallyChecked;
-    wpdialogstest::onNextModal<WpParagraphDialog>([](WpParagraphDialog *d) {
+    kvtest::onNextModal<WpParagraphDialog>([](WpParagraphDialog *d) {
         child<QComboBox>(d, "alignment")->setCurrentIndex(1);
         child<QCheckBox>(d, "pageBreak")->setCheckState(Qt::Checked);
         d->reject();
@@ -190,14 +190,14 @@ TEST(WpTabsDialog, EditReplacesTheListOnOkOnly)
 {
     std::vector<WpTabStop> tabs = {{720, tkLeft, 0, 0}, {1440, tkRight, 0, 0}};
     int defaultTab = 850;
-    wpdialogstest::onNextModal<WpTabsDialog>([](WpTabsDialog *d) {
+    kvtest::onNextModal<WpTabsDialog>([](WpTabsDialog *d) {
         d->removeAll();
         d->reject();
     });
     EXPECT_FALSE(WpTabsDialog::edit(nullptr, &tabs, &defaultTab));
     EXPECT_EQ(tabs.size(), 2u);
 
-    wpdialogstest::onNextModal<WpTabsDialog>([](WpTabsDialog *d) {
+    kvtest::onNextModal<WpTabsDialog>([](WpTabsDialog *d) {
         child<QListWidget>(d, "tabs")->setCurrentRow(0);
         d->removeSelected();
         child<WpLengthSpin>(d, "defaultTab")->setValue(1.0);
@@ -310,7 +310,7 @@ TEST(WpBorderDialog, BoxButtonAndControlsGiveTheChanges)
 
     WpAttributeSet kept;
     kept.set(BGColor, 5);
-    wpdialogstest::onNextModal<WpBorderDialog>([](WpBorderDialog *d) {
+    kvtest::onNextModal<WpBorderDialog>([](WpBorderDialog *d) {
         d->setAllSides(true);
         d->reject();
     });

@@ -22,4 +22,13 @@ template <class T> void onNextModal(std::function<void(T *)> action)
     timer->start();
 }
 
+// Finds a named child or fails the test with its name.
+template <class T> T *child(QWidget *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("missing control %s", name);
+    return w;
+}
+
 } // namespace kvtest
