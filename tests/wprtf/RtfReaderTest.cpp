@@ -351,3 +351,22 @@ TEST(WpRtfReader, ImportedPageRendersTextTableAndPicture)
     EXPECT_GT(dark, 500); // text
     EXPECT_GT(red, 100);  // the red picture (40 x 30 pixels) and the red word
 }
+
+TEST(WpRtfReader, LimitsCapWhatIsKept)
+{
+    WpRtfReader::Limits limits;
+    limits.maxParagraphs = 3;
+    limits.maxCharacters = 5;
+    limits.maxPictureBytes = 4;
+    limits.maxDepth = 4;
+    WpDocument doc;
+    ASSERT_TRUE(WpRtfReader::read("{\\rtf1 a\\par b\\par c\\par d\\par e\\par}", &doc, limits));
+    EXPECT_EQ(doc.body.size(), 3u);
+    ASSERT_TRUE(WpRtfReader::read("{\\rtf1 abcdefgh}", &doc, limits));
+    EXPECT_EQ(doc.body[0].text(), QStringLiteral("abcde"));
+    ASSERT_TRUE(WpRtfReader::read("{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a}}", &doc, limits));
+    EXPECT_TRUE(doc.body[0].chars.empty());
+    // groups deeper than the cap count as their parent: their formatting stays until the parent closes
+    ASSERT_TRUE(WpRtfReader::read("{\\rtf1 {{{{{\\b x}}}}} y}", &doc, limits));
+    EXPECT_EQ(doc.body[0].text(), QStringLiteral("x y"));
+}

@@ -190,11 +190,13 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
     QString m_defaultCodec;
+    mutable std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders; // by name, made when first needed
 
     // ---- output
     std::vector<Target> m_targets;
     std::map<CharState, int> m_charSets;
     qsizetype m_chars = 0;
+    int m_paragraphs = 0;
     int m_nextTag = 1;
     std::vector<Field> m_fields;
     Picture m_pict;
@@ -428,9 +430,14 @@ QString Parser::decode(const QByteArray &bytes) const
     if (name == QLatin1String("symbol"))
         return QString::fromLatin1(bytes);
     if (!name.isEmpty()) {
-        QStringDecoder decoder(name.toLatin1().constData(), QStringDecoder::Flag::Stateless);
-        if (decoder.isValid())
-            return decoder.decode(bytes);
+        auto it = m_decoders.find(name);
+        if (it == m_decoders.end())
+            it = m_decoders
+                     .emplace(name, std::make_unique<QStringDecoder>(name.toLatin1().constData(),
+                                                                     QStringDecoder::Flag::Stateless))
+                     .first;
+        if (it->second->isValid())
+            return it->second->decode(bytes);
     }
     return kv::fromWindows1252(bytes);
 }
@@ -1282,6 +1289,10 @@ void Parser::endParagraph()
     Target &tg = t();
     WpParagraph p = std::move(tg.cur);
     tg.cur = WpParagraph();
+    if (++m_paragraphs > m_lim.maxParagraphs) {
+        tg.hasCur = false;
+        return;
+    }
     const ParState &ps = g().par;
     p.attrs = paragraphAttrs(ps);
     if (p.chars.empty())
@@ -1309,6 +1320,11 @@ void Parser::endCell()
     // the cell's last paragraph ends with the cell, empty or not
     WpParagraph p = std::move(tg.cur);
     tg.cur = WpParagraph();
+    if (++m_paragraphs > m_lim.maxParagraphs) {
+        tg.hasCur = false;
+        tg.cellPars.clear();
+        return;
+    }
     p.attrs = paragraphAttrs(g().par);
     if (p.chars.empty())
         p.charAttr = charSetIndex();

@@ -32,6 +32,7 @@ public:
         qsizetype maxPictureBytes = 32 * 1024 * 1024;       // a larger picture is dropped
         qsizetype maxTotalPictureBytes = 128 * 1024 * 1024; // pictures beyond this amount are dropped
         qsizetype maxCharacters = 8 * 1024 * 1024;          // further text is dropped
+        int maxParagraphs = 500000;                         // further paragraphs, cells and rows are dropped
         int maxOpenFields = 64;                             // nested fields beyond this keep their result text
     };
 
