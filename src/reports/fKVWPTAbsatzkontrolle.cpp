@@ -1,5 +1,6 @@
 #include "reports/fKVWPTAbsatzkontrolle.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wp/WpEditor.h"
 #include "platform/wpview/WpRichText.h"
@@ -24,12 +25,7 @@ TfrmKVWPTAbsatzkontrolle::TfrmKVWPTAbsatzkontrolle(QWidget *parent) : QDialog(pa
     layout->addWidget(cbAKOrphans);
     layout->addWidget(cbAKKeepN);
     layout->addWidget(cbAKKeep);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this, QStringLiteral("&OK"));
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

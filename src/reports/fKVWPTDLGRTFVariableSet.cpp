@@ -1,4 +1,5 @@
 #include "reports/fKVWPTDLGRTFVariableSet.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,12 +18,7 @@ TfrmKVWPRTFVariableSet::TfrmKVWPRTFVariableSet(QWidget *parent) : QDialog(parent
     edName->setMinimumWidth(280);
     form->addRow(QStringLiteral("Name"), edName);
     form->addRow(QStringLiteral("Wert"), edWert);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this, QStringLiteral("&OK"));
     form->addRow(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);
 }

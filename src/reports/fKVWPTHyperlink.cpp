@@ -1,4 +1,5 @@
 #include "reports/fKVWPTHyperlink.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -34,12 +35,7 @@ TfrmKVWPTHyperlink::TfrmKVWPTHyperlink(QWidget *parent) : QDialog(parent)
     grid->addWidget(edLinkText, 1, 0);
     grid->addWidget(lbLink, 2, 0);
     grid->addWidget(edLinkURL, 3, 0);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this, QStringLiteral("&OK"));
     grid->addWidget(buttons, 4, 0);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -1,4 +1,5 @@
 #include "reports/fKVWPTTabelleneigenschaften.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -64,12 +65,7 @@ TfrmKVWPTTabelleneigenschaften::TfrmKVWPTTabelleneigenschaften(QWidget *parent) 
     rf->addRow(QString(), cbRowheightFormat);
     layout->addWidget(rows);
 
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this, QStringLiteral("&OK"));
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

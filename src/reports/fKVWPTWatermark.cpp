@@ -1,5 +1,6 @@
 #include "reports/fKVWPTWatermark.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wpview/WpRichText.h"
 #include "reports/KVWPT.h"
 
@@ -131,12 +132,7 @@ TfrmKVWPTWatermark::TfrmKVWPTWatermark(QWidget *parent) : QDialog(parent)
     fg->addWidget(eRahmenBreite, r, 1);
     layout->addWidget(frame);
 
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

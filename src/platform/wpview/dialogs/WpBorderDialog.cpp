@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpBorderDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/dialogs/WpColorCombo.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
@@ -150,11 +151,7 @@ WpBorderDialog::WpBorderDialog(const WpAttributeSet &current, QWidget *parent) :
     sl->addRow(QStringLiteral("&Hintergrundfarbe:"), m_shading);
     top->addWidget(shade);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     setValues(WpBorderValues::fromAttributes(current));

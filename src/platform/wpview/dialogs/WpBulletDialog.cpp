@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpBulletDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
 #include "platform/wpview/dialogs/WpLengthSpin.h"
@@ -145,11 +146,7 @@ WpBulletDialog::WpBulletDialog(const WpDocument &doc, const WpAttributeSet &curr
     form->addRow(QStringLiteral("&Beginnen mit:"), m_startAt);
     top->addLayout(form);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     // the current look

@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpFontDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/UiService.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpTextConverter.h"
@@ -174,11 +175,7 @@ WpFontDialog::WpFontDialog(const WpAttributeSet &current, QWidget *parent) : QDi
     pl->addWidget(m_preview);
     top->addWidget(previewBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     setValues(WpFontValues::fromAttributes(current));

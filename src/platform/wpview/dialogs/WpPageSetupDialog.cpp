@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpPageSetupDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/UiService.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
 #include "platform/wpview/dialogs/WpLengthSpin.h"
@@ -123,11 +124,7 @@ WpPageSetupDialog::WpPageSetupDialog(const WpPageFormat &format, QWidget *parent
     mg->setColumnStretch(3, 1);
     top->addWidget(marginBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &WpPageSetupDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     m_updating = true;

@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpParagraphDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
 #include "platform/wpview/dialogs/WpLengthSpin.h"
@@ -192,11 +193,7 @@ WpParagraphDialog::WpParagraphDialog(const WpAttributeSet &current, const Qt::Ch
     }
     top->addWidget(flow);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     setValues(WpParagraphValues::fromAttributes(current));

@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpStyleDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/UiService.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
@@ -112,11 +113,7 @@ WpStyleDialog::WpStyleDialog(const WpDocument &doc, QWidget *parent) : QDialog(p
     dl->addWidget(m_description);
     top->addWidget(descBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &WpStyleDialog::showCurrent);

@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpSymbolDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/wpview/WpTextConverter.h"
 
 #include <QComboBox>
@@ -121,11 +122,7 @@ WpSymbolDialog::WpSymbolDialog(const QString &currentFont, QWidget *parent) : QD
     info->addWidget(m_code, 1);
     top->addLayout(info);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Einfügen"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this, QStringLiteral("Einfügen"));
     top->addWidget(buttons);
 
     connect(m_font, &QComboBox::currentIndexChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "platform/wpview/dialogs/WpTabsDialog.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/UiService.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/dialogs/WpDialogSupport.h"
@@ -165,11 +166,7 @@ WpTabsDialog::WpTabsDialog(const std::vector<WpTabStop> &tabs, const int *defaul
     connect(clearButton, &QPushButton::clicked, this, &WpTabsDialog::removeAll);
     connect(m_list, &QListWidget::currentRowChanged, this, &WpTabsDialog::showTab);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &WpTabsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = kv::okCancelButtons(this);
     top->addWidget(buttons);
 
     refresh(-1);
