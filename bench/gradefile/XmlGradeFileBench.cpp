@@ -1,5 +1,6 @@
 // Open and save of the XML grade file and the zipped grade file (with and without AES password) for a
 // class (32 pupils) and a whole school (2,000 pupils), 60 columns each.
+#include "../common/BenchClass.h"
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
@@ -12,46 +13,6 @@ using namespace kv;
 
 namespace {
 
-constexpr int kXmlColumns = 60;
-
-void fillXmlBenchDocument(GradeDocument &doc, int pupils)
-{
-    doc.ResetGradeTable();
-    GradeTable &t = doc.table();
-    t.setSize(kXmlColumns, FirstPupilRow + pupils);
-    for (int c = FirstSubjectCol; c < kXmlColumns; ++c) {
-        const bool text = c % 10 == 0;
-        t.setText(c, rowFachkuerzel, text ? QStringLiteral("T-%1").arg(c) : QStringLiteral("F%1").arg(c));
-        t.setText(c, rowFeldname, text ? QStringLiteral("Text_%1").arg(c) : QStringLiteral("Note_F%1").arg(c));
-        t.setText(c, rowFeldart, text ? QStringLiteral("4") : QStringLiteral("1"));
-        t.setText(c, rowBeschreibung, QStringLiteral("Fach %1").arg(c));
-        t.setColWidth(c, 35);
-    }
-    for (int p = 0; p < pupils; ++p) {
-        const int r = FirstPupilRow + p;
-        t.setText(spSNR, r, QString::number(1000 + p));
-        t.setText(spSchulform, r, QStringLiteral("RS"));
-        t.setText(spStufe, r, QStringLiteral("7"));
-        t.setText(spKlasse, r, QStringLiteral("7a"));
-        t.setText(spName, r, QStringLiteral("Müller%1").arg(p));
-        t.setText(spVorname, r, QStringLiteral("Jörg"));
-        t.setText(spSchueler, r, QStringLiteral("Müller%1, Jörg").arg(p));
-        t.setText(spGeschlecht, r, QStringLiteral("M"));
-        t.setText(spGeburtstag, r, QStringLiteral("12.03.1998"));
-        t.setText(spGeburtsort, r, QStringLiteral("Hannover"));
-        t.setText(spPersonaldaten, r, QStringLiteral("ev.#deutsch#Hauptstr. 1#30159#Hannover#0511 123####"));
-        for (int c = FirstSubjectCol; c < kXmlColumns; ++c) {
-            if (c % 10 == 0)
-                t.setText(c, r, QStringLiteral("Jörg arbeitet im Unterricht aufmerksam und zuverlässig mit."));
-            else
-                t.setText(c, r, QString::number(1 + (p + c) % 6));
-            if (c % 7 == 0)
-                t.setMark(c, r, 1);
-        }
-    }
-    doc.Schuljahr = QStringLiteral("2009/2010");
-    doc.Halbjahr = 1;
-}
 
 GradeFileEnvironment xmlBenchEnv()
 {
@@ -79,7 +40,7 @@ void BM_XmlSave(benchmark::State &state, int kind, int pupils)
     RecordingUi ui; // the password question of an unencrypted save answers "no password"
     QTemporaryDir dir;
     GradeDocument doc;
-    fillXmlBenchDocument(doc, pupils);
+    benchclass::fill(doc, pupils);
     for (auto _ : state)
         saveXmlBench(doc, dir, kind);
     state.SetItemsProcessed(state.iterations() * pupils);
@@ -90,7 +51,7 @@ void BM_XmlOpen(benchmark::State &state, int kind, int pupils)
     RecordingUi ui;
     QTemporaryDir dir;
     GradeDocument doc;
-    fillXmlBenchDocument(doc, pupils);
+    benchclass::fill(doc, pupils);
     const QString file = saveXmlBench(doc, dir, kind);
     for (auto _ : state) {
         GradeDocument target;
