@@ -127,6 +127,26 @@ TEST(ParagraphBorders, OnlyTheSidesThatAreSetAreDrawn)
     EXPECT_EQ(sideProbes(render(own)), (std::array<bool, 4>{false, false, false, true}));
 }
 
+TEST(ParagraphBorders, EachSideKeepsItsOwnDistance)
+{
+    // the distances are stored left (24), right (25), top (26), bottom (27)
+    auto gapAbove = [](int attr) {
+        WpParagraph p = bordered("Abstand", 15);
+        p.attrs.set(attr, 600); // 30 pixels
+        WpDocument doc = page({p});
+        const QImage img = render(doc);
+        const QRect box = colorBox(img, QColor(Qt::red));
+        int firstInk = -1;
+        for (int y = box.top() + 4; y < box.bottom() && firstInk < 0; ++y)
+            if (hasInk(img, QRect(box.left() + 40, y, 200, 1), 120) && !redIn(img, QRect(box.left() + 40, y, 200, 1)))
+                firstInk = y;
+        return std::make_pair(firstInk - box.top(), box.width());
+    };
+    const auto top = gapAbove(26), right = gapAbove(25);
+    EXPECT_GT(top.first, right.first + 20) << top.first << " " << right.first;
+    EXPECT_EQ(top.second, right.second);
+}
+
 TEST(ParagraphBorders, ConsecutiveParagraphsWithTheSameBorderShareOneBox)
 {
     WpDocument doc = page({bordered("eins", 15), bordered("zwei", 15), bordered("drei", 15, Blue), wptest::para("ohne"),

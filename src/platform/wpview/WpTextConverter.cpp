@@ -815,9 +815,12 @@ struct WpTextConverter::Context
         const QColor colorAll = a.has(BorderColor) ? color(quint32(a.value(BorderColor))) : QColor(Qt::black);
         const int widthAll = a.value(BorderWidth, DefaultBorderWidth);
         const int padAll = a.value(PaddingAll, DefaultCellPadding);
+        // sides in the order left, top, right, bottom; the padding attributes run left, right, top, bottom
+        static const int paddingAttr[] = {PaddingLeftAttr, PaddingLeftAttr + 2, PaddingLeftAttr + 1,
+                                          PaddingLeftAttr + 3};
         for (int side = 0; side < 4; ++side) {
             spec.on[side] = a.has(60 + side) ? a.value(60 + side) > 0 : (type > 0 && (flags & (1 << side)));
-            spec.padding[side] = qMax(0, int(a.value(PaddingLeftAttr + side, padAll)));
+            spec.padding[side] = qMax(0, int(a.value(paddingAttr[side], padAll)));
             if (!spec.on[side])
                 continue;
             any = true;
