@@ -181,6 +181,9 @@ WpPosition WpEditor::normalized(const WpPosition &pos) const
 {
     if (!m_doc)
         return {};
+    // the common case, a position in an existing text paragraph, needs no walk through the part
+    if (const WpParagraph *p = paragraphAt(*m_doc, pos); p && !p->isTable() && !p->isRow())
+        return {pos.part, pos.path, qBound(0, pos.pos, int(p->chars.size()))};
     const auto flat = flatten(pos.part);
     if (flat.empty())
         return pos.part == -1 ? WpPosition{-1, {}, 0} : startOfPart(-1);
@@ -361,9 +364,11 @@ bool WpEditor::doDeleteRange(const WpPosition &from, const WpPosition &to)
         return false;
     if (!rangeEditable(a, b))
         return false;
-    auto flat = flatten(a.part);
-    const int ia = indexOf(flat, a.path), ib = indexOf(flat, b.path);
-    if (ia < 0 || ib < 0)
+    // within one paragraph (every key press) the part need not be walked
+    const bool oneParagraph = a.path == b.path;
+    const std::vector<Flat> flat = oneParagraph ? std::vector<Flat>{{a.path, paragraph(a), {}}} : flatten(a.part);
+    const int ia = oneParagraph ? 0 : indexOf(flat, a.path), ib = oneParagraph ? 0 : indexOf(flat, b.path);
+    if (ia < 0 || ib < 0 || !flat[size_t(ia)].p)
         return false;
     auto rangeOf = [&](int k) {
         const int n = int(flat[size_t(k)].p->chars.size());
