@@ -36,8 +36,21 @@ WpLayoutCaret::WpLayoutCaret(const WpPageLayout &layout, WpDocument &document) :
             continue;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             if (const WpBlockData *data = dataOf(b); data && !m_blocks.contains(data->paragraph))
-                m_blocks.insert(data->paragraph, {int(d), b.blockNumber()});
+                m_blocks.insert(data->paragraph, {int(d), b.blockNumber(), {}});
     }
+    // the model path of every laid-out paragraph, found in one walk instead of one per position asked for
+    std::vector<int> path;
+    auto walk = [&](auto &self, int part, std::vector<WpParagraph> &list) -> void {
+        for (size_t i = 0; i < list.size(); ++i) {
+            path.push_back(int(i));
+            if (const auto it = m_blocks.find(&list[i]); it != m_blocks.end() && it->origin.isNull())
+                it->origin = {part, path, 0};
+            self(self, part, list[i].children);
+            path.pop_back();
+        }
+    };
+    for (int part = -1; part < document.partCount(); ++part)
+        walk(walk, part, document.paragraphs(part));
 }
 
 int WpLayoutCaret::partOf(int doc) const
@@ -53,8 +66,8 @@ WpLayoutCaret::Place WpLayoutCaret::placeOf(const WpPosition &pos, int *offset) 
     const auto it = m_blocks.constFind(p);
     if (!p || it == m_blocks.constEnd())
         return place;
-    place.doc = it->first;
-    place.block = m_docs[size_t(place.doc)].part->doc->findBlockByNumber(it->second);
+    place.doc = it->doc;
+    place.block = m_docs[size_t(place.doc)].part->doc->findBlockByNumber(it->number);
     place.data = dataOf(place.block);
     if (!place.data)
         return Place();
@@ -64,18 +77,22 @@ WpLayoutCaret::Place WpLayoutCaret::placeOf(const WpPosition &pos, int *offset) 
     return place;
 }
 
-WpPosition WpLayoutCaret::modelPosition(int, const QTextBlock &block, int offset) const
+WpPosition WpLayoutCaret::modelPosition(const QTextBlock &block, int offset) const
 {
     const WpBlockData *data = dataOf(block);
     if (!data)
         return {};
+    const auto it = m_blocks.constFind(data->paragraph);
+    if (it == m_blocks.constEnd() || it->origin.isNull())
+        return {};
     const auto &map = data->modelPos;
-    int pos = 0;
+    const int n = int(data->paragraph->chars.size());
+    WpPosition out = it->origin;
     if (offset >= int(map.size()))
-        pos = int(data->paragraph->chars.size());
+        out.pos = n;
     else if (offset > 0)
-        pos = map[size_t(offset - 1)] + 1;
-    return WpEditor::positionOf(m_doc, data->part, data->paragraph, pos);
+        out.pos = qBound(0, map[size_t(offset - 1)] + 1, n);
+    return out;
 }
 
 bool WpLayoutCaret::nextDataBlock(int &doc, QTextBlock &block, bool forward) const
@@ -124,9 +141,8 @@ bool WpLayoutCaret::positionInDoc(int doc, const QPointF &docPoint, WpPosition *
             block = b;
             offset = textLength(b);
         }
-        doc = d;
     }
-    *pos = modelPosition(doc, block, offset);
+    *pos = modelPosition(block, offset);
     return !pos->isNull();
 }
 
@@ -280,7 +296,7 @@ WpPosition WpLayoutCaret::move(const WpPosition &pos, Move move, double *x) cons
         QTextBlock b = forward ? td->lastBlock() : td->begin();
         if (!dataOf(b) && !nextDataBlock(d, b, !forward))
             return pos;
-        return modelPosition(d, b, forward ? textLength(b) : 0);
+        return modelPosition(b, forward ? textLength(b) : 0);
     };
     if (move != Move::Up && move != Move::Down && x)
         *x = -1;
@@ -312,7 +328,7 @@ WpPosition WpLayoutCaret::move(const WpPosition &pos, Move move, double *x) cons
             int d = doc;
             if ((forward && offset < textLength(block)) || (!forward && offset > 0) || !nextDataBlock(d, b, forward))
                 return pos;
-            return modelPosition(d, b, forward ? 0 : textLength(b));
+            return modelPosition(b, forward ? 0 : textLength(b));
         }
         QTextBlock b = c.block();
         int o = c.position() - b.position();
@@ -322,7 +338,7 @@ WpPosition WpLayoutCaret::move(const WpPosition &pos, Move move, double *x) cons
                 return pos;
             o = forward ? 0 : textLength(b);
         }
-        return modelPosition(d, b, o);
+        return modelPosition(b, o);
     }
     case Move::Up:
     case Move::Down: {
@@ -368,8 +384,8 @@ std::pair<WpPosition, WpPosition> WpLayoutCaret::wordAt(const WpPosition &pos) c
     c.select(QTextCursor::WordUnderCursor);
     if (!c.hasSelection() || c.block() != place.block)
         return {pos, pos};
-    return {modelPosition(place.doc, place.block, c.selectionStart() - place.block.position()),
-            modelPosition(place.doc, place.block, c.selectionEnd() - place.block.position())};
+    return {modelPosition(place.block, c.selectionStart() - place.block.position()),
+            modelPosition(place.block, c.selectionEnd() - place.block.position())};
 }
 
 } // namespace kv::wp

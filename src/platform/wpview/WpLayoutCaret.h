@@ -2,7 +2,7 @@
 // Caret geometry of a laid-out document: the model position under a point of a page (body, headers and
 // footers), the caret rectangle and the selection rectangles of model positions, and caret moves by
 // character, word, line and document. Built for one layout; make a new one after the document was laid
-// out again (it is cheap).
+// out again.
 #include "platform/wp/WpEditor.h"
 #include "platform/wpview/WpPageLayout.h"
 
@@ -67,7 +67,7 @@ private:
     };
 
     Place placeOf(const WpPosition &pos, int *offset) const;
-    WpPosition modelPosition(int doc, const QTextBlock &block, int offset) const;
+    WpPosition modelPosition(const QTextBlock &block, int offset) const;
     bool positionInDoc(int doc, const QPointF &docPoint, WpPosition *pos) const;
     // Line rectangle at a block offset in document coordinates.
     QRectF docCaretRect(const QTextBlock &block, int offset) const;
@@ -81,7 +81,13 @@ private:
     const WpPageLayout &m_layout;
     WpDocument &m_doc;
     std::vector<Doc> m_docs;
-    QHash<const WpParagraph *, std::pair<int, int>> m_blocks; // paragraph -> doc, block number
+    struct Block
+    {
+        int doc = -1;
+        int number = -1;   // block number in that document
+        WpPosition origin; // the paragraph's part and path (character index 0)
+    };
+    QHash<const WpParagraph *, Block> m_blocks; // laid-out paragraph -> its first block
 };
 
 } // namespace kv::wp
