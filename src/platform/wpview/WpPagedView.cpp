@@ -23,6 +23,8 @@ WpPagedView::WpPagedView(WpRichText *document, QWidget *parent) : QAbstractScrol
     syncEditor();
 }
 
+WpPagedView::~WpPagedView() = default;
+
 double WpPagedView::screenDpi() const
 {
     return logicalDpiX() > 0 ? logicalDpiX() : 96.0;
@@ -159,7 +161,7 @@ void WpPagedView::paintEvent(QPaintEvent *event)
     if (m_readOnly)
         return;
     syncEditor();
-    const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+    const WpLayoutCaret &caret = layoutCaret();
     if (m_editor.hasSelection()) {
         const QColor highlight(51, 136, 255, 80);
         for (const WpPageRect &r : caret.selectionRects(m_editor.anchor(), m_editor.caret(), m_caretPage))
@@ -203,6 +205,16 @@ void WpPagedView::syncEditor()
     m_editor.protectAllExceptEditFields = m_doc->protectAllExceptEditFields;
 }
 
+const WpLayoutCaret &WpPagedView::layoutCaret()
+{
+    const WpPageLayout &layout = m_doc->layout(); // lays the document out first when it changed
+    if (!m_layoutCaret || m_layoutCaretGeneration != m_doc->layoutGeneration()) {
+        m_layoutCaret = std::make_unique<WpLayoutCaret>(layout, m_doc->document());
+        m_layoutCaretGeneration = m_doc->layoutGeneration();
+    }
+    return *m_layoutCaret;
+}
+
 WpEditor &WpPagedView::editor()
 {
     syncEditor();
@@ -244,7 +256,7 @@ bool WpPagedView::positionAt(const QPoint &viewportPos, WpPosition *pos, int *pa
     const QRectF r = pageRect(best);
     const QPointF inside(qBound(r.left(), p.x(), r.right()), qBound(r.top(), p.y(), r.bottom()));
     const double f = zoomFactor() * screenDpi() / 1440.0;
-    const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+    const WpLayoutCaret &caret = layoutCaret();
     if (!caret.positionAt(best, (inside - r.topLeft()) / f, pos))
         return false;
     *page = best;
@@ -254,7 +266,7 @@ bool WpPagedView::positionAt(const QPoint &viewportPos, WpPosition *pos, int *pa
 QRect WpPagedView::caretViewportRect()
 {
     syncEditor();
-    const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+    const WpLayoutCaret &caret = layoutCaret();
     const WpPageRect r = caret.caretRect(m_editor.caret(), m_caretPage);
     if (!r.isValid())
         return {};
@@ -426,7 +438,7 @@ void WpPagedView::mouseDoubleClickEvent(QMouseEvent *event)
     int page = -1;
     if (!m_readOnly && event->button() == Qt::LeftButton && positionAt(event->position().toPoint(), &pos, &page)) {
         syncEditor();
-        const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+        const WpLayoutCaret &caret = layoutCaret();
         const auto [from, to] = caret.wordAt(pos);
         const WpPosition a = m_editor.anchor(), c = m_editor.caret();
         m_caretPage = page;
@@ -511,7 +523,7 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
     const bool ctrl = mods & Qt::ControlModifier;
     using Move = WpLayoutCaret::Move;
     auto go = [&](Move move) {
-        const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+        const WpLayoutCaret &caret = layoutCaret();
         WpPosition from = m_editor.caret();
         if (!shift && m_editor.hasSelection() && (move == Move::Left || move == Move::Right)) {
             // an arrow collapses the selection to its side
@@ -564,7 +576,7 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
         const bool back = event->key() == Qt::Key_Backspace;
         if (ctrl && !m_editor.hasSelection()) {
             // Ctrl deletes up to the start of the word (or of the next word)
-            const WpLayoutCaret caret(m_doc->layout(), m_doc->document());
+            const WpLayoutCaret &caret = layoutCaret();
             const WpPosition from = m_editor.caret();
             const WpPosition to = caret.move(from, back ? Move::WordLeft : Move::WordRight);
             if (!(to == from) && to.part == from.part) {

@@ -10,8 +10,11 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
+#include <memory>
+
 namespace kv::wp {
 
+class WpLayoutCaret;
 class WpRichText;
 
 class WpPagedView : public QAbstractScrollArea
@@ -23,6 +26,7 @@ public:
     enum class ZoomMode { Percent, PageWidth, WholePage };
 
     explicit WpPagedView(WpRichText *document, QWidget *parent = nullptr);
+    ~WpPagedView() override;
 
     WpRichText *richText() const { return m_doc; }
     void setZoomMode(ZoomMode mode);
@@ -88,6 +92,8 @@ private:
     void updateScrollBars();
     double screenDpi() const;
     void syncEditor();
+    // Caret geometry of the current layout, built again only after the document was laid out again.
+    const WpLayoutCaret &layoutCaret();
     bool positionAt(const QPoint &viewportPos, WpPosition *pos, int *page);
     QRectF toContent(int page, const QRectF &twips) const;
     void ensureCaretVisible();
@@ -109,6 +115,8 @@ private:
     int m_caretPage = -1;    // page of the last click (headers and footers show on several pages)
     double m_verticalX = -1; // kept by up/down moves
     QBasicTimer m_blink;
+    std::unique_ptr<WpLayoutCaret> m_layoutCaret;
+    quint64 m_layoutCaretGeneration = 0;
 };
 
 } // namespace kv::wp

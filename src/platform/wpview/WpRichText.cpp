@@ -111,6 +111,7 @@ void WpRichText::ensureLayout()
     opt.textObjectText = onTextObjectText;
     m_layout.build(m_doc, opt);
     m_dirty = false;
+    ++m_layoutGeneration;
 }
 
 int WpRichText::pageCount()

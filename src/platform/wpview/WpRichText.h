@@ -74,6 +74,8 @@ public:
         ensureLayout();
         return m_layout;
     }
+    // Grows whenever the document is laid out again, so that geometry built on layout() can be kept until then.
+    quint64 layoutGeneration() const { return m_layoutGeneration; }
     QString plainText();
 
     // Runs the merge callback for every merge and edit field (not "Feld"-filtering: the callback decides);
@@ -89,8 +91,8 @@ public:
     // Layout options of the view, not stored with the document.
     bool widowControl = false;
     bool orphanControl = false;
-    bool ignoreKeep = false;  // keep-together attributes do not count
-    bool ignoreKeepN = false; // keep-with-next attributes do not count
+    bool ignoreKeep = false;                 // keep-together attributes do not count
+    bool ignoreKeepN = false;                // keep-with-next attributes do not count
     bool protectAllExceptEditFields = false; // ppAllExceptForEditFields
     QString title;                           // the PDF document title
 
@@ -100,6 +102,7 @@ private:
     WpPageLayout m_layout;
     bool m_dirty = true;
     quint64 m_generation = 0;
+    quint64 m_layoutGeneration = 0;
     QStringList m_warnings;
 };
 
