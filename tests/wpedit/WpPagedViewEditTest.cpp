@@ -204,3 +204,21 @@ TEST(WpPagedViewEditing, PagesAndTheDocumentEndScrollTheCaretIntoView)
     f.key(Qt::Key_PageUp);
     EXPECT_LT(f.view.editor().caret().path[0], 3);
 }
+
+TEST(WpPagedViewEditing, UpAndDownKeepTheColumnOnlyWhileTheyMoveTheCaret)
+{
+    ViewFixture f({"abcdefgh", "abcdefgh", "abcdefgh", "abcdefgh"});
+    f.view.setCaretPosition(at(0, 2));
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.view.editor().caret(), at(1, 2));
+    f.type(QStringLiteral("xyz")); // typing moves the caret: the next Down starts from the new column
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.view.editor().caret(), at(2, 5));
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Left, Qt::ShiftModifier);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.view.editor().caret(), at(3, 7));
+    f.view.setCaretPosition(at(0, 1));
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.view.editor().caret(), at(1, 1));
+}

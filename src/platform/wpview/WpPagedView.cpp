@@ -307,6 +307,7 @@ void WpPagedView::restartBlink()
 
 void WpPagedView::caretChanged(const WpPosition &oldAnchor, const WpPosition &oldCaret)
 {
+    m_verticalX = -1; // Up and Down put their column back after their own move
     restartBlink();
     viewport()->update();
     const bool hadSelection = !(oldAnchor == oldCaret);
@@ -331,6 +332,7 @@ void WpPagedView::edited(bool changed)
         return;
     m_doc->reformat();
     m_doc->modified = true;
+    m_verticalX = -1;
     refresh();
     ensureCaretVisible();
     restartBlink();
@@ -404,7 +406,6 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
     if (place) {
         syncEditor();
         m_caretPage = caretPage;
-        m_verticalX = -1;
         const WpPosition a = m_editor.anchor(), c = m_editor.caret();
         m_editor.setCaret(pos, event->modifiers() & Qt::ShiftModifier);
         m_selecting = true;
@@ -530,7 +531,9 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
             setCaretPosition(move == Move::Left ? m_editor.selectionStart() : m_editor.selectionEnd());
             return;
         }
-        setCaretPosition(caret.move(from, move, &m_verticalX), shift);
+        double x = m_verticalX;
+        setCaretPosition(caret.move(from, move, &x), shift);
+        m_verticalX = x;
     };
     switch (event->key()) {
     case Qt::Key_Left:
