@@ -285,18 +285,10 @@ WpPosition WpEditor::insertionPoint(const WpPosition &pos) const
 
 // ---------------------------------------------------------------- undo
 
-void WpEditor::pushUndo()
-{
-    m_undo.push_back({*m_doc, m_anchor, m_caret});
-    while (m_undo.size() > size_t(MaxUndo))
-        m_undo.pop_front();
-    m_redo.clear();
-}
-
 void WpEditor::recordUndo()
 {
     if (m_doc)
-        pushUndo();
+        commit({*m_doc, m_anchor, m_caret});
 }
 
 bool WpEditor::undo()
@@ -594,34 +586,18 @@ bool WpEditor::deleteSelection()
 
 bool WpEditor::backspace()
 {
-    if (!m_doc)
-        return false;
-    if (hasSelection())
-        return deleteSelection();
-    const WpPosition at = normalized(m_caret);
-    const WpParagraph *p = paragraph(at);
-    if (!p)
-        return false;
-    int q = at.pos - 1;
-    while (q >= 0 && isPairObject(p->chars[size_t(q)]))
-        --q;
-    WpPosition from{at.part, at.path, q};
-    if (q < 0) {
-        // at the start of the paragraph: join it to the one before
-        const auto flat = flatten(at.part);
-        const int i = indexOf(flat, at.path);
-        if (i <= 0 || p->isCell || flat[size_t(i - 1)].container != flat[size_t(i)].container)
-            return false;
-        from = {at.part, flat[size_t(i - 1)].path, int(flat[size_t(i - 1)].p->chars.size())};
-    }
-    Snapshot before{*m_doc, m_anchor, m_caret};
-    if (!doDeleteRange(from, at))
-        return false;
-    commit(std::move(before));
-    return true;
+    return deleteBeside(false);
 }
 
 bool WpEditor::deleteForward()
+{
+    return deleteBeside(true);
+}
+
+// The character before or after the caret (over paired objects, which go only with their partner); at the
+// paragraph's edge the paragraph joins its neighbour when both lie in the same container and the later one
+// is no table cell.
+bool WpEditor::deleteBeside(bool forward)
 {
     if (!m_doc)
         return false;
@@ -631,21 +607,21 @@ bool WpEditor::deleteForward()
     const WpParagraph *p = paragraph(at);
     if (!p)
         return false;
-    int q = at.pos;
-    const int n = int(p->chars.size());
-    while (q < n && isPairObject(p->chars[size_t(q)]))
-        ++q;
-    WpPosition to{at.part, at.path, q + 1};
-    if (q >= n) {
+    const int n = int(p->chars.size()), step = forward ? 1 : -1;
+    int q = forward ? at.pos : at.pos - 1;
+    while (q >= 0 && q < n && isPairObject(p->chars[size_t(q)]))
+        q += step;
+    WpPosition other{at.part, at.path, forward ? q + 1 : q};
+    if (q < 0 || q >= n) {
         const auto flat = flatten(at.part);
-        const int i = indexOf(flat, at.path);
-        if (i < 0 || size_t(i + 1) >= flat.size() || flat[size_t(i + 1)].p->isCell ||
-            flat[size_t(i + 1)].container != flat[size_t(i)].container)
+        const int i = indexOf(flat, at.path), j = i + step;
+        if (i < 0 || j < 0 || size_t(j) >= flat.size() || flat[size_t(forward ? j : i)].p->isCell ||
+            flat[size_t(j)].container != flat[size_t(i)].container)
             return false;
-        to = {at.part, flat[size_t(i + 1)].path, 0};
+        other = {at.part, flat[size_t(j)].path, forward ? 0 : int(flat[size_t(j)].p->chars.size())};
     }
     Snapshot before{*m_doc, m_anchor, m_caret};
-    if (!doDeleteRange(at, to))
+    if (!doDeleteRange(other, at))
         return false;
     commit(std::move(before));
     return true;
@@ -717,7 +693,7 @@ bool WpEditor::replaceObjectText(const WpPosition &object, const QString &text)
             continue;
         if (m_doc->fieldText(f) == text)
             return false;
-        pushUndo();
+        recordUndo();
         m_doc->setFieldText(f, text);
         m_caret = normalized(m_caret);
         m_anchor = normalized(m_anchor);
@@ -728,18 +704,23 @@ bool WpEditor::replaceObjectText(const WpPosition &object, const QString &text)
 
 // ---------------------------------------------------------------- attributes
 
+std::vector<const WpAttributeSet *> WpEditor::styleChain(const WpParagraph &p) const
+{
+    std::vector<const WpAttributeSet *> chain;
+    for (int s = p.style, guard = 0; s >= 0 && size_t(s) < m_doc->styles.size() && guard < 32; ++guard) {
+        chain.insert(chain.begin(), &m_doc->styles[size_t(s)].attrs);
+        s = m_doc->styles[size_t(s)].base;
+    }
+    chain.push_back(&p.attrs);
+    return chain;
+}
+
 WpAttributeSet WpEditor::effectiveCharAttributes(const WpParagraph &p, int charAttr) const
 {
     WpAttributeSet out;
     mergeCharEntries(out, m_doc->standardFont);
-    std::vector<const WpAttributeSet *> chain;
-    for (int s = p.style, guard = 0; s >= 0 && size_t(s) < m_doc->styles.size() && guard < 32; ++guard) {
-        chain.push_back(&m_doc->styles[size_t(s)].attrs);
-        s = m_doc->styles[size_t(s)].base;
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        mergeCharEntries(out, **it);
-    mergeCharEntries(out, p.attrs);
+    for (const WpAttributeSet *set : styleChain(p))
+        mergeCharEntries(out, *set);
     if (p.charAttr >= 0)
         mergeCharEntries(out, m_doc->charAttr(p.charAttr));
     if (charAttr >= 0)
@@ -839,7 +820,7 @@ bool WpEditor::setCharacterAttributes(const WpAttributeSet &set, const QList<int
     const int ia = indexOf(flat, a.path), ib = indexOf(flat, b.path);
     if (ia < 0 || ib < 0)
         return false;
-    const Snapshot before{*m_doc, m_anchor, m_caret};
+    Snapshot before{*m_doc, m_anchor, m_caret};
     QHash<int, int> mapped; // old set -> new set
     bool changed = false;
     for (int k = ia; k <= ib; ++k) {
@@ -864,7 +845,7 @@ bool WpEditor::setCharacterAttributes(const WpAttributeSet &set, const QList<int
         m_doc->charAttrs = before.doc.charAttrs;
         return false;
     }
-    commit(Snapshot(before));
+    commit(std::move(before));
     return true;
 }
 
@@ -887,17 +868,12 @@ WpAttributeSet WpEditor::paragraphAttributes() const
     bool sameTabs = true;
     for (const WpParagraph *p : touchedParagraphs()) {
         WpAttributeSet set;
-        std::vector<const WpAttributeSet *> chain{&p->attrs};
-        for (int s = p->style, guard = 0; s >= 0 && size_t(s) < m_doc->styles.size() && guard < 32; ++guard) {
-            chain.push_back(&m_doc->styles[size_t(s)].attrs);
-            s = m_doc->styles[size_t(s)].base;
-        }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            for (const auto &e : (*it)->entries())
+        for (const WpAttributeSet *level : styleChain(*p)) {
+            for (const auto &e : level->entries())
                 if (e.attr > CharStyleSheet)
                     setEntry(set, e);
-            if (!(*it)->tabs().empty())
-                set.tabs() = (*it)->tabs();
+            if (!level->tabs().empty())
+                set.tabs() = level->tabs();
         }
         if (!common) {
             common = set;
@@ -919,7 +895,7 @@ bool WpEditor::setParagraphAttributes(const WpAttributeSet &set, const QList<int
 {
     if (!m_doc || protectAllExceptEditFields)
         return false;
-    const Snapshot before{*m_doc, m_anchor, m_caret};
+    Snapshot before{*m_doc, m_anchor, m_caret};
     bool changed = false;
     for (WpParagraph *p : touchedParagraphs()) {
         const WpAttributeSet old = p->attrs;
@@ -933,7 +909,7 @@ bool WpEditor::setParagraphAttributes(const WpAttributeSet &set, const QList<int
     }
     if (!changed)
         return false;
-    commit(Snapshot(before));
+    commit(std::move(before));
     return true;
 }
 

@@ -137,12 +137,14 @@ private:
     bool rangeEditable(const WpPosition &a, const WpPosition &b) const;
     WpPosition insertionPoint(const WpPosition &pos) const;
     int charAttrAt(const WpPosition &pos) const;
+    // The paragraph's style, its base styles and its own attributes, the most general first.
+    std::vector<const WpAttributeSet *> styleChain(const WpParagraph &p) const;
     WpAttributeSet effectiveCharAttributes(const WpParagraph &p, int charAttr) const;
 
-    void pushUndo();
     void commit(Snapshot &&before);
     bool canReplaceSelection() const;
     bool doDeleteRange(const WpPosition &a, const WpPosition &b);
+    bool deleteBeside(bool forward);
     bool doInsert(const QString &text, std::optional<int> charAttr = {});
     bool doSplit();
     void ensureParagraph();
