@@ -399,6 +399,25 @@ TEST(WpEditor, SelectedTextAndPositionsThatNoLongerExist)
     EXPECT_EQ(e.caret(), at(0, 5));
     EXPECT_TRUE(e.insertText(QStringLiteral("!")));
     EXPECT_EQ(bodyText(doc), QStringLiteral("Hallo!"));
+
+    // a selection whose paragraph shrank outside the editor reaches no further than the paragraph
+    WpDocument shrunk = document({"Hallo Welt"});
+    WpAttributeSet bold;
+    bold.set(CharStyleMask, afsBold);
+    bold.set(CharStyleON, afsBold);
+    const int boldSet = shrunk.addCharAttr(bold);
+    for (int i = 5; i < 10; ++i)
+        shrunk.body[0].chars[size_t(i)].charAttr = boldSet;
+    WpEditor s(&shrunk);
+    s.setSelection(at(0, 0), at(0, 10));
+    shrunk.body[0].chars.resize(5);
+    EXPECT_EQ(s.selectionEnd(), at(0, 5));
+    const WpAttributeSet common = s.characterAttributes();
+    EXPECT_TRUE(common.styleMask() & afsBold); // what is left of the selection is not bold throughout
+    EXPECT_FALSE(common.styleOn() & afsBold);
+    ASSERT_TRUE(s.setCharacterAttributes(bold));
+    ASSERT_EQ(shrunk.body[0].chars.size(), 5u);
+    EXPECT_EQ(shrunk.body[0].chars[4].charAttr, boldSet);
 }
 
 TEST(WpEditor, EditedDocumentIsSavedAndReadBackAsEdited)

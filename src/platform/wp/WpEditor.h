@@ -51,8 +51,10 @@ public:
     const WpPosition &caret() const { return m_caret; }
     const WpPosition &anchor() const { return m_anchor; }
     bool hasSelection() const { return !(m_anchor == m_caret); }
-    WpPosition selectionStart() const { return m_anchor < m_caret ? m_anchor : m_caret; }
-    WpPosition selectionEnd() const { return m_anchor < m_caret ? m_caret : m_anchor; }
+    // The ends of the selection in document order, brought back into the document when it changed
+    // outside the editor.
+    WpPosition selectionStart() const { return normalized(m_anchor < m_caret ? m_anchor : m_caret); }
+    WpPosition selectionEnd() const { return normalized(m_anchor < m_caret ? m_caret : m_anchor); }
     // Moves the caret; with keepAnchor the selection is extended (within the caret's text part).
     void setCaret(const WpPosition &pos, bool keepAnchor = false);
     void setSelection(const WpPosition &anchor, const WpPosition &caret);
