@@ -77,7 +77,8 @@ bool WpRichText::loadFromFile(const QString &path, const QString &format, QStrin
         return false;
     }
     const bool ok = loadFromBytes(f.readAll(), format, error);
-    fileName = path;
+    if (ok)
+        fileName = path;
     return ok;
 }
 
