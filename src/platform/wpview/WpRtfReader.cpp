@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace kv::wp {
@@ -221,7 +222,7 @@ private:
 
     void openGroup();
     void closeGroup();
-    void controlWord(const QByteArray &word, bool hasParam, int param);
+    void controlWord(std::string_view word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
     void flush();
@@ -247,8 +248,8 @@ private:
     void closePair(const QSharedDataPointer<WpTextObject> &open);
     void finishPicture();
     void finishBookmark(bool start);
-    void borderWord(const QByteArray &word, int param);
-    bool pictureWord(const QByteArray &word, int param);
+    void borderWord(std::string_view word, int param);
+    bool pictureWord(std::string_view word, int param);
     void readHex();
 };
 
@@ -276,7 +277,7 @@ void Parser::run()
                 qsizetype j = m_pos;
                 while (j < n && std::isalpha(static_cast<unsigned char>(m_in[j])) && j - m_pos < 32)
                     ++j;
-                const QByteArray word = m_in.mid(m_pos, j - m_pos);
+                const std::string_view word(m_in.constData() + m_pos, size_t(j - m_pos));
                 bool hasParam = false;
                 qint64 param = 0;
                 qsizetype k = j;
@@ -446,8 +447,8 @@ void Parser::flush()
 {
     if (m_bytes.isEmpty())
         return;
-    const QByteArray bytes = std::exchange(m_bytes, {});
-    const QString text = decode(bytes);
+    const QString text = decode(m_bytes);
+    m_bytes.resize(0); // keeps the buffer for the next run of text
     for (const QChar ch : text)
         putChar(ch.unicode());
 }
@@ -576,7 +577,7 @@ void Parser::controlSymbol(char c)
 
 // ---------------------------------------------------------------- control words
 
-void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
+void Parser::controlWord(std::string_view word, bool hasParam, int param)
 {
     flush();
     Group &gr = g();
@@ -686,7 +687,7 @@ void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
     }
     static const struct
     {
-        const char *word;
+        std::string_view word;
         WpElementKind kind;
         WpElementRange range;
     } parts[] = {
@@ -709,46 +710,47 @@ void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
             }
             return;
         }
-    static const char *const skipped[] = {"stylesheet",
-                                          "info",
-                                          "footnote",
-                                          "annotation",
-                                          "nonshppict",
-                                          "listtable",
-                                          "listoverridetable",
-                                          "rsidtbl",
-                                          "generator",
-                                          "themedata",
-                                          "colorschememapping",
-                                          "datastore",
-                                          "latentstyles",
-                                          "xmlnstbl",
-                                          "objdata",
-                                          "filetbl",
-                                          "revtbl",
-                                          "pntext",
-                                          "pntxta",
-                                          "pntxtb",
-                                          "listtext",
-                                          "txe",
-                                          "xe",
-                                          "tc",
-                                          "private",
-                                          "userprops",
-                                          "docvar",
-                                          "shpinst",
-                                          "shp",
-                                          "template"};
-    for (const char *s : skipped)
+    static constexpr std::string_view skipped[] = {"stylesheet",
+                                                   "info",
+                                                   "footnote",
+                                                   "annotation",
+                                                   "nonshppict",
+                                                   "listtable",
+                                                   "listoverridetable",
+                                                   "rsidtbl",
+                                                   "generator",
+                                                   "themedata",
+                                                   "colorschememapping",
+                                                   "datastore",
+                                                   "latentstyles",
+                                                   "xmlnstbl",
+                                                   "objdata",
+                                                   "filetbl",
+                                                   "revtbl",
+                                                   "pntext",
+                                                   "pntxta",
+                                                   "pntxtb",
+                                                   "listtext",
+                                                   "txe",
+                                                   "xe",
+                                                   "tc",
+                                                   "private",
+                                                   "userprops",
+                                                   "docvar",
+                                                   "shpinst",
+                                                   "shp",
+                                                   "template"};
+    for (const std::string_view s : skipped)
         if (word == s) {
             gr.dest = Dest::Skip;
             return;
         }
     if (ignorable) {
         // \* before a destination this reader does not know
-        static const char *const containers[] = {"shppict", "fldinst", "bkmkstart", "bkmkend", "formfield", "ffname"};
+        static constexpr std::string_view containers[] = {"shppict", "fldinst",   "bkmkstart",
+                                                          "bkmkend", "formfield", "ffname"};
         bool known = false;
-        for (const char *s : containers)
+        for (const std::string_view s : containers)
             if (word == s)
                 known = true;
         if (!known) {
@@ -895,7 +897,7 @@ void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
     }
     static const struct
     {
-        const char *word;
+        std::string_view word;
         char16_t code;
     } specials[] = {{"line", 10},          {"tab", 9},          {"emdash", 0x2014},  {"endash", 0x2013},
                     {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C},
@@ -1098,26 +1100,24 @@ void Parser::controlWord(const QByteArray &word, bool hasParam, int param)
     borderWord(word, p);
 }
 
-void Parser::borderWord(const QByteArray &word, int param)
+void Parser::borderWord(std::string_view word, int param)
 {
-    static const char *const sides[4] = {"l", "t", "r", "b"};
-    for (int s = 0; s < 4; ++s) {
-        if (word == QByteArray("brdr") + sides[s]) {
-            m_borderCtx = BorderContext::Paragraph;
-            m_borderSides = 1 << s;
-            return;
+    // \brdrl, \clbrdrt, \trbrdrb, ...: the side of the paragraph, cell or row whose border follows
+    static constexpr std::string_view sides = "ltrb";
+    static constexpr struct
+    {
+        std::string_view prefix;
+        BorderContext context;
+    } sideWords[] = {
+        {"brdr", BorderContext::Paragraph}, {"clbrdr", BorderContext::Cell}, {"trbrdr", BorderContext::Row}};
+    for (const auto &sw : sideWords)
+        if (word.size() == sw.prefix.size() + 1 && word.starts_with(sw.prefix)) {
+            if (const size_t s = sides.find(word.back()); s != std::string_view::npos) {
+                m_borderCtx = sw.context;
+                m_borderSides = 1 << s;
+                return;
+            }
         }
-        if (word == QByteArray("clbrdr") + sides[s]) {
-            m_borderCtx = BorderContext::Cell;
-            m_borderSides = 1 << s;
-            return;
-        }
-        if (word == QByteArray("trbrdr") + sides[s]) {
-            m_borderCtx = BorderContext::Row;
-            m_borderSides = 1 << s;
-            return;
-        }
-    }
     if (word == "box") {
         m_borderCtx = BorderContext::Paragraph;
         m_borderSides = 15;
@@ -1128,7 +1128,7 @@ void Parser::borderWord(const QByteArray &word, int param)
         return;
     }
     if (m_borderCtx == BorderContext::None || m_borderCtx == BorderContext::Row ||
-        (!word.startsWith("brdr") && word != "brsp"))
+        (!word.starts_with("brdr") && word != "brsp"))
         return;
     Border *borders = m_borderCtx == BorderContext::Paragraph ? g().par.border : m_cellDef.border;
     for (int s = 0; s < 4; ++s) {
@@ -1152,7 +1152,7 @@ void Parser::borderWord(const QByteArray &word, int param)
     }
 }
 
-bool Parser::pictureWord(const QByteArray &word, int p)
+bool Parser::pictureWord(std::string_view word, int p)
 {
     if (word == "pngblip")
         m_pict.format = "PNG";

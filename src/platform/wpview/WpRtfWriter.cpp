@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <charconv>
 #include <map>
 
 namespace kv::wp {
@@ -114,8 +115,24 @@ private:
 
     int fontIndex(const QString &name);
     int colorIndex(qint64 value);
-    void word(const char *w, qint64 value) { m_out += '\\' + QByteArray(w) + QByteArray::number(value); }
-    void word(const char *w) { m_out += '\\' + QByteArray(w); }
+    void word(const char *w, qint64 value)
+    {
+        word(w);
+        char digits[24];
+        m_out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    }
+    void word(const char *w)
+    {
+        m_out += '\\';
+        m_out += w;
+    }
+    void hexByte(uchar b)
+    {
+        static constexpr char hex[] = "0123456789abcdef";
+        m_out += "\\'";
+        m_out += hex[b >> 4];
+        m_out += hex[b & 15];
+    }
 
     CharFormat baseFormat(const WpParagraph &p) const;
     void writeCharFormat(const CharFormat &f);
@@ -253,22 +270,23 @@ void Writer::writeText(char16_t c)
         return;
     }
     if (m_symbolRun && c <= 0xFF) {
-        m_out += "\\'" + QByteArray::number(c, 16).rightJustified(2, '0');
+        hexByte(uchar(c));
         return;
     }
     const QString s{QChar(c)};
     if (kv::fitsCodePage(s)) {
-        const QByteArray b = kv::toWindows1252(s);
-        m_out += "\\'" + QByteArray::number(uchar(b[0]), 16).rightJustified(2, '0');
+        hexByte(uchar(kv::toWindows1252(s).at(0)));
         return;
     }
-    m_out += "\\u" + QByteArray::number(qint16(c)) + '?';
+    word("u", qint16(c));
+    m_out += '?';
 }
 
 void Writer::writeBorderSide(const char *prefix, int side, const Border &b)
 {
     static const char *const names[4] = {"l", "t", "r", "b"};
-    m_out += '\\' + QByteArray(prefix) + names[side];
+    word(prefix);
+    m_out += names[side];
     word(b.type == 2 ? "brdrdb" : b.type == 3 ? "brdrth" : "brdrs");
     word("brdrw", qBound(1, b.width > 0 ? b.width : 15, 255));
     if (const int c = colorIndex(b.color))
