@@ -525,7 +525,7 @@ void Device::text(const QPointF &reference, const QString &str, const std::vecto
     m_painter.translate(reference);
     m_painter.scale(flipX ? -k : k, flipY ? -k : k);
     if (mf.escapement != 0)
-        m_painter.rotate(-mf.escapement / 10.0);
+        m_painter.rotate(-(mf.escapement / 10.0)); // negated as a double: the smallest int has no negative
     // Glyphs are rasterised under the painter's transform: a grossly distorted one (a world transform
     // stretching one axis only, a frame of absurd size) makes no readable text and upsets the glyph
     // rasteriser, so such text is left out.
