@@ -1,7 +1,5 @@
 #include "platform/wpview/WpEmfPlayer.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -80,11 +78,6 @@ enum Type : quint32 {
     ExtCreatePen = 95,
 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("WpMetafile", text);
-}
-
 // Where a record keeps its bitmap: offsets of the BITMAPINFO offset/size and bits offset/size fields.
 bool bitmapFields(quint32 type, qsizetype *bmiField, qsizetype *bitsField)
 {
@@ -125,14 +118,6 @@ QImage recordBitmap(const LeBytes &r, quint32 type, qint64 *budget)
     return decodeDib(LeBytes(dib.constData(), dib.size()), budget, cbBmi);
 }
 
-struct EmfObject
-{
-    enum Kind { Free, Pen, Brush, Font } kind = Free;
-    QPen pen;
-    QBrush brush;
-    MetaFont font;
-};
-
 QRectF rectL(const LeBytes &r, qsizetype o)
 {
     return QRectF(QPointF(r.i32(o), r.i32(o + 4)), QPointF(r.i32(o + 8), r.i32(o + 12)));
@@ -164,19 +149,15 @@ bool EmfPlayer::looksLikeEmf(const QByteArray &bytes)
 
 std::shared_ptr<const EmfPlayer> EmfPlayer::load(const QByteArray &bytes, QString *error)
 {
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return std::shared_ptr<const EmfPlayer>();
-    };
+    auto fail = [&](const QString &message) { return refused<EmfPlayer>(error, message); };
     if (!looksLikeEmf(bytes))
-        return fail(tr("Die Datei ist kein Windows-Metafile."));
+        return fail(metafileText("Die Datei ist kein Windows-Metafile."));
     auto player = std::make_shared<EmfPlayer>();
     player->m_bytes = bytes;
     const LeBytes b(player->m_bytes.constData(), player->m_bytes.size());
     const quint32 headerSize = b.u32(4);
     if (headerSize < 88 || headerSize % 4 || !b.has(0, headerSize))
-        return fail(tr("Der Kopf des Metafiles ist beschädigt."));
+        return fail(metafileText("Der Kopf des Metafiles ist beschädigt."));
     const QRectF bounds = rectL(b, 8);
     const QRectF frame = rectL(b, 24);
     player->m_handles = std::min<int>(b.u16(56), MaxObjects);
@@ -190,22 +171,22 @@ std::shared_ptr<const EmfPlayer> EmfPlayer::load(const QByteArray &bytes, QStrin
         player->m_frameMm = QRectF(bounds.left() / k.width(), bounds.top() / k.height(), bounds.width() / k.width(),
                                    bounds.height() / k.height());
     } else {
-        return fail(tr("Das Metafile hat keine Größe."));
+        return fail(metafileText("Das Metafile hat keine Größe."));
     }
 
     qint64 budget = MaxBitmapPixels;
     qsizetype pos = headerSize;
     for (;;) {
         if (!b.has(pos, 8))
-            return fail(tr("Das Metafile ist unvollständig (das Ende fehlt)."));
+            return fail(metafileText("Das Metafile ist unvollständig (das Ende fehlt)."));
         const quint32 type = b.u32(pos), size = b.u32(pos + 4);
         if (size < 8 || size % 4 || !b.has(pos, size))
-            return fail(
-                tr("Das Metafile ist unvollständig oder beschädigt (Datensatz %1).").arg(player->m_records.size() + 2));
+            return fail(metafileText("Das Metafile ist unvollständig oder beschädigt (Datensatz %1).")
+                            .arg(player->m_records.size() + 2));
         if (type == Eof)
             break;
         if (player->m_records.size() >= size_t(MaxRecords))
-            return fail(tr("Das Metafile enthält zu viele Datensätze."));
+            return fail(metafileText("Das Metafile enthält zu viele Datensätze."));
         qsizetype bmiField = 0, bitsField = 0;
         if (bitmapFields(type, &bmiField, &bitsField)) {
             const LeBytes r = b.sub(pos, size);
@@ -283,7 +264,7 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
     };
     remap();
 
-    std::vector<EmfObject> objects{size_t(m_handles), EmfObject()};
+    std::vector<MetaObject> objects{size_t(m_handles), MetaObject()};
     const LeBytes file(m_bytes.constData(), m_bytes.size());
 
     for (size_t index = 0; index < m_records.size(); ++index) {
@@ -326,7 +307,7 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
             }
             return list;
         };
-        auto object = [&](quint32 ih) -> EmfObject * {
+        auto object = [&](quint32 ih) -> MetaObject * {
             if (ih == 0 || ih >= quint32(MaxObjects))
                 return nullptr; // 0 is the metafile itself
             if (ih >= objects.size())
@@ -422,18 +403,18 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
             break;
         case CreatePen:
             if (need(28)) {
-                if (EmfObject *o = object(r.u32(8))) {
-                    o->kind = EmfObject::Pen;
+                if (MetaObject *o = object(r.u32(8))) {
+                    o->kind = MetaObject::Pen;
                     o->pen = makePen(int(r.u32(12)), r.i32(16), colorRef(r.u32(24)));
                 }
             }
             break;
         case ExtCreatePen:
             if (need(52)) {
-                if (EmfObject *o = object(r.u32(8))) {
+                if (MetaObject *o = object(r.u32(8))) {
                     const quint32 style = r.u32(28);
                     const bool geometric = style & 0x00010000;
-                    o->kind = EmfObject::Pen;
+                    o->kind = MetaObject::Pen;
                     o->pen = makePen(int(style & 0xFFFF), geometric ? double(r.u32(32)) : 0.0, colorRef(r.u32(40)));
                     if (r.u32(36) == 1) // BS_NULL
                         o->pen.setStyle(Qt::NoPen);
@@ -442,8 +423,8 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
             break;
         case CreateBrushIndirect:
             if (need(24)) {
-                if (EmfObject *o = object(r.u32(8))) {
-                    o->kind = EmfObject::Brush;
+                if (MetaObject *o = object(r.u32(8))) {
+                    o->kind = MetaObject::Brush;
                     o->brush = makeBrush(int(r.u32(12)), colorRef(r.u32(16)), int(r.u32(20)));
                 }
             }
@@ -451,17 +432,17 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
         case CreateMonoBrush:
         case CreateDibPatternBrushPt:
             if (need(32)) {
-                if (EmfObject *o = object(r.u32(8))) {
+                if (MetaObject *o = object(r.u32(8))) {
                     const QImage img = m_images.value(qsizetype(index));
-                    o->kind = EmfObject::Brush;
+                    o->kind = MetaObject::Brush;
                     o->brush = img.isNull() ? QBrush(Qt::gray) : QBrush(img);
                 }
             }
             break;
         case ExtCreateFontIndirectW:
             if (need(12 + 28)) {
-                if (EmfObject *o = object(r.u32(8))) {
-                    o->kind = EmfObject::Font;
+                if (MetaObject *o = object(r.u32(8))) {
+                    o->kind = MetaObject::Font;
                     MetaFont &f = o->font;
                     f = MetaFont();
                     f.height = r.i32(12);
@@ -529,19 +510,13 @@ void EmfPlayer::play(QPainter &painter, const QRectF &target) const
                         break;
                     }
                 } else if (ih < objects.size()) {
-                    const EmfObject &o = objects[ih];
-                    if (o.kind == EmfObject::Pen)
-                        s.pen = o.pen;
-                    else if (o.kind == EmfObject::Brush)
-                        s.brush = o.brush;
-                    else if (o.kind == EmfObject::Font)
-                        s.font = o.font;
+                    objects[ih].select(s);
                 }
             }
             break;
         case DeleteObject:
             if (need(12) && r.u32(8) < objects.size())
-                objects[r.u32(8)] = EmfObject();
+                objects[r.u32(8)] = MetaObject();
             break;
         case MoveToEx:
             if (need(16))

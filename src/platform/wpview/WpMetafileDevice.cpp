@@ -1,5 +1,6 @@
 #include "platform/wpview/WpMetafileDevice.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 
@@ -11,6 +12,21 @@ namespace kv::wp::meta {
 QColor colorRef(quint32 value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QString metafileText(const char *text)
+{
+    return QCoreApplication::translate("WpMetafile", text);
+}
+
+void MetaObject::select(DcState &state) const
+{
+    if (kind == Pen)
+        state.pen = pen;
+    else if (kind == Brush)
+        state.brush = brush;
+    else if (kind == Font)
+        state.font = font;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace kv::wp::meta {
@@ -125,6 +126,28 @@ struct DcState
 // Pens and brushes as created by the records; kept in the object tables of the players.
 QPen makePen(int style, double width, const QColor &color);
 QBrush makeBrush(int style, const QColor &color, int hatch);
+
+// One entry of a player's object table.
+struct MetaObject
+{
+    enum Kind { Free, Pen, Brush, Font, Other } kind = Free;
+    QPen pen;
+    QBrush brush;
+    MetaFont font;
+    // Makes the object the current pen, brush or font of `state` (other kinds change nothing).
+    void select(DcState &state) const;
+};
+
+// The messages of the players, in the translation context of WpMetafile.
+QString metafileText(const char *text);
+
+// Hands a German message to the caller of a player's load() and gives the empty player.
+template <class P> std::shared_ptr<const P> refused(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return {};
+}
 
 class Device
 {

@@ -2,8 +2,6 @@
 
 #include "core/KVCodec.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -67,11 +65,6 @@ enum Function : quint16 {
     StretchDib = 0x0F43,
 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("WpMetafile", text);
-}
-
 // The bitmap records carry no bitmap when their size is the bare minimum.
 bool hasBitmap(quint16 function, quint32 words)
 {
@@ -93,14 +86,6 @@ qsizetype dibOffset(quint16 function)
         return -1;
     }
 }
-
-struct WmfObject
-{
-    enum Kind { Free, Pen, Brush, Font, Other } kind = Free;
-    QPen pen;
-    QBrush brush;
-    MetaFont font;
-};
 
 // Logical coordinates to the target: the window (and the viewport, when the records set one) fills the target.
 QTransform mapping(const DcState &s, const QRectF &t)
@@ -144,13 +129,9 @@ bool WmfPlayer::looksLikeWmf(const QByteArray &bytes)
 
 std::shared_ptr<const WmfPlayer> WmfPlayer::load(const QByteArray &bytes, QString *error)
 {
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return std::shared_ptr<const WmfPlayer>();
-    };
+    auto fail = [&](const QString &message) { return refused<WmfPlayer>(error, message); };
     if (!looksLikeWmf(bytes))
-        return fail(tr("Die Datei ist kein Windows-Metafile."));
+        return fail(metafileText("Die Datei ist kein Windows-Metafile."));
     auto player = std::make_shared<WmfPlayer>();
     player->m_bytes = bytes;
     const LeBytes b(player->m_bytes.constData(), player->m_bytes.size());
@@ -158,7 +139,7 @@ std::shared_ptr<const WmfPlayer> WmfPlayer::load(const QByteArray &bytes, QStrin
     bool placeable = false;
     if (b.u32(0) == PlaceableKey) {
         if (!b.has(0, 22))
-            return fail(tr("Der Kopf des Metafiles ist unvollständig."));
+            return fail(metafileText("Der Kopf des Metafiles ist unvollständig."));
         placeable = true;
         const double left = b.i16(6), top = b.i16(8), right = b.i16(10), bottom = b.i16(12);
         player->m_bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
@@ -166,7 +147,7 @@ std::shared_ptr<const WmfPlayer> WmfPlayer::load(const QByteArray &bytes, QStrin
         pos = 22;
     }
     if (!b.has(pos, 18) || b.u16(pos + 2) != 9 || (b.u16(pos) != 1 && b.u16(pos) != 2))
-        return fail(tr("Der Kopf des Metafiles ist beschädigt."));
+        return fail(metafileText("Der Kopf des Metafiles ist beschädigt."));
     player->m_objectCount = b.u16(pos + 10);
     pos += 18;
 
@@ -175,19 +156,19 @@ std::shared_ptr<const WmfPlayer> WmfPlayer::load(const QByteArray &bytes, QStrin
     QPointF windowOrg;
     for (;;) {
         if (!b.has(pos, 6))
-            return fail(tr("Das Metafile ist unvollständig (das Ende fehlt)."));
+            return fail(metafileText("Das Metafile ist unvollständig (das Ende fehlt)."));
         const quint32 words = b.u32(pos);
         const quint16 function = b.u16(pos + 4);
         if (words < 3 || qint64(words) * 2 > b.size() - pos) {
             if (function == Eof && words >= 3)
                 break; // a final record cut short: the picture still ends here
-            return fail(
-                tr("Das Metafile ist unvollständig oder beschädigt (Datensatz %1).").arg(player->m_records.size() + 1));
+            return fail(metafileText("Das Metafile ist unvollständig oder beschädigt (Datensatz %1).")
+                            .arg(player->m_records.size() + 1));
         }
         if (function == Eof)
             break;
         if (player->m_records.size() >= size_t(MaxRecords))
-            return fail(tr("Das Metafile enthält zu viele Datensätze."));
+            return fail(metafileText("Das Metafile enthält zu viele Datensätze."));
         const Record rec{function, words, pos + 6, qsizetype(words) * 2 - 6};
         const LeBytes params = b.sub(rec.offset, rec.size);
         if (!placeable && !windowSeen && function == SetWindowOrg)
@@ -233,7 +214,7 @@ void WmfPlayer::play(QPainter &painter, const QRectF &target) const
     s.mapMode = MmAnisotropic;
     auto remap = [&] { dev.setMapping(mapping(s, target)); };
     remap();
-    std::vector<WmfObject> objects{size_t(m_objectCount), WmfObject()};
+    std::vector<MetaObject> objects{size_t(m_objectCount), MetaObject()};
     std::set<size_t> freeSlots; // a new object takes the lowest free slot
     for (size_t i = 0; i < objects.size(); ++i)
         freeSlots.insert(freeSlots.end(), i);
@@ -246,7 +227,7 @@ void WmfPlayer::play(QPainter &painter, const QRectF &target) const
         auto need = [&](int bytes) { return rec.size >= bytes; };
         auto point = [&](int i) { return QPointF(w(i + 1), w(i)); }; // y, x
         auto rect = [&](int i) { return QRectF(QPointF(w(i + 3), w(i + 2)), QPointF(w(i + 1), w(i))); };
-        auto addObject = [&](WmfObject obj) {
+        auto addObject = [&](MetaObject obj) {
             if (!freeSlots.empty()) {
                 objects[*freeSlots.begin()] = std::move(obj);
                 freeSlots.erase(freeSlots.begin());
@@ -326,30 +307,30 @@ void WmfPlayer::play(QPainter &painter, const QRectF &target) const
                 dev.restoreDc(p.i16(0));
             break;
         case CreatePenIndirect: {
-            WmfObject obj;
-            obj.kind = WmfObject::Pen;
+            MetaObject obj;
+            obj.kind = MetaObject::Pen;
             obj.pen = makePen(p.u16(0), p.i16(2), colorRef(p.u32(6)));
             addObject(obj);
             break;
         }
         case CreateBrushIndirect: {
-            WmfObject obj;
-            obj.kind = WmfObject::Brush;
+            MetaObject obj;
+            obj.kind = MetaObject::Brush;
             obj.brush = makeBrush(p.u16(0), colorRef(p.u32(2)), p.u16(6));
             addObject(obj);
             break;
         }
         case DibCreatePatternBrush: {
-            WmfObject obj;
-            obj.kind = WmfObject::Brush;
+            MetaObject obj;
+            obj.kind = MetaObject::Brush;
             const QImage img = recordImage(index);
             obj.brush = img.isNull() ? QBrush(Qt::gray) : QBrush(img);
             addObject(obj);
             break;
         }
         case CreateFontIndirect: {
-            WmfObject obj;
-            obj.kind = WmfObject::Font;
+            MetaObject obj;
+            obj.kind = MetaObject::Font;
             MetaFont &f = obj.font;
             f.height = p.i16(0);
             f.escapement = p.i16(4);
@@ -371,25 +352,19 @@ void WmfPlayer::play(QPainter &painter, const QRectF &target) const
         case CreatePatternBrush:
         case CreatePalette:
         case CreateRegion: {
-            WmfObject obj;
-            obj.kind = WmfObject::Other;
+            MetaObject obj;
+            obj.kind = MetaObject::Other;
             addObject(obj);
             break;
         }
         case SelectObject:
             if (need(2) && p.u16(0) < objects.size()) {
-                const WmfObject &obj = objects[p.u16(0)];
-                if (obj.kind == WmfObject::Pen)
-                    s.pen = obj.pen;
-                else if (obj.kind == WmfObject::Brush)
-                    s.brush = obj.brush;
-                else if (obj.kind == WmfObject::Font)
-                    s.font = obj.font;
+                objects[p.u16(0)].select(s);
             }
             break;
         case DeleteObject:
-            if (need(2) && p.u16(0) < objects.size() && objects[p.u16(0)].kind != WmfObject::Free) {
-                objects[p.u16(0)] = WmfObject();
+            if (need(2) && p.u16(0) < objects.size() && objects[p.u16(0)].kind != MetaObject::Free) {
+                objects[p.u16(0)] = MetaObject();
                 freeSlots.insert(p.u16(0));
             }
             break;
