@@ -350,18 +350,22 @@ void Parser::closeGroup()
     }
     if (m_groups.size() <= 1)
         return;
-    const Group closing = m_groups.back();
-    if (closing.dest == Dest::FontTable && m_fontPending) {
+    // what the closing group owns is finished while it is still the current group
+    const Group &closing = m_groups.back();
+    const Dest dest = closing.dest;
+    const bool ownsPicture = closing.ownsPicture, ownsBookmark = closing.ownsBookmark, ownsField = closing.ownsField,
+               ownsTarget = closing.ownsTarget;
+    if (dest == Dest::FontTable && m_fontPending) {
         m_fonts[m_fontNumber] = Font{m_fontName.trimmed(), m_fontCharset};
         m_fontPending = false;
     }
-    if (closing.ownsPicture)
+    if (ownsPicture)
         finishPicture();
-    if (closing.ownsBookmark)
-        finishBookmark(closing.dest == Dest::BookmarkStart);
-    if (closing.ownsField)
+    if (ownsBookmark)
+        finishBookmark(dest == Dest::BookmarkStart);
+    if (ownsField)
         finishField();
-    if (closing.ownsTarget && m_targets.size() > 1) {
+    if (ownsTarget && m_targets.size() > 1) {
         finishTarget();
         m_targets.pop_back();
     }

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace kv::wp {
 
@@ -97,6 +98,24 @@ struct Border
     qint64 color = -1;
 };
 
+// The border of one side (0 left, 1 top, 2 right, 3 bottom): the side's own type, width and colour, else
+// the ones for all sides; none when the side has no line.
+std::optional<Border> borderOf(const Chain &a, int side)
+{
+    const int typeAttr = 60 + side, widthAttr = 66 + side, colorAttr = 72 + side;
+    const int type = a.value(BorderType);
+    const bool on = a.has(typeAttr) ? a.value(typeAttr) > 0 : (type > 0 && (a.value(BorderFlags, 15) & (1 << side)));
+    if (!on)
+        return std::nullopt;
+    Border b;
+    b.type = a.has(typeAttr) ? a.value(typeAttr) : type;
+    b.width = a.value(widthAttr, a.value(BorderWidth));
+    b.color = a.has(colorAttr)     ? qint64(quint32(a.value(colorAttr)))
+              : a.has(BorderColor) ? qint64(quint32(a.value(BorderColor)))
+                                   : -1;
+    return b;
+}
+
 class Writer
 {
 public:
@@ -134,7 +153,7 @@ private:
         m_out += hex[b & 15];
     }
 
-    CharFormat baseFormat(const WpParagraph &p) const;
+    CharFormat baseFormat(const WpParagraph &p, const Chain &chain) const;
     void writeCharFormat(const CharFormat &f);
     void openRun(const CharFormat &f);
     void closeRun();
@@ -177,13 +196,12 @@ int Writer::colorIndex(qint64 value)
     return int(m_colors.size());
 }
 
-CharFormat Writer::baseFormat(const WpParagraph &p) const
+CharFormat Writer::baseFormat(const WpParagraph &p, const Chain &chain) const
 {
     CharFormat f;
     f.font = QStringLiteral("Arial");
     f.size = 1100;
     overlay(f, m_doc.standardFont);
-    const Chain chain(m_doc, p);
     for (const WpAttributeSet *s : chain.baseFirst())
         overlay(f, *s);
     if (p.charAttr >= 0)
@@ -341,19 +359,11 @@ void Writer::writeParagraphProps(const WpParagraph &p, const Chain &a, bool inTa
     if (p.mode & WpParagraph::PageBreakBefore)
         word("pagebb");
     if (!p.isCell) {
-        const int type = a.value(BorderType);
-        const int flags = a.value(BorderFlags, 15);
         for (int side = 0; side < 4; ++side) {
-            Border b;
-            const bool on = a.has(60 + side) ? a.value(60 + side) > 0 : (type > 0 && (flags & (1 << side)));
-            if (!on)
+            const auto b = borderOf(a, side);
+            if (!b)
                 continue;
-            b.type = a.has(60 + side) ? a.value(60 + side) : type;
-            b.width = a.value(66 + side, a.value(BorderWidth));
-            b.color = a.has(72 + side)     ? qint64(quint32(a.value(72 + side)))
-                      : a.has(BorderColor) ? qint64(quint32(a.value(BorderColor)))
-                                           : -1;
-            writeBorderSide("brdr", side, b);
+            writeBorderSide("brdr", side, *b);
             static const int padding[4] = {24, 26, 25, 27};
             if (const int sp = a.value(padding[side], a.value(PaddingAll)); sp > 0)
                 word("brsp", sp);
@@ -579,7 +589,7 @@ void Writer::writeParagraph(const WpParagraph &p, bool inTable, bool last)
 {
     const Chain a(m_doc, p);
     writeParagraphProps(p, a, inTable);
-    const CharFormat base = baseFormat(p);
+    const CharFormat base = baseFormat(p, a);
     writeContent(p, base);
     // the paragraph mark carries the paragraph's own format (the height of an empty line)
     m_out += "{";
@@ -654,20 +664,9 @@ void Writer::writeTable(const WpParagraph &table)
             if (cell.attrs.has(BGColor))
                 if (const int col = colorIndex(quint32(cell.attrs.value(BGColor))))
                     word("clcbpat", col);
-            const int type = a.value(BorderType);
-            const int flags = a.value(BorderFlags, 15);
-            for (int side = 0; side < 4; ++side) {
-                const bool on = a.has(60 + side) ? a.value(60 + side) > 0 : (type > 0 && (flags & (1 << side)));
-                if (!on)
-                    continue;
-                Border b;
-                b.type = a.has(60 + side) ? a.value(60 + side) : type;
-                b.width = a.value(66 + side, a.value(BorderWidth));
-                b.color = a.has(72 + side)     ? qint64(quint32(a.value(72 + side)))
-                          : a.has(BorderColor) ? qint64(quint32(a.value(BorderColor)))
-                                               : -1;
-                writeBorderSide("clbrdr", side, b);
-            }
+            for (int side = 0; side < 4; ++side)
+                if (const auto b = borderOf(a, side))
+                    writeBorderSide("clbrdr", side, *b);
             int width = cell.attrs.value(COLWIDTH);
             if (width <= 0 && cell.attrs.value(COLWIDTH_PC) > 0)
                 width = int(qint64(textWidth()) * cell.attrs.value(COLWIDTH_PC) / 10000);
