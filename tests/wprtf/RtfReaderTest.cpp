@@ -320,7 +320,14 @@ TEST(WpRtfReader, DamagedInputNeverFails)
         WpDocument doc;
         EXPECT_FALSE(WpRtfReader::read(bytes, &doc));
     }
-    // the detection of "AUTO" loading hands RTF to this reader
+    // the detection of "AUTO" loading hands RTF to this reader, and what it takes for RTF reads
+    for (const QByteArray &lead :
+         {QByteArray("\xEF\xBB\xBF  "), QByteArray(" \r\n\xEF\xBB\xBF"), QByteArray("\f\v"), QByteArray(100, ' ')}) {
+        WpDocument doc;
+        EXPECT_TRUE(WpForeignImport::isRtf(lead + "{\\rtf1 x}"));
+        EXPECT_TRUE(WpRtfReader::read(lead + "{\\rtf1 x}", &doc)) << lead.size();
+    }
+    EXPECT_FALSE(WpForeignImport::isRtf("x{\\rtf1 x}"));
     WpRichText view;
     ASSERT_TRUE(view.loadFromBytes("\xEF\xBB\xBF  {\\rtf1 {\\b fett}}"));
     EXPECT_TRUE(styled(view.document().charAttr(view.document().body[0].chars[0].charAttr), afsBold));

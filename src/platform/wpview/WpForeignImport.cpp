@@ -23,7 +23,7 @@ QByteArray leading(const QByteArray &bytes)
 
 bool WpForeignImport::isRtf(const QByteArray &bytes)
 {
-    return leading(bytes).startsWith("{\\rtf");
+    return WpRtfReader::rtfStart(bytes) >= 0; // the reader's own rule, so that what is taken for RTF reads
 }
 
 bool WpForeignImport::isHtml(const QByteArray &bytes)

@@ -1745,16 +1745,27 @@ bool WpRtfReader::read(const QByteArray &bytes, WpDocument *document)
     return read(bytes, document, Limits{});
 }
 
+qsizetype WpRtfReader::rtfStart(const QByteArray &bytes)
+{
+    constexpr qsizetype MaxLead = 512;
+    const qsizetype n = std::min(bytes.size(), MaxLead);
+    qsizetype start = 0;
+    auto skipBlanks = [&] {
+        while (start < n && std::isspace(static_cast<unsigned char>(bytes[start])))
+            ++start;
+    };
+    skipBlanks();
+    if (QByteArrayView(bytes).sliced(start).startsWith("\xEF\xBB\xBF")) {
+        start += 3;
+        skipBlanks();
+    }
+    return QByteArrayView(bytes).sliced(start).startsWith("{\\rtf") ? start : -1;
+}
+
 bool WpRtfReader::read(const QByteArray &bytes, WpDocument *document, const Limits &limits)
 {
-    QByteArray head = bytes.left(64);
-    qsizetype start = 0;
-    if (head.startsWith("\xEF\xBB\xBF"))
-        start = 3;
-    while (start < head.size() &&
-           (head[start] == ' ' || head[start] == '\r' || head[start] == '\n' || head[start] == '\t'))
-        ++start;
-    if (bytes.mid(start, 5) != "{\\rtf")
+    const qsizetype start = rtfStart(bytes);
+    if (start < 0)
         return false;
     *document = WpDocument();
     document->standardFont.setText(CharFont, QStringLiteral("Arial"));

@@ -36,7 +36,9 @@ public:
         int maxOpenFields = 64;                             // nested fields beyond this keep their result text
     };
 
-    // A new document from the bytes; false when they are no RTF (they must begin with "{\rtf").
+    // Where "{\rtf" begins after leading blanks and a byte order mark; -1 when the bytes are no RTF.
+    static qsizetype rtfStart(const QByteArray &bytes);
+    // A new document from the bytes; false when they are no RTF (see rtfStart).
     static bool read(const QByteArray &bytes, WpDocument *document);
     static bool read(const QByteArray &bytes, WpDocument *document, const Limits &limits);
 };
