@@ -24,7 +24,8 @@ QImage normalised(const QImage &image)
 }
 
 constexpr qsizetype MaxCachedBytes = 256LL * 1024 * 1024;
-constexpr int MaxPixels = 12000; // a side longer than this is refused (hostile headers)
+constexpr qsizetype MaxCachedEntries = 4096; // pictures that failed to decode weigh nothing but still count
+constexpr int MaxPixels = 12000;             // a side longer than this is refused (hostile headers)
 
 constexpr double MetafileDpi = 200;
 constexpr double MaxMetafilePixels = 4.0 * 1000 * 1000;
@@ -81,9 +82,7 @@ QImage WpPictureCache::picture(const QByteArray &format, const QByteArray &data)
     QImage image = decode(data);
     if (!image.isNull() && (image.width() > MaxPixels || image.height() > MaxPixels))
         image = QImage();
-    if (m_bytes > MaxCachedBytes)
-        clear();
-    m_bytes += image.sizeInBytes();
+    account(image.sizeInBytes());
     m_embedded.insert(key, image);
     return image;
 }
@@ -109,9 +108,7 @@ WpMetafile WpPictureCache::metafileFile(const QString &path)
     WpMetafile metafile;
     if (file.open(QIODevice::ReadOnly) && !metafile.load(file.readAll()))
         metafile = WpMetafile();
-    if (m_bytes > MaxCachedBytes)
-        clear();
-    m_bytes += info.size();
+    account(info.size());
     m_metafiles.insert(key, metafile);
     return metafile;
 }
@@ -140,11 +137,16 @@ QImage WpPictureCache::pictureFile(const QString &path)
         if (!size.isValid() || (size.width() <= MaxPixels && size.height() <= MaxPixels))
             image = normalised(reader.read());
     }
-    if (m_bytes > MaxCachedBytes)
-        clear();
-    m_bytes += image.sizeInBytes();
+    account(image.sizeInBytes());
     m_files.insert(key, image);
     return image;
+}
+
+void WpPictureCache::account(qsizetype bytes)
+{
+    if (m_bytes > MaxCachedBytes || m_embedded.size() + m_files.size() + m_metafiles.size() >= MaxCachedEntries)
+        clear();
+    m_bytes += bytes;
 }
 
 void WpPictureCache::clear()

@@ -25,6 +25,9 @@ public:
     void clear();
 
 private:
+    // Makes room for a new entry of `bytes` (everything is dropped when the cache is full) and counts it.
+    void account(qsizetype bytes);
+
     QHash<QByteArray, QImage> m_embedded;
     QHash<QString, QImage> m_files;
     QHash<QString, WpMetafile> m_metafiles;
