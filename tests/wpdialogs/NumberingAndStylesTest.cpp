@@ -71,14 +71,14 @@ TEST(WpBulletDialog, EveryLookIsRecognisedFromItsAttributes)
         WpNumberStyle ns;
         ns.attrs = WpBulletDialog::numberAttributes(p, 400, 3);
         EXPECT_EQ(WpBulletDialog::presetOf(ns), p) << WpBulletDialog::presetLabel(p).toStdString();
-        EXPECT_EQ(ns.attrs.value(NumberIndentAttr), 400);
-        EXPECT_EQ(ns.attrs.has(NumberStartAtAttr), WpBulletDialog::presetIsNumbering(p));
+        EXPECT_EQ(ns.attrs.value(NumberINDENT), 400);
+        EXPECT_EQ(ns.attrs.has(Number_STARTAT), WpBulletDialog::presetIsNumbering(p));
     }
     // "a)" is lower letters with ")" after the number
     const int letters = 9;
     ASSERT_EQ(WpBulletDialog::presetLabel(letters), QStringLiteral("a)  b)  c)"));
     const WpAttributeSet a = WpBulletDialog::numberAttributes(letters, 357, 1);
-    EXPECT_EQ(a.value(NumberModeAttr), int(WpBulletDialog::NumLowerLetter));
+    EXPECT_EQ(a.value(NumberMode), int(NumLowerLetter));
     EXPECT_EQ(a.text(NumberTEXTA), QStringLiteral(")"));
     // a style from elsewhere with text before the number is none of the offered looks
     WpNumberStyle foreign;
@@ -135,8 +135,8 @@ TEST(WpBulletDialog, DialogShowsTheCurrentLookAndGivesTheParagraphTheChosenStyle
     ASSERT_EQ(doc.numberStyles.size(), 2u);
     EXPECT_EQ(changes.value(NumberStyle), 6);
     EXPECT_EQ(changes.value(NumberLevel), 1);
-    EXPECT_EQ(doc.numberStyles[1].attrs.value(NumberStartAtAttr), 4);
-    EXPECT_EQ(doc.numberStyles[1].attrs.value(NumberModeAttr), int(WpBulletDialog::NumDecimal));
+    EXPECT_EQ(doc.numberStyles[1].attrs.value(Number_STARTAT), 4);
+    EXPECT_EQ(doc.numberStyles[1].attrs.value(NumberMode), int(NumDecimal));
 }
 
 TEST(WpBulletDialog, CancelLeavesTheDocumentAlone)

@@ -228,8 +228,8 @@ TEST(WpBorderDialog, SidesReadFromGeneralAndOwnTypes)
         {[](WpAttributeSet &s) { s.set(BorderType, 1); }, C, C, C, C},
         {[](WpAttributeSet &s) { s.set(BorderType, 1), s.set(BorderFlags, 2 | 8); }, U, C, U, C},
         {[](WpAttributeSet &s) { s.set(BorderType, 0); }, U, U, U, U},
-        {[](WpAttributeSet &s) { s.set(BorderType, 1), s.set(BorderTypeLeftAttr, 0); }, U, C, C, C},
-        {[](WpAttributeSet &s) { s.set(BorderTypeLeftAttr + 3, 1); }, P, P, P, C},
+        {[](WpAttributeSet &s) { s.set(BorderType, 1), s.set(BorderTypeL, 0); }, U, C, C, C},
+        {[](WpAttributeSet &s) { s.set(BorderTypeL + 3, 1); }, P, P, P, C},
     };
     for (const Case &c : cases) {
         WpAttributeSet s;
@@ -256,24 +256,24 @@ TEST(WpBorderDialog, ChangesWriteSidesWidthColourDistanceAndShading)
     EXPECT_EQ(c.value(BorderType), 1);
     EXPECT_EQ(c.value(BorderFlags), 2 | 8);
     for (int side = 0; side < 4; ++side)
-        EXPECT_EQ(c.value(BorderTypeLeftAttr + side, -1), side % 2 ? 1 : 0) << side;
+        EXPECT_EQ(c.value(BorderTypeL + side, -1), side % 2 ? 1 : 0) << side;
     EXPECT_EQ(c.value(BorderWidth), 30);
-    EXPECT_FALSE(c.has(BorderWidthLeftAttr)); // no own widths to overwrite
-    for (int attr : {PaddingLeftAttr, PaddingTopAttr, PaddingRightAttr, PaddingBottomAttr})
+    EXPECT_FALSE(c.has(BorderWidthL)); // no own widths to overwrite
+    for (int attr : {PaddingLeft, PaddingTop, PaddingRight, PaddingBottom})
         EXPECT_EQ(c.value(attr), 60);
     EXPECT_EQ(c.value(BGColor), 0x00C0C0C0);
 
     // a paragraph with its own side widths and colours: the new values overwrite them
     WpAttributeSet own;
     own.set(BorderType, 1);
-    own.set(BorderWidthLeftAttr + 2, 10);
-    own.set(BorderColorLeftAttr, 0x000000FF);
+    own.set(BorderWidthL + 2, 10);
+    own.set(BorderColorL, 0x000000FF);
     WpBorderValues w = WpBorderValues::fromAttributes(own);
     w.width = 40;
     w.color = 0x00FF0000;
     c = WpBorderDialog::changes(own, w);
-    EXPECT_EQ(c.value(BorderWidthLeftAttr + 2), 40);
-    EXPECT_EQ(c.value(BorderColorLeftAttr), 0x00FF0000);
+    EXPECT_EQ(c.value(BorderWidthL + 2), 40);
+    EXPECT_EQ(c.value(BorderColorL), 0x00FF0000);
     EXPECT_EQ(c.value(BorderColor), 0x00FF0000);
     EXPECT_FALSE(c.has(BorderType));
 
@@ -281,8 +281,8 @@ TEST(WpBorderDialog, ChangesWriteSidesWidthColourDistanceAndShading)
     WpBorderValues partial;
     partial.sides[0] = Qt::Checked;
     c = WpBorderDialog::changes(WpAttributeSet{}, partial);
-    EXPECT_EQ(c.value(BorderTypeLeftAttr), 1);
-    EXPECT_FALSE(c.has(BorderTypeLeftAttr + 1));
+    EXPECT_EQ(c.value(BorderTypeL), 1);
+    EXPECT_FALSE(c.has(BorderTypeL + 1));
     EXPECT_FALSE(c.has(BorderType));
 }
 

@@ -13,11 +13,6 @@ using namespace wpview;
 
 namespace {
 
-constexpr int NumberMode = 33;
-constexpr int NumberStartAt = 37;
-constexpr int NumberStart = 159;
-constexpr int NumberIndent = 44;
-
 WpNumberStyle numberStyle(int number, int mode, const QString &before = {}, const QString &after = {}, int group = 0,
                           int level = 0)
 {
@@ -98,7 +93,7 @@ TEST(Numbering, CountsPerListAndLevelWithRestarts)
     doc.numberStyles.push_back(outline);
     // another list that starts at 5
     WpNumberStyle other = numberStyle(9, 1, {}, ".");
-    other.attrs.set(NumberStartAt, 5);
+    other.attrs.set(Number_STARTAT, 5);
     doc.numberStyles.push_back(other);
 
     doc.body.push_back(item("a", 1));      // 1.
@@ -125,7 +120,7 @@ TEST(Numbering, BlockTextStaysTheParagraphAndTheNumberIsPaintedInFront)
     doc.pageFormat.marginLeft = 1440;
     WpNumberStyle bullets = numberStyle(1, 7);
     bullets.attrs.setText(NumberTEXT, QString(QChar(0xB7))); // the Symbol font's bullet
-    bullets.attrs.set(NumberIndent, 720);
+    bullets.attrs.set(NumberINDENT, 720);
     doc.numberStyles.push_back(bullets);
     WpParagraph p = item("Liste", 1);
     doc.body.push_back(p);

@@ -33,17 +33,40 @@ enum WpAttr : int {
     SpaceAfter = 21,
     LineHeight = 22,
     SpaceBetween = 23,
+    PaddingLeft = 24,
+    PaddingRight = 25,
+    PaddingTop = 26,
+    PaddingBottom = 27,
     Alignment = 29,
     VertAlignment = 30,
     NumberStyle = 31,
     NumberLevel = 32,
+    NumberMode = 33, // values: WpNumberMode
     NumberTEXTB = 34,
     NumberTEXTA = 35,
     NumberTEXT = 36,
+    Number_STARTAT = 37,
+    Number_SPACE = 39,
     NumberFONT = 40,
+    NumberFONTSIZE = 41,
+    NumberFONTColor = 42,
+    NumberFONTSTYLES = 43,
+    NumberINDENT = 44,
     BGColor = 50,
     FGColor = 51,
     ShadingValue = 52,
+    BorderTypeL = 60, // then T, R, B
+    BorderTypeT = 61,
+    BorderTypeR = 62,
+    BorderTypeB = 63,
+    BorderWidthL = 66, // then T, R, B
+    BorderWidthT = 67,
+    BorderWidthR = 68,
+    BorderWidthB = 69,
+    BorderColorL = 72, // then T, R, B
+    BorderColorT = 73,
+    BorderColorR = 74,
+    BorderColorB = 75,
     BorderType = 87,
     BorderWidth = 88,
     BorderColor = 89,
@@ -51,6 +74,7 @@ enum WpAttr : int {
     ParKeep = 93,
     ParKeepN = 94,
     BoxWidth = 104,
+    BoxHeight = 105,
     BoxMinHeight = 107,
     BoxMaxHeight = 109,
     Box_Align = 118,
@@ -58,11 +82,26 @@ enum WpAttr : int {
     BANDPAR_STR = 133,
     PAR_NAME = 150,
     PAR_COMMAND = 151,
+    NumberStart = 159,
     COLWIDTH_PC = 175,
     COLWIDTH = 176,
     LastNamedAttr = 179,
     NextStyleName = 181, // kept inside a style, never written as an entry
     UnresolvedBaseStyle = 182,
+};
+
+// Values of NumberMode. The format leaves them to the program; these are the program's own.
+enum WpNumberMode : int {
+    NumDecimal = 1,
+    NumUpperRoman,
+    NumLowerRoman,
+    NumUpperLetter,
+    NumLowerLetter,
+    NumOutline,
+    NumBullet,
+    NumCircle,
+    NumSquare,
+    NumNone,
 };
 
 // Bits of CharStyleMask / CharStyleON (the ordinals of the character styles).

@@ -174,30 +174,7 @@ QChar symbolChar(char16_t code)
 
 // Attribute numbers without a name in the model's vocabulary.
 enum : int {
-    PaddingLeftAttr = 24,
     PaddingAll = 91,
-    NumberModeAttr = 33,
-    NumberStartAtAttr = 37,
-    NumberSpaceAttr = 39,
-    NumberFontSizeAttr = 41,
-    NumberFontColorAttr = 42,
-    NumberFontStylesAttr = 43,
-    NumberIndentAttr = 44,
-    NumberStartAttr = 159,
-    BoxHeightAttr = 105,
-};
-
-enum NumberMode : int {
-    NumDecimal = 1,
-    NumUpperRoman,
-    NumLowerRoman,
-    NumUpperLetter,
-    NumLowerLetter,
-    NumOutline,
-    NumBullet,
-    NumCircle,
-    NumSquare,
-    NumNone,
 };
 
 // Bullets written in the Symbol or Wingdings fonts, as Unicode.
@@ -659,16 +636,14 @@ struct WpTextConverter::Context
             return chain.has(attr) ? chain.value(attr) : own->attrs.value(attr, fallback);
         };
         auto text = [&](int attr) { return chain.has(attr) ? chain.text(attr) : own->attrs.text(attr); };
-        auto startOf = [](const WpNumberStyle *s) {
-            return s ? qMax(0, int(s->attrs.value(NumberStartAtAttr, 1))) : 1;
-        };
+        auto startOf = [](const WpNumberStyle *s) { return s ? qMax(0, int(s->attrs.value(Number_STARTAT, 1))) : 1; };
         auto modeOf = [&](const WpNumberStyle *s, const QString &t) {
-            const int m = s ? s->attrs.value(NumberModeAttr, 0) : 0;
+            const int m = s ? s->attrs.value(NumberMode, 0) : 0;
             return m > 0 ? m : (!t.isEmpty() && !hasLevelCodes(t) ? int(NumBullet) : int(NumDecimal));
         };
 
         ListState &list = lists[ns->group > 0 ? -ns->group : ns->number];
-        int valueAt = p.attrs.value(NumberStartAttr, 0);
+        int valueAt = p.attrs.value(NumberStart, 0);
         if (valueAt <= 0)
             valueAt = list.counted[level] ? list.count[level] + 1 : startOf(own);
         list.count[level] = valueAt;
@@ -678,8 +653,7 @@ struct WpTextConverter::Context
         auto countOf = [&](int l) { return list.counted[l] ? list.count[l] : startOf(styleOfLevel(l)); };
 
         const QString pattern = text(NumberTEXT);
-        const int mode =
-            has(NumberModeAttr) && value(NumberModeAttr, 0) > 0 ? value(NumberModeAttr, 0) : modeOf(nullptr, pattern);
+        const int mode = has(NumberMode) && value(NumberMode, 0) > 0 ? value(NumberMode, 0) : modeOf(nullptr, pattern);
         QString body;
         if (mode == NumNone) {
         } else if (mode == NumBullet || mode == NumCircle || mode == NumSquare) {
@@ -710,26 +684,26 @@ struct WpTextConverter::Context
             return std::nullopt;
 
         QTextCharFormat nf = cf;
-        if (const int size = value(NumberFontSizeAttr, 0); size > 0)
+        if (const int size = value(NumberFONTSIZE, 0); size > 0)
             nf.setFontPointSize(size / 100.0);
-        if (has(NumberFontStylesAttr))
-            applyStyleBits(afsBold | afsItalic | afsUnderline, value(NumberFontStylesAttr, 0), nf);
+        if (has(NumberFONTSTYLES))
+            applyStyleBits(afsBold | afsItalic | afsUnderline, value(NumberFONTSTYLES, 0), nf);
         n.font = nf.font();
         n.font.setPixelSize(qMax(1, qRound((n.font.pointSizeF() > 0 ? n.font.pointSizeF() : 11.0) * 20)));
-        const QColor numberColor = has(NumberFontColorAttr) ? color(quint32(value(NumberFontColorAttr, 0))) : QColor();
+        const QColor numberColor = has(NumberFONTColor) ? color(quint32(value(NumberFONTColor, 0))) : QColor();
         const QBrush fg = cf.foreground();
         n.color = numberColor.isValid() ? numberColor : fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
 
         // indents: the paragraph's own, else a hanging indent of NumberINDENT per level
         int left = chain.value(IndentLeft), first = chain.value(IndentFirst);
-        const int hanging = value(NumberIndentAttr, 0);
+        const int hanging = value(NumberINDENT, 0);
         if (!chain.has(IndentLeft) && !chain.has(IndentFirst) && hanging > 0) {
             left = hanging * level;
             first = -hanging;
             bf.setLeftMargin(qMax(0, left - shiftLeft));
         }
         const double width = QFontMetricsF(n.font).horizontalAdvance(n.text);
-        const int space = value(NumberSpaceAttr, 0);
+        const int space = value(Number_SPACE, 0);
         const double gap = space > 0 ? space : 100;
         const double numberStart = left + first;
         double textStart = numberStart + width + gap;
@@ -816,8 +790,7 @@ struct WpTextConverter::Context
         const int widthAll = a.value(BorderWidth, DefaultBorderWidth);
         const int padAll = a.value(PaddingAll, DefaultCellPadding);
         // sides in the order left, top, right, bottom; the padding attributes run left, right, top, bottom
-        static const int paddingAttr[] = {PaddingLeftAttr, PaddingLeftAttr + 2, PaddingLeftAttr + 1,
-                                          PaddingLeftAttr + 3};
+        static const int paddingAttr[] = {PaddingLeft, PaddingLeft + 2, PaddingLeft + 1, PaddingLeft + 3};
         for (int side = 0; side < 4; ++side) {
             spec.on[side] = a.has(60 + side) ? a.value(60 + side) > 0 : (type > 0 && (flags & (1 << side)));
             spec.padding[side] = qMax(0, int(a.value(paddingAttr[side], padAll)));
@@ -1059,7 +1032,7 @@ struct WpTextConverter::Context
         for (size_t r = 0; r < rows.size(); ++r) {
             int height = 0;
             auto take = [&](const WpAttributeSet &a) {
-                height = qMax(height, int(qMax(a.value(BoxMinHeight), a.value(BoxHeightAttr))));
+                height = qMax(height, int(qMax(a.value(BoxMinHeight), a.value(BoxHeight))));
             };
             take(rows[r]->attrs);
             for (const WpParagraph *c : cells[r])

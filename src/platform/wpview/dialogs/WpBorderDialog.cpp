@@ -21,7 +21,7 @@ using namespace dialogs;
 
 namespace {
 
-const int kPadding[4] = {PaddingLeftAttr, PaddingTopAttr, PaddingRightAttr, PaddingBottomAttr};
+const int kPadding[4] = {PaddingLeft, PaddingTop, PaddingRight, PaddingBottom};
 
 } // namespace
 
@@ -29,8 +29,8 @@ WpBorderValues WpBorderValues::fromAttributes(const WpAttributeSet &set)
 {
     WpBorderValues v;
     for (int side = 0; side < 4; ++side) {
-        if (set.has(BorderTypeLeftAttr + side))
-            v.sides[side] = set.value(BorderTypeLeftAttr + side) > 0 ? Qt::Checked : Qt::Unchecked;
+        if (set.has(BorderTypeL + side))
+            v.sides[side] = set.value(BorderTypeL + side) > 0 ? Qt::Checked : Qt::Unchecked;
         else if (set.has(BorderType))
             v.sides[side] =
                 set.value(BorderType) > 0 && (set.value(BorderFlags, 15) & (1 << side)) ? Qt::Checked : Qt::Unchecked;
@@ -69,7 +69,7 @@ WpAttributeSet WpBorderDialog::changes(const WpAttributeSet &current, const WpBo
             if (values.sides[side] == Qt::PartiallyChecked)
                 continue;
             const bool on = values.sides[side] == Qt::Checked;
-            out.set(BorderTypeLeftAttr + side, on ? 1 : 0);
+            out.set(BorderTypeL + side, on ? 1 : 0);
             if (on)
                 flags |= 1 << side;
         }
@@ -81,14 +81,14 @@ WpAttributeSet WpBorderDialog::changes(const WpAttributeSet &current, const WpBo
     if (values.width && values.width != cur.width) {
         out.set(BorderWidth, *values.width);
         for (int side = 0; side < 4; ++side)
-            if (current.has(BorderWidthLeftAttr + side))
-                out.set(BorderWidthLeftAttr + side, *values.width);
+            if (current.has(BorderWidthL + side))
+                out.set(BorderWidthL + side, *values.width);
     }
     if (values.color && values.color != cur.color) {
         out.set(BorderColor, qint32(*values.color));
         for (int side = 0; side < 4; ++side)
-            if (current.has(BorderColorLeftAttr + side))
-                out.set(BorderColorLeftAttr + side, qint32(*values.color));
+            if (current.has(BorderColorL + side))
+                out.set(BorderColorL + side, qint32(*values.color));
     }
     if (values.distance && values.distance != cur.distance)
         for (int attr : kPadding)

@@ -30,22 +30,22 @@ struct Preset
 
 const Preset kPresets[] = {
     {"Ohne", 0, 0, ""},
-    {"\u2022  Punkt", WpBulletDialog::NumBullet, 0x2022, ""},
-    {"\u25E6  Kreis", WpBulletDialog::NumCircle, 0x25E6, ""},
-    {"\u25AA  Quadrat", WpBulletDialog::NumSquare, 0x25AA, ""},
-    {"\u2013  Strich", WpBulletDialog::NumBullet, 0x2013, ""},
-    {"\u2713  Häkchen", WpBulletDialog::NumBullet, 0x2713, ""},
-    {"\u27A2  Pfeil", WpBulletDialog::NumBullet, 0x27A2, ""},
-    {"1.  2.  3.", WpBulletDialog::NumDecimal, 0, "."},
-    {"1)  2)  3)", WpBulletDialog::NumDecimal, 0, ")"},
-    {"a)  b)  c)", WpBulletDialog::NumLowerLetter, 0, ")"},
-    {"A.  B.  C.", WpBulletDialog::NumUpperLetter, 0, "."},
-    {"I.  II.  III.", WpBulletDialog::NumUpperRoman, 0, "."},
-    {"i.  ii.  iii.", WpBulletDialog::NumLowerRoman, 0, "."},
+    {"\u2022  Punkt", NumBullet, 0x2022, ""},
+    {"\u25E6  Kreis", NumCircle, 0x25E6, ""},
+    {"\u25AA  Quadrat", NumSquare, 0x25AA, ""},
+    {"\u2013  Strich", NumBullet, 0x2013, ""},
+    {"\u2713  Häkchen", NumBullet, 0x2713, ""},
+    {"\u27A2  Pfeil", NumBullet, 0x27A2, ""},
+    {"1.  2.  3.", NumDecimal, 0, "."},
+    {"1)  2)  3)", NumDecimal, 0, ")"},
+    {"a)  b)  c)", NumLowerLetter, 0, ")"},
+    {"A.  B.  C.", NumUpperLetter, 0, "."},
+    {"I.  II.  III.", NumUpperRoman, 0, "."},
+    {"i.  ii.  iii.", NumLowerRoman, 0, "."},
 };
 
 // The attributes that make up a look; two styles with equal values here look the same.
-const int kLookAttrs[] = {NumberModeAttr, NumberTEXTB, NumberTEXTA, NumberTEXT, NumberStartAtAttr, NumberIndentAttr};
+const int kLookAttrs[] = {NumberMode, NumberTEXTB, NumberTEXTA, NumberTEXT, Number_STARTAT, NumberINDENT};
 
 bool sameLook(const WpAttributeSet &a, const WpAttributeSet &b)
 {
@@ -81,14 +81,14 @@ WpAttributeSet WpBulletDialog::numberAttributes(int preset, int indent, int star
     if (preset <= 0 || preset >= presetCount())
         return a;
     const Preset &p = kPresets[preset];
-    a.set(NumberModeAttr, p.mode);
+    a.set(NumberMode, p.mode);
     if (p.bullet)
         a.setText(NumberTEXT, QString(QChar(p.bullet)));
     else
         a.setText(NumberTEXTA, QString::fromLatin1(p.after));
     if (!p.bullet && startAt != 1)
-        a.set(NumberStartAtAttr, startAt);
-    a.set(NumberIndentAttr, indent);
+        a.set(Number_STARTAT, startAt);
+    a.set(NumberINDENT, indent);
     return a;
 }
 
@@ -97,7 +97,7 @@ int WpBulletDialog::presetOf(const WpNumberStyle &style)
     const WpAttributeSet &a = style.attrs;
     for (int i = 1; i < presetCount(); ++i) {
         const Preset &p = kPresets[i];
-        if (a.value(NumberModeAttr) != p.mode || !a.text(NumberTEXTB).isEmpty())
+        if (a.value(NumberMode) != p.mode || !a.text(NumberTEXTB).isEmpty())
             continue;
         if (p.bullet ? a.text(NumberTEXT) == QString(QChar(p.bullet))
                      : a.text(NumberTEXT).isEmpty() && a.text(NumberTEXTA) == QLatin1String(p.after))
@@ -157,8 +157,8 @@ WpBulletDialog::WpBulletDialog(const WpDocument &doc, const WpAttributeSet &curr
             m_initialPreset = 0;
         } else if (const WpNumberStyle *ns = doc.numberStyle(current.value(NumberStyle))) {
             m_initialPreset = presetOf(*ns);
-            indent = ns->attrs.value(NumberIndentAttr, DefaultIndent);
-            startAt = ns->attrs.value(NumberStartAtAttr, 1);
+            indent = ns->attrs.value(NumberINDENT, DefaultIndent);
+            startAt = ns->attrs.value(Number_STARTAT, 1);
         }
     }
     m_indent->setTwips(indent);

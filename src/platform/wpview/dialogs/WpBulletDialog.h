@@ -11,6 +11,7 @@
 // NumberMode values: 1 decimal, 2 upper roman, 3 lower roman, 4 upper letters, 5 lower letters,
 // 6 outline, 7 bullet, 8 circle, 9 square, 10 none.
 #include "platform/wp/WpAttributeSet.h"
+#include "platform/wp/WpAttributes.h"
 #include "platform/wp/WpDocument.h"
 
 #include <QDialog>
@@ -28,18 +29,6 @@ class WpBulletDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum NumberMode : int {
-        NumDecimal = 1,
-        NumUpperRoman,
-        NumLowerRoman,
-        NumUpperLetter,
-        NumLowerLetter,
-        NumOutline,
-        NumBullet,
-        NumCircle,
-        NumSquare,
-        NumNone,
-    };
     static constexpr int DefaultIndent = 357; // 0,63 cm
 
     WpBulletDialog(const WpDocument &doc, const WpAttributeSet &current, QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 //
 // Lengths are twips (1/1440 inch); the dialogs show centimetres or points with a German decimal comma.
 #include "platform/wp/WpAttributeSet.h"
+#include "platform/wp/WpAttributes.h"
 
 #include <QColor>
 #include <QString>
@@ -23,18 +24,6 @@ namespace dialogs {
 // "none" (no background or shading).
 constexpr quint32 ColorAutomatic = 0x20000000;
 constexpr quint32 ColorNone = 0x1FFFFFFF;
-
-// Attribute numbers the dialogs use that have no name in WpAttributes.h.
-constexpr int NumberModeAttr = 33;
-constexpr int NumberStartAtAttr = 37;
-constexpr int NumberIndentAttr = 44;
-constexpr int PaddingLeftAttr = 24;
-constexpr int PaddingRightAttr = 25;
-constexpr int PaddingTopAttr = 26;
-constexpr int PaddingBottomAttr = 27;
-constexpr int BorderTypeLeftAttr = 60;  // 60..63: left, top, right, bottom
-constexpr int BorderWidthLeftAttr = 66; // 66..69
-constexpr int BorderColorLeftAttr = 72; // 72..75
 
 double twipsToCm(int twips);
 int cmToTwips(double cm);
