@@ -1,5 +1,6 @@
 #include "platform/wp/WpEditor.h"
 
+#include "platform/wp/WpAttrChain.h"
 #include "platform/wp/WpAttributes.h"
 
 #include <QHash>
@@ -706,13 +707,7 @@ bool WpEditor::replaceObjectText(const WpPosition &object, const QString &text)
 
 std::vector<const WpAttributeSet *> WpEditor::styleChain(const WpParagraph &p) const
 {
-    std::vector<const WpAttributeSet *> chain;
-    for (int s = p.style, guard = 0; s >= 0 && size_t(s) < m_doc->styles.size() && guard < 32; ++guard) {
-        chain.insert(chain.begin(), &m_doc->styles[size_t(s)].attrs);
-        s = m_doc->styles[size_t(s)].base;
-    }
-    chain.push_back(&p.attrs);
-    return chain;
+    return WpAttrChain(*m_doc, p).baseFirst();
 }
 
 WpAttributeSet WpEditor::effectiveCharAttributes(const WpParagraph &p, int charAttr) const

@@ -1,6 +1,7 @@
 #include "platform/wpview/WpRtfWriter.h"
 
 #include "core/KVCodec.h"
+#include "platform/wp/WpAttrChain.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpTextConverter.h"
 
@@ -22,45 +23,7 @@ constexpr quint32 MergedAbove = 512;
 constexpr int PaddingAll = 91;
 
 // Attribute lookup along a paragraph's own attributes, then its style and the style's bases.
-class Chain
-{
-public:
-    Chain(const WpDocument &doc, const WpParagraph &p)
-    {
-        m_sets.push_back(&p.attrs);
-        int s = p.style;
-        for (int guard = 0; s >= 0 && size_t(s) < doc.styles.size() && guard < 32; ++guard) {
-            m_sets.push_back(&doc.styles[size_t(s)].attrs);
-            s = doc.styles[size_t(s)].base;
-        }
-    }
-    explicit Chain(std::vector<const WpAttributeSet *> sets) : m_sets(std::move(sets)) {}
-    bool has(int attr) const
-    {
-        for (const auto *s : m_sets)
-            if (s->has(attr))
-                return true;
-        return false;
-    }
-    qint32 value(int attr, qint32 fallback = 0) const
-    {
-        for (const auto *s : m_sets)
-            if (s->has(attr))
-                return s->value(attr);
-        return fallback;
-    }
-    const std::vector<WpTabStop> *tabs() const
-    {
-        for (const auto *s : m_sets)
-            if (!s->tabs().empty())
-                return &s->tabs();
-        return nullptr;
-    }
-    std::vector<const WpAttributeSet *> baseFirst() const { return {m_sets.rbegin(), m_sets.rend()}; }
-
-private:
-    std::vector<const WpAttributeSet *> m_sets;
-};
+using Chain = WpAttrChain;
 
 struct CharFormat
 {

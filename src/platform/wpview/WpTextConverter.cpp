@@ -1,5 +1,7 @@
 #include "platform/wpview/WpTextConverter.h"
 
+#include "platform/wp/WpAttrChain.h"
+
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpLayoutDevice.h"
 #include "platform/wpview/WpPageFieldHandler.h"
@@ -31,52 +33,7 @@ constexpr int DefaultBorderWidth = 15;
 constexpr double U = 96.0 / 1440.0;
 
 // Attribute lookup of a paragraph: its own attributes first, then its style and the style's bases.
-class AttrChain
-{
-public:
-    AttrChain(const WpDocument &doc, const WpParagraph &p)
-    {
-        m_sets.push_back(&p.attrs);
-        int s = p.style;
-        for (int guard = 0; s >= 0 && size_t(s) < doc.styles.size() && guard < 32; ++guard) {
-            m_sets.push_back(&doc.styles[size_t(s)].attrs);
-            s = doc.styles[size_t(s)].base;
-        }
-    }
-    bool has(int attr) const
-    {
-        for (const auto *s : m_sets)
-            if (s->has(attr))
-                return true;
-        return false;
-    }
-    qint32 value(int attr, qint32 fallback = 0) const
-    {
-        for (const auto *s : m_sets)
-            if (s->has(attr))
-                return s->value(attr);
-        return fallback;
-    }
-    QString text(int attr) const
-    {
-        for (const auto *s : m_sets)
-            if (s->has(attr))
-                return s->text(attr);
-        return {};
-    }
-    const std::vector<WpTabStop> *tabs() const
-    {
-        for (const auto *s : m_sets)
-            if (!s->tabs().empty())
-                return &s->tabs();
-        return nullptr;
-    }
-    // Sets from the most basic to the paragraph's own.
-    std::vector<const WpAttributeSet *> baseFirst() const { return {m_sets.rbegin(), m_sets.rend()}; }
-
-private:
-    std::vector<const WpAttributeSet *> m_sets;
-};
+using AttrChain = WpAttrChain;
 
 void applyStyleBits(int mask, int on, QTextCharFormat &f)
 {
