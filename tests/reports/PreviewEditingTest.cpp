@@ -109,13 +109,7 @@ TEST(PreviewEditing, ChosenSelectionTextIsOneUndoStep)
     TfrmPreviewZeugnis preview;
     preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Text.zoz")), &doc);
     WpRichText &v = preview.document();
-    WpHit hit;
-    for (int y = 0; y < 16838 && !hit.valid; y += 60)
-        for (int x = 1134; x < 10772 && !hit.valid; x += 60) {
-            const WpHit h = v.hitTest(0, QPointF(x, y));
-            if (h.valid && h.anchor.object() && h.anchor.object()->type == wpobjHyperlink)
-                hit = h;
-        }
+    const WpHit hit = findSelectionText(v);
     ASSERT_TRUE(hit.valid);
     const QString before = v.plainText();
     preview.textObjectPressed(hit);

@@ -109,4 +109,15 @@ QString pdfText(const QString &pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+kv::wp::WpHit findSelectionText(kv::wp::WpRichText &view)
+{
+    for (int y = 0; y < 16838; y += 60)
+        for (int x = 1134; x < 10772; x += 60) {
+            const kv::wp::WpHit h = view.hitTest(0, QPointF(x, y));
+            if (h.valid && h.anchor.object() && h.anchor.object()->type == kv::wp::wpobjHyperlink)
+                return h;
+        }
+    return {};
+}
+
 } // namespace reporttest

@@ -2,6 +2,7 @@
 // A class of three pupils with the subject, text and absence columns the pattern forms use, and small
 // helpers around the pattern forms and the PDF tools.
 #include "core/GradeDocument.h"
+#include "platform/wpview/WpRichText.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,5 +20,7 @@ QString run(const QString &program, const QStringList &arguments);
 int pdfPages(const QString &pdf);
 QString pdfText(const QString &pdf);
 QString pdfTitle(const QString &pdf);
+// The first selection text (hyperlink) on page 1, found by hit testing where it is drawn; invalid when none.
+kv::wp::WpHit findSelectionText(kv::wp::WpRichText &view);
 
 } // namespace reporttest

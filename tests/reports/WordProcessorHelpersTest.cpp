@@ -160,13 +160,7 @@ TEST(WordProcessorHelpers, PreviewTogglesCheckBoxesAndTakesSelectionTexts)
     // the selection text: found on its page by hit testing where it is drawn
     auto links = v.document().textObjects(wpobjHyperlink);
     ASSERT_FALSE(links.empty());
-    WpHit hit;
-    for (int y = 0; y < 16838 && !hit.valid; y += 60)
-        for (int x = 1134; x < 10772 && !hit.valid; x += 60) {
-            const WpHit h = v.hitTest(0, QPointF(x, y));
-            if (h.valid && h.anchor.object() && h.anchor.object()->type == wpobjHyperlink)
-                hit = h;
-        }
+    const WpHit hit = findSelectionText(v);
     ASSERT_TRUE(hit.valid);
     preview.textObjectPressed(hit);
     preview.SelectionItemClick(QStringLiteral("wird nicht versetzt"));
