@@ -2,6 +2,7 @@
 // cell, header, a later page), moves by character, word, line and document, and selection rectangles.
 #include "EditTestSupport.h"
 
+#include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpLayoutCaret.h"
 #include "platform/wpview/WpRichText.h"
 
@@ -73,6 +74,36 @@ TEST(WpLayoutCaret, PositionsComeBackFromTheirRectangles)
     pages.setDocument(document(many));
     ASSERT_GE(pages.pageCount(), 2);
     expectRoundTrips(pages, at(119, 0), 10, pages.pageCount() - 1);
+
+    // an indented paragraph: the caret stands at the indented text
+    WpRichText indented;
+    WpDocument in = document({"Eingerückt"});
+    in.body[0].attrs.set(IndentLeft, 1440);
+    indented.setDocument(in);
+    expectRoundTrips(indented, at(0, 0), 10, 0);
+    EXPECT_GE(WpLayoutCaret(indented.layout(), indented.document()).caretRect(at(0, 0)).rect.left(), 2800.0);
+
+    // a paragraph whose line no longer fits at the foot of a page starts the next page, and so does its caret
+    for (int filler = 40; filler < 70; ++filler) {
+        QStringList lines;
+        for (int i = 0; i < filler; ++i)
+            lines << QStringLiteral("Zeile %1").arg(i);
+        lines << QStringLiteral("Letzte");
+        WpRichText rt2;
+        rt2.setDocument(document(lines));
+        if (rt2.pageCount() < 2)
+            continue;
+        const WpLayoutCaret c2(rt2.layout(), rt2.document());
+        const WpPageRect last = c2.caretRect(at(filler, 0));
+        const WpPageRect before = c2.caretRect(at(filler - 1, 0));
+        if (last.page == before.page)
+            continue;
+        // the first paragraph of page 2 sits below its top margin, not at the foot of page 1
+        EXPECT_EQ(last.page, 1);
+        EXPECT_LT(last.rect.top(), 3000.0);
+        expectRoundTrips(rt2, at(filler, 0), 6, 1);
+        break;
+    }
 }
 
 TEST(WpLayoutCaret, Moves)

@@ -174,7 +174,8 @@ QRectF WpLayoutCaret::docCaretRect(const QTextBlock &block, int offset) const
     QTextLayout *tl = block.layout();
     if (!tl || tl->lineCount() == 0)
         return QRectF(br.left(), br.top(), 0, qMax(1.0, br.height()));
-    const QPointF origin = br.topLeft() - tl->boundingRect().topLeft();
+    // the layout's place; its lines keep their own offsets (indents, a line moved on to the next page)
+    const QPointF origin = br.topLeft();
     QTextLine line = tl->lineForTextPosition(offset);
     if (!line.isValid())
         line = tl->lineAt(offset <= 0 ? 0 : tl->lineCount() - 1);
@@ -255,7 +256,7 @@ std::vector<WpPageRect> WpLayoutCaret::selectionRects(const WpPosition &from, co
             const int e = last ? jb : textLength(block);
             QAbstractTextDocumentLayout *dl = block.document()->documentLayout();
             const QRectF br = dl->blockBoundingRect(block);
-            const QPointF origin = br.topLeft() - tl->boundingRect().topLeft();
+            const QPointF origin = br.topLeft();
             for (int i = 0; i < tl->lineCount(); ++i) {
                 const QTextLine line = tl->lineAt(i);
                 const int ls = line.textStart(), le = ls + line.textLength();
