@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextTable>
 
 namespace kv::wp {
 
@@ -176,12 +177,60 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         setup.topSpacer = qMax(0.0, topFirst - topOther);
         s.body = converter.convert(-1, document.body, r.from, r.to, setup);
         QTextDocument *d = s.body.doc.get();
+        keepWithNext(*d);
         s.pages = qMax(1, d->pageCount());
         s.firstPage = page;
         for (int k = 0; k < s.pages; ++k)
             m_pages.push_back({int(m_sections.size()), k});
         page += s.pages;
         m_sections.push_back(std::move(s));
+    }
+}
+
+void WpPageLayout::keepWithNext(QTextDocument &doc)
+{
+    const double pageHeight = doc.pageSize().height();
+    if (pageHeight <= 0)
+        return;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    auto keeps = [](const QTextBlock &b) {
+        return b.blockFormat().boolProperty(WpTextConverter::KeepWithNextProperty) && !QTextCursor(b).currentTable();
+    };
+    // page of a block's first or last line
+    auto pageOf = [&](const QTextBlock &b, bool lastLine) {
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout *tl = b.layout();
+        double y = r.top();
+        if (tl && tl->lineCount() > 0)
+            y += tl->lineAt(lastLine ? tl->lineCount() - 1 : 0).y();
+        return int(y / pageHeight);
+    };
+    // Each move pushes what follows down and may part another pair: a few passes at most.
+    for (int pass = 0; pass < 16; ++pass) {
+        (void)doc.pageCount(); // the whole document laid out, not only its start
+        bool moved = false;
+        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
+            const QTextBlock next = b.next();
+            if (!keeps(b) || !next.isValid())
+                continue;
+            const int page = pageOf(b, true);
+            if (pageOf(next, false) <= page)
+                continue;
+            // the run of such paragraphs on this page moves along with it
+            QTextBlock first = b;
+            while (first.previous().isValid() && keeps(first.previous()) && pageOf(first.previous(), false) == page)
+                first = first.previous();
+            // a run that starts its page cannot go anywhere better
+            if (!first.previous().isValid() || pageOf(first.previous(), true) < page ||
+                (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                continue;
+            QTextBlockFormat f = first.blockFormat();
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(first).setBlockFormat(f);
+            moved = true;
+        }
+        if (!moved)
+            break;
     }
 }
 

@@ -110,6 +110,8 @@ void WpRichText::ensureLayout()
     WpTextConverter::Options opt;
     opt.showFieldMarkers = showFieldMarkers;
     opt.textObjectText = onTextObjectText;
+    opt.keepTogether = !ignoreKeep;
+    opt.keepWithNext = !ignoreKeepN;
     m_layout.build(m_doc, opt);
     m_dirty = false;
     ++m_layoutGeneration;

@@ -365,8 +365,10 @@ struct WpTextConverter::Context
         }
         if (p.mode & WpParagraph::PageBreakBefore)
             b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        if (a.value(ParKeep) != 0)
+        if (opt.keepTogether && a.value(ParKeep) != 0)
             b.setNonBreakableLines(true);
+        if (opt.keepWithNext && a.value(ParKeepN) != 0)
+            b.setProperty(KeepWithNextProperty, true);
         return b;
     }
 

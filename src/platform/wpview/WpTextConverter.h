@@ -127,6 +127,7 @@ public:
         LineThicknessProperty,                               // horizontal line: thickness of the stroke in twips
         LineColorProperty,                                   // horizontal line: colour of the stroke
         BoxTableProperty, // table format of a one-cell table that boxes bordered paragraphs
+        KeepWithNextProperty, // block format: the paragraph stays on the page of the next one
     };
     static constexpr int PageFieldObject = QTextFormat::UserObject + 1;
     static constexpr int HorizontalLineObject = QTextFormat::UserObject + 2;
@@ -137,6 +138,8 @@ public:
         // Text of a text object (type 7); the default gives check boxes their glyph.
         std::function<QString(const WpTextObject &)> textObjectText;
         QObject *pageFieldHandler = nullptr; // draws "PAGE" and "NUMPAGES"
+        bool keepTogether = true; // paragraphs with ParKeep keep their lines on one page
+        bool keepWithNext = true; // paragraphs with ParKeepN stay on the page of the next paragraph
     };
 
     WpTextConverter(WpDocument &document, const Options &options);
