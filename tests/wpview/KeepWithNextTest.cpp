@@ -1,6 +1,6 @@
 // A heading that is to stay with the following paragraph moves to that paragraph's page instead of ending
 // a page on its own; the view's option can switch this off, and a run of such paragraphs that already starts
-// its page stays where it is.
+// its page stays where it is. With widow and orphan control a paragraph leaves no single line alone on a page.
 #include "WpViewTestSupport.h"
 
 #include "platform/wp/WpAttributes.h"
@@ -70,4 +70,33 @@ TEST(KeepWithNext, ParagraphsThatAllKeepWithTheNextStillEnd)
     view.setDocument(doc);
     EXPECT_GE(view.pageCount(), 3);
     EXPECT_EQ(pageOfParagraph(view, 0), 0);
+}
+
+TEST(WidowOrphanControl, ALonelyFirstLineTakesItsParagraphToTheNextPage)
+{
+    const QString words = QStringLiteral("Wort ").repeated(120);
+    for (int filler = 35; filler < 70; ++filler) {
+        WpDocument doc;
+        for (int i = 0; i < filler; ++i)
+            doc.body.push_back(wptest::para(QStringLiteral("Zeile %1").arg(i)));
+        doc.body.push_back(wptest::para(words));
+        WpRichText view;
+        view.setDocument(doc);
+        const WpLayoutCaret caret(view.layout(), view.document());
+        const WpPageRect start = caret.caretRect(WpPosition{-1, {filler}, 0});
+        // the start of the paragraph's second line
+        int second = 1;
+        while (second < words.size() &&
+               caret.caretRect(WpPosition{-1, {filler}, second}).rect.top() == start.rect.top() &&
+               caret.caretRect(WpPosition{-1, {filler}, second}).page == start.page)
+            ++second;
+        if (start.page != 0 || caret.caretRect(WpPosition{-1, {filler}, second}).page != 1)
+            continue; // not a lonely first line
+        view.orphanControl = true;
+        view.reformat();
+        EXPECT_EQ(pageOfParagraph(view, filler), 1);
+        EXPECT_EQ(pageOfParagraph(view, filler - 1), 0);
+        return;
+    }
+    FAIL() << "no filler gave a lonely first line";
 }

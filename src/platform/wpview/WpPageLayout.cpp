@@ -177,7 +177,7 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         setup.topSpacer = qMax(0.0, topFirst - topOther);
         s.body = converter.convert(-1, document.body, r.from, r.to, setup);
         QTextDocument *d = s.body.doc.get();
-        keepWithNext(*d);
+        applyPageRules(*d, opt.widowOrphanControl);
         s.pages = qMax(1, d->pageCount());
         s.firstPage = page;
         for (int k = 0; k < s.pages; ++k)
@@ -187,47 +187,62 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
     }
 }
 
-void WpPageLayout::keepWithNext(QTextDocument &doc)
+void WpPageLayout::applyPageRules(QTextDocument &doc, bool widowOrphanControl)
 {
     const double pageHeight = doc.pageSize().height();
     if (pageHeight <= 0)
         return;
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    auto keeps = [](const QTextBlock &b) {
-        return b.blockFormat().boolProperty(WpTextConverter::KeepWithNextProperty) && !QTextCursor(b).currentTable();
+    auto inTable = [](const QTextBlock &b) { return QTextCursor(b).currentTable() != nullptr; };
+    auto keeps = [&](const QTextBlock &b) {
+        return b.blockFormat().boolProperty(WpTextConverter::KeepWithNextProperty) && !inTable(b);
     };
-    // page of a block's first or last line
-    auto pageOf = [&](const QTextBlock &b, bool lastLine) {
+    // page of one line of a block (-1: the last)
+    auto pageOf = [&](const QTextBlock &b, int line) {
         const QRectF r = layout->blockBoundingRect(b);
         const QTextLayout *tl = b.layout();
         double y = r.top();
         if (tl && tl->lineCount() > 0)
-            y += tl->lineAt(lastLine ? tl->lineCount() - 1 : 0).y();
+            y += tl->lineAt(line < 0 || line >= tl->lineCount() ? tl->lineCount() - 1 : line).y();
         return int(y / pageHeight);
     };
-    // Each move pushes what follows down and may part another pair: a few passes at most.
+    // Moves `first` to the next page unless it already starts its page; true when it moved.
+    auto moveToNextPage = [&](const QTextBlock &first, int page) {
+        if (!first.previous().isValid() || pageOf(first.previous(), -1) < page ||
+            (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            return false;
+        QTextBlockFormat f = first.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).setBlockFormat(f);
+        return true;
+    };
+    // Each move pushes what follows down and may part another paragraph: a few passes at most.
     for (int pass = 0; pass < 16; ++pass) {
         (void)doc.pageCount(); // the whole document laid out, not only its start
         bool moved = false;
         for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
+            // a single line of a paragraph alone at the foot or at the top of a page: the paragraph moves on
+            if (widowOrphanControl && !inTable(b) && b.layout() && b.layout()->lineCount() >= 2) {
+                const int lines = b.layout()->lineCount();
+                const int firstPage = pageOf(b, 0), lastPage = pageOf(b, -1);
+                if (firstPage < lastPage && (pageOf(b, 1) > firstPage || pageOf(b, lines - 2) < lastPage) &&
+                    moveToNextPage(b, firstPage)) {
+                    moved = true;
+                    continue;
+                }
+            }
+            // a paragraph that is to stay with the next one, with the run of such paragraphs before it on its
+            // page, moves to the next one's page
             const QTextBlock next = b.next();
             if (!keeps(b) || !next.isValid())
                 continue;
-            const int page = pageOf(b, true);
-            if (pageOf(next, false) <= page)
+            const int page = pageOf(b, -1);
+            if (pageOf(next, 0) <= page)
                 continue;
-            // the run of such paragraphs on this page moves along with it
             QTextBlock first = b;
-            while (first.previous().isValid() && keeps(first.previous()) && pageOf(first.previous(), false) == page)
+            while (first.previous().isValid() && keeps(first.previous()) && pageOf(first.previous(), 0) == page)
                 first = first.previous();
-            // a run that starts its page cannot go anywhere better
-            if (!first.previous().isValid() || pageOf(first.previous(), true) < page ||
-                (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                continue;
-            QTextBlockFormat f = first.blockFormat();
-            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(first).setBlockFormat(f);
-            moved = true;
+            moved = moveToNextPage(first, page);
         }
         if (!moved)
             break;

@@ -66,8 +66,9 @@ private:
         double height = 0;
         WpConvertedPart part;
     };
-    // Moves paragraphs that are to stay with the next one onto the next one's page.
-    static void keepWithNext(QTextDocument &doc);
+    // Moves paragraphs that are to stay with the next one onto the next one's page, and (with widow and
+    // orphan control) paragraphs that would leave a single line alone at the foot or top of a page.
+    static void applyPageRules(QTextDocument &doc, bool widowOrphanControl);
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
     void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;

@@ -112,6 +112,7 @@ void WpRichText::ensureLayout()
     opt.textObjectText = onTextObjectText;
     opt.keepTogether = !ignoreKeep;
     opt.keepWithNext = !ignoreKeepN;
+    opt.widowOrphanControl = widowControl || orphanControl;
     m_layout.build(m_doc, opt);
     m_dirty = false;
     ++m_layoutGeneration;

@@ -126,7 +126,7 @@ public:
         LineWidthProperty,                                   // horizontal line: width of the object in twips
         LineThicknessProperty,                               // horizontal line: thickness of the stroke in twips
         LineColorProperty,                                   // horizontal line: colour of the stroke
-        BoxTableProperty, // table format of a one-cell table that boxes bordered paragraphs
+        BoxTableProperty,     // table format of a one-cell table that boxes bordered paragraphs
         KeepWithNextProperty, // block format: the paragraph stays on the page of the next one
     };
     static constexpr int PageFieldObject = QTextFormat::UserObject + 1;
@@ -138,8 +138,9 @@ public:
         // Text of a text object (type 7); the default gives check boxes their glyph.
         std::function<QString(const WpTextObject &)> textObjectText;
         QObject *pageFieldHandler = nullptr; // draws "PAGE" and "NUMPAGES"
-        bool keepTogether = true; // paragraphs with ParKeep keep their lines on one page
-        bool keepWithNext = true; // paragraphs with ParKeepN stay on the page of the next paragraph
+        bool keepTogether = true;            // paragraphs with ParKeep keep their lines on one page
+        bool keepWithNext = true;            // paragraphs with ParKeepN stay on the page of the next paragraph
+        bool widowOrphanControl = false;     // no single line of a paragraph alone on a page (used by the pagination)
     };
 
     WpTextConverter(WpDocument &document, const Options &options);
