@@ -90,6 +90,51 @@ QString PathJoin(const QString &folder, const QString &name)
     return f + QLatin1Char('/') + n;
 }
 
+bool StoredPathParts(const QString &stored, QStringList *parts)
+{
+    QString rel = stored.trimmed();
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || (rel.size() >= 2 && rel.at(1) == QLatin1Char(':')))
+        return false;
+    QStringList out;
+    for (const QString &part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return false;
+        if (part != QLatin1String("."))
+            out << part;
+    }
+    if (out.isEmpty())
+        return false;
+    *parts = out;
+    return true;
+}
+
+QString LookUpWithoutCase(const QString &base, const QStringList &parts, bool *allFound)
+{
+    QString current = base;
+    bool found = !base.isEmpty();
+    for (const QString &part : parts) {
+        QString name = part;
+        if (found) {
+            const QDir dir(current);
+            if (!dir.exists(part)) {
+                found = false;
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+                for (const QString &entry : entries)
+                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                        name = entry;
+                        found = true;
+                        break;
+                    }
+            }
+        }
+        current = current.isEmpty() ? name : PathJoin(current, name);
+    }
+    if (allFound)
+        *allFound = found;
+    return current;
+}
+
 void RegisterOwnFolder(const QString &folder)
 {
     if (!folder.isEmpty())

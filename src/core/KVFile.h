@@ -20,6 +20,12 @@ QString TempFolder(); // with separator
 QString WithBackslash(const QString &path);
 QString ParentFolder(const QString &path);
 QString PathJoin(const QString &folder, const QString &name);
+// Stored relative paths (a form, a background picture): "\" and "/" separate, empty and "." parts vanish.
+// False for a path that must not be followed (empty, absolute, a drive letter, ".." anywhere).
+bool StoredPathParts(const QString &stored, QStringList *parts);
+// The parts looked up below `base` one by one, each without regard to case where the exact name is missing;
+// from the first part not found on, the rest is kept as written (*allFound false then).
+QString LookUpWithoutCase(const QString &base, const QStringList &parts, bool *allFound = nullptr);
 
 // Creates the folder and all missing folders above it; true when it exists afterwards.
 bool ForceFolder(const QString &path);

@@ -1,5 +1,7 @@
 #include "gradefile/XmlGradeFile.h"
 
+#include "core/KVFile.h"
+
 #include "core/CellValue.h"
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
@@ -457,35 +459,10 @@ QString XmlGradeFile::FormPathFromStored(const QString &stored, const QString &f
 {
     // No class form stays no class form (not the forms folder itself). A path that is absolute or climbs
     // out with ".." counts as missing; each part is looked up without regard to case.
-    QString rel = stored.trimmed();
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || (rel.size() >= 2 && rel.at(1) == QLatin1Char(':')))
+    QStringList parts;
+    if (!StoredPathParts(stored, &parts))
         return QString();
-    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.contains(QLatin1String("..")))
-        return QString();
-    QString folder = formsDir;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    QStringList found;
-    bool lookUp = !folder.isEmpty();
-    for (const QString &part : parts) {
-        QString name = part;
-        const QDir dir(folder + found.join(QLatin1Char('/')));
-        if (lookUp && !dir.exists(part)) {
-            lookUp = false;
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    name = entry;
-                    lookUp = true;
-                    break;
-                }
-            }
-        }
-        found.append(name);
-    }
-    return folder + found.join(QLatin1Char('/'));
+    return LookUpWithoutCase(formsDir, parts);
 }
 
 XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,

@@ -241,3 +241,40 @@ TEST(FileHelpers, MailArgumentsAndMissingMailProgram)
         EXPECT_EQ(ui.asked().first().icon, DialogIcon::Error);
     }
 }
+
+TEST(FileHelpers, StoredRelativePathsAreSplitAndLookedUpWithoutCase)
+{
+    const struct
+    {
+        const char *stored;
+        bool ok;
+        QStringList parts;
+    } cases[] = {
+        {"Zeugnis NI\\GS.zoz", true, {"Zeugnis NI", "GS.zoz"}},
+        {" ./Eigene//Form.zoz ", true, {"Eigene", "Form.zoz"}},
+        {"", false, {}},
+        {"/etc/passwd", false, {}},
+        {"C:\\Formulare\\a.zoz", false, {}},
+        {"Eigene\\..\\..\\a.zoz", false, {}},
+        {".", false, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList parts;
+        EXPECT_EQ(kv::StoredPathParts(QString::fromUtf8(c.stored), &parts), c.ok) << c.stored;
+        if (c.ok) {
+            EXPECT_EQ(parts, c.parts) << c.stored;
+        }
+    }
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Zeugnis NI"));
+    QFile f(dir.filePath(QStringLiteral("Zeugnis NI/GS.zoz")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool all = false;
+    EXPECT_EQ(kv::LookUpWithoutCase(dir.path(), {"zeugnis ni", "gs.ZOZ"}, &all), dir.filePath("Zeugnis NI/GS.zoz"));
+    EXPECT_TRUE(all);
+    EXPECT_EQ(kv::LookUpWithoutCase(dir.path(), {"zeugnis ni", "fehlt.zoz"}, &all),
+              dir.filePath("Zeugnis NI/fehlt.zoz"));
+    EXPECT_FALSE(all);
+}
