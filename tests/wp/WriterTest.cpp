@@ -340,3 +340,16 @@ TEST(WpWriter, ImageObjectStreamAndLines)
     EXPECT_EQ(TWPTOOLSWriter::save(read), out);
     EXPECT_FALSE(TWPTOOLSWriter::save(doc, "WPTOOLS-noimages").contains("txtobj"));
 }
+
+TEST(WpWriter, StandardFontWithoutAWritableNameGetsTheDefault)
+{
+    // a name the format cannot quote (apostrophes only) counts as none, so the text reads back unchanged
+    for (const char *name : {"", "'", "''"}) {
+        WpDocument doc;
+        doc.standardFont.setText(CharFont, QString::fromUtf8(name));
+        doc.standardFont.set(CharFontSize, 1200);
+        const QByteArray first = TWPTOOLSWriter::save(doc);
+        EXPECT_TRUE(first.contains("<StandardFont wpcss=\"CharFont:'Arial';CharFontSize:1200;\"/>")) << name;
+        EXPECT_EQ(TWPTOOLSWriter::save(readDoc(first)), first) << name;
+    }
+}

@@ -1,6 +1,8 @@
 // Reading RTF into the native model: formatting, tables, pictures, fields, headers, code pages and
 // damaged input.
 #include "TestSupport.h"
+#include "platform/wp/TWPTOOLSReader.h"
+#include "platform/wp/TWPTOOLSWriter.h"
 #include "platform/wp/WpAttributes.h"
 #include "platform/wpview/WpForeignImport.h"
 #include "platform/wpview/WpPictureCache.h"
@@ -331,6 +333,23 @@ TEST(WpRtfReader, DamagedInputNeverFails)
     WpRichText view;
     ASSERT_TRUE(view.loadFromBytes("\xEF\xBB\xBF  {\\rtf1 {\\b fett}}"));
     EXPECT_TRUE(styled(view.document().charAttr(view.document().body[0].chars[0].charAttr), afsBold));
+}
+
+TEST(WpRtfReader, FontNamesKeepOnlyWhatTheNativeFormatCanHold)
+{
+    // control characters and quotes leave the name, so the document writes and reads back unchanged
+    for (const QByteArray &table :
+         {QByteArray("{\\f0 Ari\"Al;}"), QByteArray("{\\f0 Ari\x01Al\x7f;}"), QByteArray("{\\f0 ';}")}) {
+        const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl" + table + "}\\f0\\fs24 Text}";
+        const WpDocument doc = readOk(rtf);
+        const QString font = doc.standardFont.text(CharFont);
+        EXPECT_FALSE(font.contains(QLatin1Char('"')) || font.contains(QLatin1Char('\'')) || font.contains(QChar(1)))
+            << table.constData();
+        const QByteArray first = TWPTOOLSWriter::save(doc);
+        WpDocument again;
+        ASSERT_TRUE(TWPTOOLSReader::load(first, &again));
+        EXPECT_EQ(TWPTOOLSWriter::save(again), first) << table.constData();
+    }
 }
 
 TEST(WpRtfReader, ImportedPageRendersTextTableAndPicture)

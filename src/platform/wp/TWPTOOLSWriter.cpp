@@ -164,7 +164,8 @@ void TWPTOOLSWriter::writeHead()
     if (!m_opt.noDefaultFont) {
         // Font and size are filled in at their place in the number order, so the line reads back unchanged.
         WpAttributeSet font = doc.standardFont;
-        if (font.text(CharFont).isEmpty())
+        // a name of apostrophes only cannot be written, so it counts as none
+        if (QString(font.text(CharFont)).remove(QLatin1Char('\'')).isEmpty())
             font.setText(CharFont, QStringLiteral("Arial"));
         if (!font.has(CharFontSize) || font.value(CharFontSize) == 0)
             font.set(CharFontSize, 1100);

@@ -469,7 +469,9 @@ void Parser::putChar(char16_t c)
             m_fontName.clear();
             m_fontPending = false;
         } else if (m_fontName.size() < 256) {
-            m_fontName.append(QChar(c));
+            // control characters and quotes cannot stand in a font name of the native format
+            if (QChar(c).isPrint() && c != '"' && c != '\'')
+                m_fontName.append(QChar(c));
             m_fontPending = true;
         }
         break;
