@@ -294,25 +294,22 @@ void WpEditor::recordUndo()
 
 bool WpEditor::undo()
 {
-    if (!m_doc || m_undo.empty())
-        return false;
-    m_redo.push_back({*m_doc, m_anchor, m_caret});
-    Snapshot s = std::move(m_undo.back());
-    m_undo.pop_back();
-    *m_doc = std::move(s.doc);
-    m_anchor = normalized(s.anchor);
-    m_caret = normalized(s.caret);
-    m_typingAttr.reset();
-    return true;
+    return step(m_undo, m_redo);
 }
 
 bool WpEditor::redo()
 {
-    if (!m_doc || m_redo.empty())
+    return step(m_redo, m_undo);
+}
+
+// Takes the document back to the newest snapshot of `from`; the present state goes onto `to`.
+bool WpEditor::step(std::deque<Snapshot> &from, std::deque<Snapshot> &to)
+{
+    if (!m_doc || from.empty())
         return false;
-    m_undo.push_back({*m_doc, m_anchor, m_caret});
-    Snapshot s = std::move(m_redo.back());
-    m_redo.pop_back();
+    to.push_back({*m_doc, m_anchor, m_caret});
+    Snapshot s = std::move(from.back());
+    from.pop_back();
     *m_doc = std::move(s.doc);
     m_anchor = normalized(s.anchor);
     m_caret = normalized(s.caret);

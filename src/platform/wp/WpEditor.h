@@ -144,6 +144,7 @@ private:
     WpAttributeSet effectiveCharAttributes(const WpParagraph &p, int charAttr) const;
 
     void commit(Snapshot &&before);
+    bool step(std::deque<Snapshot> &from, std::deque<Snapshot> &to);
     bool canReplaceSelection() const;
     bool doDeleteRange(const WpPosition &a, const WpPosition &b);
     bool deleteBeside(bool forward);
