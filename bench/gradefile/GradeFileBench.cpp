@@ -2,7 +2,7 @@
 // format. Formats are reached through the format table by extension; add an extension to kFormats to measure it.
 #include "../common/BenchClass.h"
 #include "core/GradeDocument.h"
-#include "gradefile/GradeFileCommands.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridGradeFile.h"
 

@@ -4,7 +4,7 @@
 #include "../common/BenchClass.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
-#include "gradefile/GradeFileCommands.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "gradefile/GradeFileFormats.h"
 #include "mainwindow/fmain.h"
 

@@ -1,7 +1,7 @@
 // Reading and writing RTF documents of growing length (formatted paragraphs, fields, bookmarks, tables
 // and a small picture), so that a cost that grows faster than the text shows in the time per paragraph.
-#include "platform/wpview/WpRtfReader.h"
-#include "platform/wpview/WpRtfWriter.h"
+#include "wp/model/WpRtfReader.h"
+#include "wp/model/WpRtfWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Fuzz target of the native word-processor text reader: any input must load without crashing or
 // hanging, and whatever loaded must write, read back and write again to the same bytes.
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wp/TWPTOOLSWriter.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
 
 #include <cstdint>
 #include <cstdlib>

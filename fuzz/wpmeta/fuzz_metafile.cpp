@@ -1,7 +1,7 @@
 // Fuzz target of the metafile player (WMF and EMF pictures of documents and report backgrounds):
 // any input must load or be refused without crashing, hanging or allocating without bound, and a
 // loaded picture must paint.
-#include "platform/wpview/WpMetafile.h"
+#include "wp/render/WpMetafile.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // Fuzz target of the readers for other document formats (RTF, HTML and plain text) used when a document
 // is loaded with "AUTO": any input must load without crashing or hanging, and the document read must
 // write as native text that reads back to the same native text.
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wp/TWPTOOLSWriter.h"
-#include "platform/wpview/WpForeignImport.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpForeignImport.h"
+#include "wp/render/WpRichText.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,8 @@
 
 #include "core/KVProg.h"
 #include "core/KVStartup.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
+#include "platform/ui/QtUiService.h"
 #include "resources/KVResources.h"
 
 #include "mainwindow/fmain.h"
@@ -20,6 +21,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    kv::InstallQtUi();
     kv::InitResources();
     QCoreApplication::setOrganizationName(QLatin1String(kv::MakerName));
     QCoreApplication::setApplicationName(QStringLiteral("kvx-zensoria"));

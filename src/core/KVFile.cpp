@@ -4,7 +4,7 @@
 #include "platform/system/Shell.h"
 #include "platform/system/StandardFolders.h"
 #include "platform/system/Trash.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QDir>
 #include <QDirIterator>

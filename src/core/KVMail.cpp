@@ -1,7 +1,7 @@
 #include "core/KVMail.h"
 
 #include "platform/system/MailClient.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 namespace kv {
 

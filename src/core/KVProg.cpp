@@ -1,21 +1,18 @@
 #include "core/KVProg.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 #include "core/KVFile.h"
 #include "platform/settings/RegistryStore.h"
 #include "platform/system/DesktopLauncher.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/Shell.h"
 #include "platform/system/VersionInfo.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QWidget>
 
 namespace kv {
 
@@ -31,11 +28,6 @@ QString withSuffix(const QString &programFile, const QString &suffix)
     return WithBackslash(fi.absolutePath()) + name + suffix;
 }
 
-QString placementName(const QWidget *form)
-{
-    const QString n = form->objectName();
-    return n.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : n;
-}
 
 } // namespace
 
@@ -289,45 +281,24 @@ bool CreateProgramShortcut()
     return ok;
 }
 
-void SaveWindowPlacement(QWidget *form, const QString &key)
+std::function<void(const QString &, const QByteArray &)> WindowPlacementWriter(const QString &key)
 {
-    if (!form || Prog().Portable)
-        return;
-    RegistryStore store(key);
-    store.writeBytes(QString(), placementName(form), form->saveGeometry());
-    store.flush();
+    return [key](const QString &name, const QByteArray &geometry) {
+        if (Prog().Portable)
+            return;
+        RegistryStore store(key);
+        store.writeBytes(QString(), name, geometry);
+        store.flush();
+    };
 }
 
-QRect PullOntoScreen(const QRect &window, const QRect &screen)
+std::function<QByteArray(const QString &)> WindowPlacementReader(const QString &key)
 {
-    QRect r = window;
-    const int relLeft = r.left() - screen.left();
-    const int relTop = r.top() - screen.top();
-    if (relLeft < 0 || relLeft > screen.width())
-        r.moveLeft(screen.left());
-    if (relTop < 0 || relTop > screen.height())
-        r.moveTop(screen.top());
-    if (r.width() < 0 || r.width() > screen.width()) {
-        r.moveTopLeft(screen.topLeft());
-        r.setWidth(screen.width());
-    }
-    return r;
-}
-
-void RestoreWindowPlacement(QWidget *form, const QString &key)
-{
-    if (!form || Prog().Portable)
-        return;
-    RegistryStore store(key);
-    const QByteArray geometry = store.readBytes(QString(), placementName(form));
-    if (!geometry.isEmpty())
-        form->restoreGeometry(geometry);
-    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect fixed = PullOntoScreen(form->geometry(), screen->availableGeometry());
-    if (fixed != form->geometry())
-        form->setGeometry(fixed);
+    return [key](const QString &name) {
+        if (Prog().Portable)
+            return QByteArray();
+        return RegistryStore(key).readBytes(QString(), name);
+    };
 }
 
 } // namespace kv

@@ -5,12 +5,13 @@
 // prompt and checks, wait window, about box, shell open, update start, desktop launcher and window placements.
 #include "platform/settings/IniFile.h"
 
+#include <QByteArray>
 #include <QDate>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+#include <functional>
+
 
 namespace kv {
 
@@ -96,11 +97,10 @@ bool HandleUpdateStart(const QStringList &parameters, bool isAdmin);
 void ShowProgramMessage(int code);
 // Desktop launcher of the program with a result dialog.
 bool CreateProgramShortcut();
-// Store and restore a window's placement under key (not in portable mode); the value is named after the
-// window's object name ("frmMain").
-void SaveWindowPlacement(QWidget *form, const QString &key);
-void RestoreWindowPlacement(QWidget *form, const QString &key);
-// Pulls a window rectangle back onto the screen area (left/top outside -> 0, too wide -> full width at 0,0).
-QRect PullOntoScreen(const QRect &window, const QRect &screen);
+// Where window placements are kept: the bytes of one window (named after its object name, "frmMain") under
+// key. In portable use nothing is read or written. The windows use them through SaveWindowPlacement and
+// RestoreWindowPlacement (platform/ui/WindowPlacement.h).
+std::function<void(const QString &name, const QByteArray &geometry)> WindowPlacementWriter(const QString &key);
+std::function<QByteArray(const QString &name)> WindowPlacementReader(const QString &key);
 
 } // namespace kv

@@ -5,7 +5,7 @@
 #include "core/KVProg.h"
 #include "core/KVSettings.h"
 #include "core/Kvdate.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +17,10 @@ QString PlacementKey()
     return Prog().RegKey + QStringLiteral("\\Ansicht");
 }
 
-void MainFormCreateSettings(QWidget *mainWindow, GradeDocument &doc)
+void MainFormCreateSettings(GradeDocument &doc)
 {
     TKVProg &p = Prog();
     p.GradeFileMarker = QStringLiteral("KVX-ZONoten_1");
-    RestoreWindowPlacement(mainWindow, PlacementKey());
     InitProgramDir();
     LoadSettings(doc);
     doc.ZeugniskopfDatei = p.DataDir() + QStringLiteral("Zeugniskopf.skv");
@@ -74,12 +73,11 @@ bool OfferUpdateCheck(const GradeDocument &doc)
     return ui().taskDialog(d) == 100;
 }
 
-void MainFormCloseSettings(QWidget *mainWindow, const GradeDocument &doc)
+void MainFormCloseSettings(const GradeDocument &doc)
 {
     if (!SaveSettings(doc))
         ui().messageBox(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), QString(), ButtonOk,
                         DialogIcon::Error);
-    SaveWindowPlacement(mainWindow, PlacementKey());
 }
 
 void FinalizeProgramEnvironment()

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace kv {
 
 class GradeDocument;
@@ -14,10 +12,10 @@ class GradeDocument;
 // Registry-style key of the stored window placements: Prog().RegKey + "\Ansicht".
 QString PlacementKey();
 
-// Main-window creation, settings part: grade-file marker, placement restore (mainWindow's object name should be
-// "frmMain"), program folder, settings into doc and Prog(), data and forms folders, list templates, and
-// ZeugniskopfDatei = data folder + "Zeugniskopf.skv".
-void MainFormCreateSettings(QWidget *mainWindow, GradeDocument &doc);
+// Main-window creation, settings part: grade-file marker, program folder, settings into doc and Prog(), data
+// and forms folders, list templates, and ZeugniskopfDatei = data folder + "Zeugniskopf.skv". The window
+// restores its placement from PlacementKey() itself.
+void MainFormCreateSettings(GradeDocument &doc);
 // Initial folder of the open and save dialogs: the data folder when it exists, else the documents folder.
 QString InitialDialogFolder();
 // The grade file to open at start: the command-line parameters joined with one blank (a path split by the
@@ -28,8 +26,9 @@ bool UpdateCheckDue(const QDate &last, const QDate &today);
 // When due: stores today as the offer date (settings written at once) and asks; true when the user chose
 // "Ja, Updates suchen" (the caller then opens the updates dialog).
 bool OfferUpdateCheck(const GradeDocument &doc);
-// Main-window close: settings (a failed write of the per-user store is reported), then the window placement.
-void MainFormCloseSettings(QWidget *mainWindow, const GradeDocument &doc);
+// Main-window close: settings (a failed write of the per-user store is reported). The window stores its
+// placement under PlacementKey() itself.
+void MainFormCloseSettings(const GradeDocument &doc);
 // End of the process: the private temporary folder is deleted.
 void FinalizeProgramEnvironment();
 

@@ -1,6 +1,6 @@
 #include "gradefile/GradeFileEnvironment.h"
 
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QCoreApplication>
 #include <QStringList>

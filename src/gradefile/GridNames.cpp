@@ -1,6 +1,6 @@
 #include "gradefile/GridNames.h"
 
-#include "core/WindowsColours.h"
+#include "base/WindowsColours.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "gradefile/GridStreamReader.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "gradefile/GridStreamWriter.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 #include "gradefile/GridNames.h"
 #include "gradefile/GridValue.h"
 

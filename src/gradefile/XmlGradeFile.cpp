@@ -6,7 +6,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
 #include "core/MainWindowHooks.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/GradeDocument.h"
 #include "core/MainWindowHooks.h"
 #include "gradefile/XmlGradeFile.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/SmallDialogs.h"
 
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

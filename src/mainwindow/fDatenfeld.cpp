@@ -2,7 +2,7 @@
 
 #include "core/GradeDocument.h"
 #include "mainwindow/DataDialogFields.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QComboBox>
 #include <QFormLayout>

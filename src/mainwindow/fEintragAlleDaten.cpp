@@ -1,7 +1,7 @@
 #include "mainwindow/fEintragAlleDaten.h"
 
 #include "mainwindow/SmallDialogs.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

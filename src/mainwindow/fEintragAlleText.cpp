@@ -1,7 +1,7 @@
 #include "mainwindow/fEintragAlleText.h"
 
 #include "mainwindow/SmallDialogs.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
 #include "mainwindow/DataDialogFields.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -17,11 +17,12 @@
 #include "mainwindow/fTabelleAnpassen.h"
 #include "mainwindow/fVersetzung.h"
 #include "mainwindow/fZeugnisdaten.h"
-#include "platform/grid/GradeTableSource.h"
+#include "mainwindow/GradeTableSource.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/grid/GridSort.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 #include "reports/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 #include "textmodules/TKVTextbausteine.h"
@@ -452,7 +453,8 @@ void TfrmMain::FormCreate(const QStringList &arguments)
     m_doc.table().clear();
 
     // Marker, window placement, program folder, settings, data and forms folders, report header file.
-    MainFormCreateSettings(this, m_doc);
+    RestoreWindowPlacement(this, WindowPlacementReader(PlacementKey()));
+    MainFormCreateSettings(m_doc);
     Textbausteine().FileName = prog.DataDir() + QStringLiteral("textbausteine.tbs");
     Textbausteine().LoadFromFile();
     m_files.setOpenDialogFolder(InitialDialogFolder());
@@ -538,7 +540,8 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    MainFormCloseSettings(this, m_doc);
+    MainFormCloseSettings(m_doc);
+    SaveWindowPlacement(this, WindowPlacementWriter(PlacementKey()));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -4,7 +4,7 @@
 // the program reach it (table layout, display refresh, report-data dialog, filling a text column).
 #include "core/GradeDocument.h"
 #include "core/MainWindowHooks.h"
-#include "gradefile/GradeFileCommands.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "mainwindow/DataDialogHooks.h"
 
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "reports/KVWPT.h"
 
-#include "platform/ui/UiService.h"
-#include "platform/wp/WpEditor.h"
-#include "platform/wpview/WpTextConverter.h"
+#include "base/UiService.h"
+#include "wp/model/WpEditor.h"
+#include "wp/render/WpTextConverter.h"
 #include "reports/fKVWPTAbsatzkontrolle.h"
 #include "reports/fKVWPTDLGRTFVariableSet.h"
 #include "reports/fKVWPTHyperlink.h"

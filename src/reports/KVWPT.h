@@ -2,7 +2,7 @@
 // Small operations on a word-processor view shared by the report preview, the form editor and the header
 // editor: document variables, merge fields, loading any document as native text, bookmark texts, check-box
 // glyphs and selection texts.
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpRichText.h"
 
 #include <QByteArray>
 #include <QFont>

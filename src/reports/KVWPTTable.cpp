@@ -1,8 +1,8 @@
 #include "reports/KVWPTTable.h"
 
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpEditor.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpEditor.h"
+#include "wp/render/WpRichText.h"
 #include "reports/fKVWPTTabelleneigenschaften.h"
 
 #include <cmath>

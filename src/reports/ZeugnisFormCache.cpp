@@ -1,6 +1,6 @@
 #include "reports/ZeugnisFormCache.h"
 
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpRichText.h"
 
 #include <QDateTime>
 #include <QFileInfo>

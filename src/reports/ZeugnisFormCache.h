@@ -1,7 +1,7 @@
 #pragma once
 // Report forms parsed once per run: a form is read when first asked for (or when its file changed) and
 // every later use copies the parsed document.
-#include "platform/wp/WpDocument.h"
+#include "wp/model/WpDocument.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "reports/ZeugnisPagePainter.h"
 
 #include "core/KVText.h"
-#include "platform/wpview/WpMetafile.h"
-#include "platform/wpview/WpPictureCache.h"
+#include "wp/render/WpMetafile.h"
+#include "wp/render/WpPictureCache.h"
 #include "reports/ZeugnisPaths.h"
 
 #include <QFont>

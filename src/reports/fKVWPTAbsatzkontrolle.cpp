@@ -1,9 +1,9 @@
 #include "reports/fKVWPTAbsatzkontrolle.h"
 
 #include "platform/ui/DialogButtons.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpEditor.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpEditor.h"
+#include "wp/render/WpRichText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "reports/fKVWPTWatermark.h"
 
 #include "platform/ui/DialogButtons.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpRichText.h"
 #include "reports/KVWPT.h"
 
 #include <QCheckBox>

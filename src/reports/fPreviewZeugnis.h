@@ -3,8 +3,8 @@
 // header data, puts the school's own report header on the first page and shows the pages; prints one or
 // all reports and writes PDF files. The page decoration (background, frames, stamps) is painted on every
 // page, on screen, in print and in PDF alike.
-#include "platform/wpview/WpPagedView.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/view/WpPagedView.h"
+#include "wp/render/WpRichText.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "textmodules/TKVTextbaustein.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 #include "textmodules/TbsReader.h"
 #include "textmodules/TbsWriter.h"
 

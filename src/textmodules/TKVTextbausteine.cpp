@@ -1,7 +1,7 @@
 #include "textmodules/TKVTextbausteine.h"
 
 #include "core/KVProg.h"
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 #include "textmodules/TbsFile.h"
 
 #include <QDir>

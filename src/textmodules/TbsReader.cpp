@@ -1,6 +1,6 @@
 #include "textmodules/TbsReader.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 #include "textmodules/TbsWriter.h"
 
 namespace {

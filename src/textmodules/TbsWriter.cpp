@@ -1,6 +1,6 @@
 #include "textmodules/TbsWriter.h"
 
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 
 void TbsWriter::appendLength(quint32 value)
 {

@@ -1,4 +1,4 @@
-#include "core/KVCodec.h"
+#include "base/KVCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "core/KVFile.h"
 #include "core/KVProg.h"
 #include "platform/ui/RecordingUi.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include "FoundationSupport.h"
 #include "TestSupport.h"
@@ -210,21 +211,21 @@ TEST(ProgramEnvironment, WindowPlacement)
     QWidget a;
     a.setObjectName(QStringLiteral("frmMain"));
     a.setGeometry(40, 60, 320, 200);
-    SaveWindowPlacement(&a, key);
+    SaveWindowPlacement(&a, WindowPlacementWriter(key));
     QWidget b;
     b.setObjectName(QStringLiteral("frmMain"));
     b.setGeometry(0, 0, 100, 100);
-    RestoreWindowPlacement(&b, key);
+    RestoreWindowPlacement(&b, WindowPlacementReader(key));
     EXPECT_EQ(b.size(), QSize(320, 200));
 
     // Portable mode stores and restores nothing.
     Prog().Portable = true;
     a.setGeometry(10, 10, 500, 400);
-    SaveWindowPlacement(&a, key);
+    SaveWindowPlacement(&a, WindowPlacementWriter(key));
     Prog().Portable = false;
     QWidget c;
     c.setObjectName(QStringLiteral("frmMain"));
-    RestoreWindowPlacement(&c, key);
+    RestoreWindowPlacement(&c, WindowPlacementReader(key));
     EXPECT_EQ(c.size(), QSize(320, 200));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/settings/IniStore.h"
 #include "platform/settings/RegistryStore.h"
 #include "platform/ui/RecordingUi.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/zip/ZipWriter.h"
 
 #include "FoundationSupport.h"
@@ -214,7 +215,8 @@ TEST(Startup, FailedSettingsWriteIsReportedAtClose)
     // A folder where the settings file belongs: the write cannot succeed.
     ASSERT_TRUE(QDir().mkpath(RegistryStore(Prog().RegKey).fileName()));
     RecordingUi ui;
-    MainFormCloseSettings(&window, doc);
+    MainFormCloseSettings(doc);
+    SaveWindowPlacement(&window, WindowPlacementWriter(PlacementKey()));
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.")));
     QDir(RegistryStore(Prog().RegKey).fileName()).removeRecursively();
 }
@@ -226,7 +228,8 @@ TEST(Startup, CreateCloseAndUpdateOffer)
     GradeDocument doc;
     QWidget window;
     window.setObjectName(QStringLiteral("frmMain"));
-    MainFormCreateSettings(&window, doc);
+    RestoreWindowPlacement(&window, WindowPlacementReader(PlacementKey()));
+    MainFormCreateSettings(doc);
     EXPECT_EQ(Prog().GradeFileMarker, QStringLiteral("KVX-ZONoten_1"));
     EXPECT_EQ(doc.ZeugniskopfDatei, Prog().DataDir() + QStringLiteral("Zeugniskopf.skv"));
     EXPECT_EQ(InitialDialogFolder(), Prog().DataDir());
@@ -265,11 +268,13 @@ TEST(Startup, CreateCloseAndUpdateOffer)
 
     doc.Land = QStringLiteral("BW");
     window.setGeometry(30, 40, 333, 222);
-    MainFormCloseSettings(&window, doc);
+    MainFormCloseSettings(doc);
+    SaveWindowPlacement(&window, WindowPlacementWriter(PlacementKey()));
     GradeDocument back;
     QWidget again;
     again.setObjectName(QStringLiteral("frmMain"));
-    MainFormCreateSettings(&again, back);
+    RestoreWindowPlacement(&again, WindowPlacementReader(PlacementKey()));
+    MainFormCreateSettings(back);
     EXPECT_EQ(back.Land, QStringLiteral("BW"));
     EXPECT_EQ(again.size(), QSize(333, 222));
     setTodayForTests(QDate());

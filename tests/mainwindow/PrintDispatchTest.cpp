@@ -8,7 +8,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingUi.h"
-#include "platform/wp/TWPTOOLSWriter.h"
+#include "wp/model/TWPTOOLSWriter.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QAction>

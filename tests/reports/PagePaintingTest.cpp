@@ -5,7 +5,7 @@
 
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
-#include "platform/wpview/WpPictureCache.h"
+#include "wp/render/WpPictureCache.h"
 #include "reports/KVWPT.h"
 #include "reports/ZeugnisPagePainter.h"
 #include "reports/fPreviewZeugnis.h"

@@ -3,7 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/zip/SafeExtractor.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpRichText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/dialogs/WpFontDialog.h"
-#include "platform/wpview/dialogs/WpPageSetupDialog.h"
-#include "platform/wpview/dialogs/WpSymbolDialog.h"
-#include "platform/wpview/dialogs/WpTabsDialog.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/dialogs/WpFontDialog.h"
+#include "wp/view/dialogs/WpPageSetupDialog.h"
+#include "wp/view/dialogs/WpSymbolDialog.h"
+#include "wp/view/dialogs/WpTabsDialog.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QAction>

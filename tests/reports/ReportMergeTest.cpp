@@ -3,7 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
-#include "platform/wp/TWPTOOLSWriter.h"
+#include "wp/model/TWPTOOLSWriter.h"
 #include "reports/KVWPT.h"
 #include "reports/fPreviewZeugnis.h"
 

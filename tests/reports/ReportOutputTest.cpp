@@ -4,8 +4,8 @@
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
-#include "platform/wpview/WpPageOutput.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpPageOutput.h"
+#include "wp/render/WpRichText.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QDir>

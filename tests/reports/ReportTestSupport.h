@@ -2,7 +2,7 @@
 // A class of three pupils with the subject, text and absence columns the pattern forms use, and small
 // helpers around the pattern forms and the PDF tools.
 #include "core/GradeDocument.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/render/WpRichText.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The table dialog's reading and writing on the table at the caret: centimetres shown, twips stored, only
 // changed values written (the vertical alignment always), the selection widening cells and rows.
 #include "../wp/WpTestHelpers.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpEditor.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpEditor.h"
 #include "reports/KVWPTTable.h"
 #include "reports/fKVWPTTabelleneigenschaften.h"
 

@@ -3,9 +3,9 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wpview/WpRichText.h"
-#include "platform/wpview/WpTextConverter.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/render/WpRichText.h"
+#include "wp/render/WpTextConverter.h"
 #include "reports/KVWPT.h"
 #include "reports/fPreviewZeugnis.h"
 

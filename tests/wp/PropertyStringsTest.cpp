@@ -1,6 +1,6 @@
 // Attribute, page-format and object-property strings.
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpPropertyStrings.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpPropertyStrings.h"
 
 #include <gtest/gtest.h>
 

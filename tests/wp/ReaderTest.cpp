@@ -2,8 +2,8 @@
 #include "WpTestHelpers.h"
 
 #include "TestSupport.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpFormatOptions.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpFormatOptions.h"
 
 #include <gtest/gtest.h>
 

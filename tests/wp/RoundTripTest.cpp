@@ -1,7 +1,7 @@
 // Generated documents: write, read, write again gives the same bytes.
 #include "WpTestHelpers.h"
 
-#include "platform/wp/WpAttributes.h"
+#include "wp/model/WpAttributes.h"
 
 #include <QRandomGenerator>
 

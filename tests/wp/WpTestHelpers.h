@@ -1,8 +1,8 @@
 #pragma once
 // Small builders shared by the word-processor tests.
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wp/TWPTOOLSWriter.h"
-#include "platform/wp/WpDocument.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpDocument.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // Golden bytes of the writer and the write-read-write round trip of each golden document.
 #include "WpTestHelpers.h"
 
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpBase64.h"
-#include "platform/wp/WpObjectStream.h"
-#include "platform/wp/WpPropertyStrings.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpBase64.h"
+#include "wp/model/WpObjectStream.h"
+#include "wp/model/WpPropertyStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/dialogs/WpColorCombo.h"
-#include "platform/wpview/dialogs/WpDialogSupport.h"
-#include "platform/wpview/dialogs/WpFontDialog.h"
-#include "platform/wpview/dialogs/WpLengthSpin.h"
-#include "platform/wpview/dialogs/WpSymbolDialog.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/dialogs/WpColorCombo.h"
+#include "wp/view/dialogs/WpDialogSupport.h"
+#include "wp/view/dialogs/WpFontDialog.h"
+#include "wp/view/dialogs/WpLengthSpin.h"
+#include "wp/view/dialogs/WpSymbolDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Units with the German decimal comma and the merging of change sets into attribute sets.
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/dialogs/WpDialogSupport.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/dialogs/WpDialogSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/dialogs/WpBulletDialog.h"
-#include "platform/wpview/dialogs/WpDialogSupport.h"
-#include "platform/wpview/dialogs/WpStyleDialog.h"
-#include "platform/wpview/dialogs/WpStyleSheetEdit.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/dialogs/WpBulletDialog.h"
+#include "wp/view/dialogs/WpDialogSupport.h"
+#include "wp/view/dialogs/WpStyleDialog.h"
+#include "wp/view/dialogs/WpStyleSheetEdit.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
-#include "platform/wpview/dialogs/WpLengthSpin.h"
-#include "platform/wpview/dialogs/WpPageSetupDialog.h"
+#include "wp/view/dialogs/WpLengthSpin.h"
+#include "wp/view/dialogs/WpPageSetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

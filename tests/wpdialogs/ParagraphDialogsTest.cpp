@@ -3,13 +3,13 @@
 #include "ModalHelper.h"
 
 #include "platform/ui/RecordingUi.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/dialogs/WpBorderDialog.h"
-#include "platform/wpview/dialogs/WpColorCombo.h"
-#include "platform/wpview/dialogs/WpDialogSupport.h"
-#include "platform/wpview/dialogs/WpLengthSpin.h"
-#include "platform/wpview/dialogs/WpParagraphDialog.h"
-#include "platform/wpview/dialogs/WpTabsDialog.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/dialogs/WpBorderDialog.h"
+#include "wp/view/dialogs/WpColorCombo.h"
+#include "wp/view/dialogs/WpDialogSupport.h"
+#include "wp/view/dialogs/WpLengthSpin.h"
+#include "wp/view/dialogs/WpParagraphDialog.h"
+#include "wp/view/dialogs/WpTabsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 // Small documents for the editing tests: paragraphs from strings, paired fields, a table, and the text of
 // the body written out with its structure.
-#include "platform/wp/WpDocument.h"
-#include "platform/wp/WpEditor.h"
+#include "wp/model/WpDocument.h"
+#include "wp/model/WpEditor.h"
 
 #include <QString>
 #include <QStringList>

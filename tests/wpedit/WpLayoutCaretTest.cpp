@@ -2,9 +2,9 @@
 // cell, header, a later page), moves by character, word, line and document, and selection rectangles.
 #include "EditTestSupport.h"
 
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/WpLayoutCaret.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/view/WpLayoutCaret.h"
+#include "wp/render/WpRichText.h"
 
 #include <gtest/gtest.h>
 

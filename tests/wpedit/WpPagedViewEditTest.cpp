@@ -2,8 +2,8 @@
 // text objects are still reported, and a read-only view changes nothing.
 #include "EditTestSupport.h"
 
-#include "platform/wpview/WpPagedView.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/view/WpPagedView.h"
+#include "wp/render/WpRichText.h"
 
 #include <QApplication>
 #include <QClipboard>

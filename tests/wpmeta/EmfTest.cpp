@@ -2,7 +2,7 @@
 // damaged files of either kind are refused without a crash.
 #include "MetaWriter.h"
 
-#include "platform/wpview/WpMetafile.h"
+#include "wp/render/WpMetafile.h"
 
 #include <gtest/gtest.h>
 

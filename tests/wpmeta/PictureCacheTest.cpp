@@ -3,7 +3,7 @@
 #include "MetaWriter.h"
 
 #include "TestSupport.h"
-#include "platform/wpview/WpPictureCache.h"
+#include "wp/render/WpPictureCache.h"
 
 #include <QTemporaryDir>
 

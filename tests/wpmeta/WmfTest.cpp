@@ -2,7 +2,7 @@
 // checked by the pixels they paint, and damaged files refused without a crash.
 #include "MetaWriter.h"
 
-#include "platform/wpview/WpMetafile.h"
+#include "wp/render/WpMetafile.h"
 
 #include <QPainter>
 

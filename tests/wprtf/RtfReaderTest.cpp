@@ -1,13 +1,13 @@
 // Reading RTF into the native model: formatting, tables, pictures, fields, headers, code pages and
 // damaged input.
 #include "TestSupport.h"
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wp/TWPTOOLSWriter.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/WpForeignImport.h"
-#include "platform/wpview/WpPictureCache.h"
-#include "platform/wpview/WpRichText.h"
-#include "platform/wpview/WpRtfReader.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpForeignImport.h"
+#include "wp/render/WpPictureCache.h"
+#include "wp/render/WpRichText.h"
+#include "wp/model/WpRtfReader.h"
 
 #include <QPainter>
 

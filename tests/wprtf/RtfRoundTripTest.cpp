@@ -1,11 +1,11 @@
 // Writing RTF and reading it back: the fixtures, built documents and the pattern report forms keep
 // their text, formatting, tables, pictures, fields and bookmarks.
 #include "TestSupport.h"
-#include "platform/wp/TWPTOOLSReader.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wpview/WpRichText.h"
-#include "platform/wpview/WpRtfReader.h"
-#include "platform/wpview/WpRtfWriter.h"
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/render/WpRichText.h"
+#include "wp/model/WpRtfReader.h"
+#include "wp/model/WpRtfWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Every block of a converted document knows its paragraph and, per character, the model character it
 // shows: the editor and the caret depend on it.
 #include "../wp/WpTestHelpers.h"
-#include "platform/wpview/WpTextConverter.h"
+#include "wp/render/WpTextConverter.h"
 
 #include <gtest/gtest.h>
 

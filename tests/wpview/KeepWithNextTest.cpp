@@ -3,10 +3,10 @@
 // its page stays where it is. With widow and orphan control a paragraph leaves no single line alone on a page.
 #include "WpViewTestSupport.h"
 
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpEditor.h"
-#include "platform/wpview/WpLayoutCaret.h"
-#include "platform/wpview/WpRichText.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpEditor.h"
+#include "wp/view/WpLayoutCaret.h"
+#include "wp/render/WpRichText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // number painted in front of the text while the block's text stays the paragraph's text.
 #include "WpViewTestSupport.h"
 
-#include "platform/wp/WpAttributes.h"
+#include "wp/model/WpAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // paragraphs, minimum row heights, mirrored margins, horizontal lines and pictures placed on the page.
 #include "WpViewTestSupport.h"
 
-#include "platform/wp/WpAttributes.h"
+#include "wp/model/WpAttributes.h"
 
 #include <gtest/gtest.h>
 

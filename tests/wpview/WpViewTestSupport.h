@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers of the renderer tests: converting a body, painting a page, finding ink on it.
 #include "../wp/WpTestHelpers.h"
-#include "platform/wpview/WpPageLayout.h"
-#include "platform/wpview/WpTextConverter.h"
+#include "wp/render/WpPageLayout.h"
+#include "wp/render/WpTextConverter.h"
 
 #include <QImage>
 #include <QPainter>

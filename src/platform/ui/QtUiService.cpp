@@ -491,4 +491,10 @@ void QtUiService::setBusy(bool busy)
     }
 }
 
+void InstallQtUi()
+{
+    static QtUiService service;
+    setUi(&service);
+}
+
 } // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
 // UiService on Qt widgets: the real dialogs the teacher sees.
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,5 +57,8 @@ private:
     int m_waitDepth = 0;
     int m_busyDepth = 0;
 };
+
+// Installs one process-wide QtUiService as the program's service (the program calls it first thing in main).
+void InstallQtUi();
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #pragma once
 // Test double of UiService: records every question and answers from a queue prepared by the test.
 // Installs itself on construction and restores the previous service on destruction.
-#include "platform/ui/UiService.h"
+#include "base/UiService.h"
 
 #include <QList>
 #include <QString>

@@ -14,9 +14,9 @@
 // In TEXT: {Name@quelle=Text} merge field, {!Key@zeugnis=Text} edit field, [[A_DE]] bookmark,
 // <<check:true>> check box, <<choice:Standard|a,b,"c d">> selection text, <<PAGE>>, <<NUMPAGES>>,
 // **bold**, \t tab.
-#include "platform/wp/TWPTOOLSWriter.h"
-#include "platform/wp/WpAttributes.h"
-#include "platform/wp/WpDocument.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpDocument.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

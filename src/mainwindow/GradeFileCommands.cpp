@@ -1,0 +1,308 @@
+#include "mainwindow/GradeFileCommands.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVFile.h"
+#include "core/KVProg.h"
+#include "core/KVSound.h"
+#include "core/Kvdate.h"
+#include "core/MainWindowHooks.h"
+#include "gradefile/GradeFileFormats.h"
+#include "gradefile/GridGradeFile.h"
+#include "gradefile/XmlGradeFile.h"
+#include "base/UiService.h"
+#include "textmodules/TKVTextbausteine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kv {
+
+namespace {
+
+const char *const InvalidInstruction = "Datei enthält keine gültigen Daten";
+const char *const InvalidContent =
+    "Die ausgewählte Datei enthält keine verwendbaren Zeugnisdaten.<br><br>Entweder handelt es sich nicht um eine "
+    "Zensoria-Notendatei oder die Datei ist beschädigt.<br><br>Klicken Sie erneut auf <B>Öffnen</B>, um eine "
+    "gültige Notendatei auszuwählen oder auf <B>Neu</B>, um eine neue Notendatei anzulegen.<br><br>Nach dem "
+    "Anlegen einer Notendatei können Sie über \"Datei>Daten importieren\" Schülerdaten aus anderen Programmen "
+    "übernehmen.";
+
+bool fileExists(const QString &fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
+
+} // namespace
+
+GradeDocument &GradeFileCommands::document() const
+{
+    return m_doc ? *m_doc : activeDocument();
+}
+
+GradeFileEnvironment GradeFileCommands::environment()
+{
+    GradeFileEnvironment env;
+    env.productName = Prog().ProductName;
+    env.productVersion = Prog().ProductVersion;
+    env.formsDir = Prog().FormsDir();
+    return env;
+}
+
+QString GradeFileCommands::gradeFileMarker()
+{
+    const QString marker = Prog().GradeFileMarker;
+    return marker.isEmpty() ? QLatin1String(DefaultGradeFileMarker) : marker;
+}
+
+void GradeFileCommands::applyTableLayout()
+{
+    if (MainWindowHooks *hooks = mainWindowHooks())
+        hooks->ApplyTableLayout();
+    else
+        document().ApplyBasicLayout();
+}
+
+void GradeFileCommands::updateDisplay()
+{
+    if (MainWindowHooks *hooks = mainWindowHooks())
+        hooks->UpdateDisplay();
+}
+
+void GradeFileCommands::reportWriteError(const QString &error)
+{
+    ui().messageBox(error.isEmpty() ? QStringLiteral("Die Notendatei konnte nicht gespeichert werden.") : error,
+                    QStringLiteral("Fehler"), ButtonOk, DialogIcon::Error);
+}
+
+void GradeFileCommands::showInvalidFileMessage(const QString &detail)
+{
+    TaskDialog dlg;
+    dlg.title = Prog().ProductName;
+    dlg.icon = DialogIcon::Information;
+    dlg.instruction = QString::fromUtf8(InvalidInstruction);
+    dlg.content = QString::fromUtf8(InvalidContent);
+    dlg.standardButtons = ButtonOk;
+    dlg.footer = detail;
+    ui().taskDialog(dlg);
+}
+
+bool GradeFileCommands::ConfirmSaveChanges()
+{
+    GradeDocument &doc = document();
+    if (!doc.GradeFileModified)
+        return true;
+    const int answer =
+        ui().messageBox(QStringLiteral("Möchten Sie die geänderte Notendatei speichern?"), QStringLiteral("Achtung"),
+                        ButtonYes | ButtonNo | ButtonCancel, DialogIcon::Question);
+    if (answer == ResultYes)
+        return mnuFileSaveClick();
+    return answer == ResultNo;
+}
+
+void GradeFileCommands::mnuOpenClick()
+{
+    if (!ConfirmSaveChanges())
+        return;
+    FileDialogRequest request;
+    request.title = QString::fromUtf8(OpenDialogTitle);
+    request.filter = QString::fromUtf8(OpenDialogFilter);
+    request.filterIndex = 1;
+    const QString current = Prog().LastFile;
+    if (fileExists(current))
+        m_openDialogFolder = QFileInfo(current).absolutePath();
+    request.initialDir = m_openDialogFolder;
+    request.fileMustExist = true;
+    const QString fileName = ui().openFileName(request);
+    if (fileName.isEmpty() || !fileExists(fileName))
+        return;
+    m_openDialogFolder = QFileInfo(fileName).absolutePath();
+    OpenGradeFile(fileName, true);
+    updateDisplay();
+    applyTableLayout();
+}
+
+bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
+{
+    const GradeFileFormat *format = GradeFileFormats::byFileName(fileName);
+    if (!format)
+        return false;
+    if (!format->open)
+        return OpenGridGradeFile(fileName, makeBackup);
+
+    GradeDocument &doc = document();
+    const GradeFileOpenResult result = format->open(doc, fileName, environment());
+    if (result == GradeFileOpenResult::Ok) {
+        GridGradeFile::KeepMarkRecords(doc.table());
+        Prog().LastFile = fileName;
+        doc.GradeFileModified = false;
+        if (makeBackup)
+            MakeBackupCopy(fileName);
+    } else {
+        Prog().LastFile.clear();
+    }
+    if (format->extension == QLatin1String(GradeFileFormats::ZipExtension))
+        doc.GradeFileModified = false;
+    return result == GradeFileOpenResult::Ok;
+}
+
+bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBackup)
+{
+    GradeDocument &doc = document();
+    QString error;
+    if (!GridGradeFile::LoadGridFile(doc.table(), fileName, &error)) {
+        // Nothing of a damaged file stays: no table, no current file, nothing to save.
+        doc.table().clear();
+        Prog().LastFile.clear();
+        doc.GradeFileModified = false;
+        updateDisplay();
+        // A file that is simply gone (the last file at start, a name on the command line) gets no message,
+        // as before; a file that is there but cannot be read says why.
+        if (fileExists(fileName))
+            showInvalidFileMessage(error);
+        return false;
+    }
+    Prog().LastFile = fileName;
+    doc.GradeFileModified = false;
+    GridGradeFile::KeepMarkRecords(doc.table());
+
+    if (doc.table().text(0, rowFeldname) != gradeFileMarker()) {
+        showInvalidFileMessage(QString());
+        Prog().LastFile.clear();
+        doc.table().clear();
+        updateDisplay();
+        return false;
+    }
+
+    const QString storedForm = doc.ReadHeaderCells();
+    if (doc.Schuljahr.isEmpty())
+        doc.Schuljahr = SchoolYearText(today());
+    if (doc.Halbjahr < 1)
+        doc.Halbjahr = HalfYearOf(today());
+    doc.Zeugnisformular = XmlGradeFile::FormPathFromStored(storedForm, Prog().FormsDir());
+    doc.SyncReportData();
+    applyTableLayout();
+    if (makeBackup)
+        MakeBackupCopy(fileName);
+    updateDisplay();
+    EnsureBehaviourTextModules();
+    doc.GradeFileModified = false;
+    return true;
+}
+
+void GradeFileCommands::MakeBackupCopy(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        return;
+    const QString folder = info.absolutePath() + QLatin1Char('/') + QLatin1String(BackupFolderName);
+    if (!QDir().mkpath(folder))
+        return;
+    QFile source(fileName);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    QSaveFile target(folder + QLatin1Char('/') + info.fileName());
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
+        return; // the unfinished copy is discarded; the old one stays
+    target.commit();
+}
+
+void GradeFileCommands::EnsureBehaviourTextModules()
+{
+    if (document().FindColumnByLabel(QStringLiteral("T-AV")) <= 0)
+        return;
+    Textbausteine().EnsureBehaviourModules();
+}
+
+void GradeFileCommands::WriteHeaderCells()
+{
+    GradeDocument &doc = document();
+    doc.WriteHeaderCells(gradeFileMarker(), XmlGradeFile::StoredFormPath(doc.Zeugnisformular, Prog().FormsDir()));
+    // Whatever set the marks since the last open or save, the cells keep their records from now on.
+    GridGradeFile::KeepMarkRecords(doc.table());
+}
+
+QString GradeFileCommands::ProposedFileName() const
+{
+    const GradeDocument &doc = document();
+    QString name = QStringLiteral("ZONoten_S") + QString(doc.Schuljahr).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                   QLatin1Char('-') + QString::number(doc.Halbjahr);
+    if (!doc.Lehrer.isEmpty())
+        name += QLatin1Char('_') + doc.Lehrer;
+    return name;
+}
+
+bool GradeFileCommands::WriteGradeFile(const QString &fileName, QString *error)
+{
+    const GradeFileFormat *format = GradeFileFormats::byFileName(fileName);
+    if (!format || !format->save) {
+        if (error)
+            *error = QStringLiteral("Die Notendatei \"%1\" hat keine bekannte Endung.").arg(fileName);
+        return false;
+    }
+    return format->save(document(), fileName, environment(), error);
+}
+
+bool GradeFileCommands::mnuFileSaveClick()
+{
+    WriteHeaderCells();
+    const QString current = Prog().LastFile;
+    // A current file of an unknown format cannot be written; Save as asks for one instead of pretending.
+    if (!fileExists(current) || !GradeFileFormats::byFileName(current))
+        return mnuFileSaveAsClick();
+    QString error;
+    if (!WriteGradeFile(current, &error)) {
+        reportWriteError(error);
+        return false;
+    }
+    document().GradeFileModified = false;
+    PlaySoundResource(QStringLiteral("signal"));
+    return true;
+}
+
+bool GradeFileCommands::mnuFileSaveAsClick()
+{
+    WriteHeaderCells();
+    GradeDocument &doc = document();
+    const QString current = Prog().LastFile;
+
+    FileDialogRequest request;
+    request.title = QString::fromUtf8(SaveDialogTitle);
+    request.filter = QString::fromUtf8(SaveDialogFilter);
+    const QString ext = GradeFileFormats::extensionOf(current);
+    request.filterIndex = ext == QLatin1String(GradeFileFormats::ZipExtension)   ? 1
+                          : ext == QLatin1String(GradeFileFormats::XmlExtension) ? 2
+                                                                                 : 3;
+    request.overwritePrompt = true;
+    request.defaultSuffix = QStringLiteral("zon");
+    if (current.isEmpty()) {
+        request.filterIndex = 1;
+        request.fileName = ProposedFileName();
+    } else {
+        request.initialDir = QFileInfo(current).absolutePath();
+        request.fileName = QFileInfo(current).fileName();
+    }
+    const QString chosen = ui().saveFileName(request);
+    if (chosen.isEmpty())
+        return false;
+
+    doc.GradeFilePassword.clear();
+    const GradeFileFormat *format = GradeFileFormats::byFilterIndex(request.filterIndex);
+    if (!format)
+        format = GradeFileFormats::byExtension(QLatin1String(GradeFileFormats::GridExtension));
+    const QString fileName = GradeFileFormats::changeExtension(chosen, format->extension);
+    QString error;
+    if (!WriteGradeFile(fileName, &error)) {
+        reportWriteError(error);
+        return false;
+    }
+    Prog().LastFile = fileName;
+    doc.GradeFileModified = false;
+    PlaySoundResource(QStringLiteral("signal"));
+    updateDisplay();
+    return true;
+}
+
+} // namespace kv

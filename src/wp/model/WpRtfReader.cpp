@@ -1,0 +1,1781 @@
+#include "wp/model/WpRtfReader.h"
+
+#include "base/KVCodec.h"
+#include "wp/model/WpAttributes.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+
+namespace kv::wp {
+
+namespace {
+
+constexpr quint32 MergedLeft = 256;
+constexpr quint32 MergedAbove = 512;
+constexpr int PaddingLeftAttr = 24; // then PaddingRight, PaddingTop, PaddingBottom
+constexpr int BorderTypeLAttr = 60; // L, T, R, B; widths from 66, colours from 72
+constexpr int BorderWidthLAttr = 66;
+constexpr int BorderColorLAttr = 72;
+constexpr int CellPaddingLAttr = 170; // CellSpaceL, R, T, B
+
+enum Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+int paddingAttr(int side)
+{
+    static const int attrs[4] = {PaddingLeftAttr, PaddingLeftAttr + 2, PaddingLeftAttr + 1, PaddingLeftAttr + 3};
+    return attrs[side];
+}
+
+int clampInt(qint64 v, int lo, int hi)
+{
+    return int(std::clamp<qint64>(v, lo, hi));
+}
+
+struct Border
+{
+    int type = 0; // 0 none, 1 single, 2 double, 3 thick
+    int width = 0;
+    int color = -1; // colour table index
+    int space = 0;
+    bool operator==(const Border &) const = default;
+    auto tie() const { return std::tie(type, width, color, space); }
+    bool operator<(const Border &o) const { return tie() < o.tie(); }
+};
+
+struct CharState
+{
+    int font = -1;
+    int size = 24; // half points
+    int bits = 0;  // TOneWrtStyle bits switched on
+    int color = 0; // colour table index, 0 automatic
+    int background = 0;
+    int spacing = 0;
+    auto tie() const { return std::tie(font, size, bits, color, background, spacing); }
+    bool operator==(const CharState &o) const { return tie() == o.tie(); }
+    bool operator<(const CharState &o) const { return tie() < o.tie(); }
+};
+
+struct ParState
+{
+    int align = 0;
+    int left = 0;
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    int line = 0;
+    bool lineMult = false;
+    bool keep = false;
+    bool keepNext = false;
+    bool pageBreakBefore = false;
+    bool inTable = false;
+    int shading = 0; // colour table index of the background, 0 none
+    std::vector<WpTabStop> tabs;
+    int tabKind = tkLeft;
+    Border border[4];
+};
+
+struct CellDef
+{
+    int right = 0;
+    quint32 merge = 0;
+    int vertical = 0;
+    int shading = 0;
+    Border border[4];
+    int padding[4] = {-1, -1, -1, -1};
+};
+
+enum class Dest {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInst,
+    BookmarkStart,
+    BookmarkEnd,
+    FormFieldName,
+};
+
+enum class BorderContext { None, Paragraph, Cell, Row };
+
+struct Field
+{
+    QString instruction;
+    QString formName;
+    Dest outer = Dest::Text;
+    QSharedDataPointer<WpTextObject> open; // the opening object once written
+    bool resultSeen = false;
+};
+
+struct Picture
+{
+    QByteArray format; // "PNG", "JPG", "EMF", "WMF", "BMP", "DDB"; empty: unsupported
+    QByteArray data;
+    int nibble = -1;
+    bool bad = false;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    int ddbBits = 1, ddbWidthBytes = 0;
+};
+
+struct Group
+{
+    Dest dest = Dest::Text;
+    CharState chr;
+    ParState par;
+    int uc = 1;
+    bool ownsField = false;
+    bool ownsPicture = false;
+    bool ownsTarget = false;
+    bool ownsBookmark = false;
+    QString codecName; // non-empty: \'hh bytes of this group's font are decoded with it
+};
+
+// Where paragraphs go: the body or a header/footer element, with its table under construction.
+struct Target
+{
+    int part = -1;
+    WpParagraph cur;
+    bool hasCur = false; // something (text, object) was added since the last paragraph end
+    std::vector<WpParagraph> cellPars;
+    std::vector<std::vector<WpParagraph>> rowCells;
+    int table = -1; // index of the open table paragraph in the part, -1 none
+    bool pageBreak = false;
+    bool hyphenNext = false;
+};
+
+class Parser
+{
+public:
+    Parser(const QByteArray &bytes, WpDocument *doc, const WpRtfReader::Limits &limits)
+        : m_in(bytes), m_doc(doc), m_lim(limits)
+    {}
+
+    void run();
+
+private:
+    // ---- input
+    const QByteArray &m_in;
+    qsizetype m_pos = 0;
+    WpDocument *m_doc;
+    WpRtfReader::Limits m_lim;
+
+    // ---- groups
+    std::vector<Group> m_groups;
+    int m_overflow = 0; // groups opened beyond the depth cap
+    bool m_ignorable = false;
+    int m_skipChars = 0;
+    QByteArray m_bytes; // pending text bytes, decoded on flush
+
+    // ---- document tables
+    struct Font
+    {
+        QString name;
+        int charset = 0;
+    };
+    std::map<int, Font> m_fonts;
+    int m_fontNumber = 0;
+    int m_fontCharset = 0;
+    QString m_fontName;
+    bool m_fontPending = false;
+    int m_defaultFont = 0;
+    std::vector<std::optional<quint32>> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+    QString m_defaultCodec;
+    mutable std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders; // by name, made when first needed
+
+    // ---- output
+    std::vector<Target> m_targets;
+    std::map<CharState, int> m_charSets;
+    qsizetype m_chars = 0;
+    int m_paragraphs = 0;
+    int m_nextTag = 1;
+    std::vector<Field> m_fields;
+    Picture m_pict;
+    qsizetype m_pictureBytes = 0;
+    QString m_bookmarkName;
+    std::vector<std::pair<QString, QSharedDataPointer<WpTextObject>>> m_bookmarks;
+    std::vector<CellDef> m_cellDefs;
+    CellDef m_cellDef;
+    int m_rowLeft = 0;
+    int m_rowGap = -1;
+    int m_rowHeight = 0;
+    int m_rowAlign = 0;
+    bool m_rowHeader = false;
+    BorderContext m_borderCtx = BorderContext::None;
+    int m_borderSides = 0; // bit per side
+    bool m_sectionSeen = false;
+    bool m_sectionBreak = false;
+
+    Group &g() { return m_groups.back(); }
+    const Group &g() const { return m_groups.back(); }
+    Target &t() { return m_targets.back(); }
+
+    void openGroup();
+    void closeGroup();
+    void controlWord(std::string_view word, bool hasParam, int param);
+    void controlSymbol(char c);
+    void textByte(char c);
+    void flush();
+    void putChar(char16_t c);
+    QString decode(const QByteArray &bytes) const;
+
+    // document output
+    int charSetIndex();
+    void addChar(char16_t c, const QSharedDataPointer<WpTextObject> &object = {});
+    void endParagraph();
+    void endCell();
+    void endRow();
+    void finishTarget();
+    WpAttributeSet paragraphAttrs(const ParState &p) const;
+    void applyBorder(const Border &b, int side, WpAttributeSet &set) const;
+    std::optional<quint32> color(int index) const;
+
+    // destinations
+    void beginTarget(WpElementKind kind, WpElementRange range);
+    void fieldResult();
+    void finishField();
+    QSharedDataPointer<WpTextObject> pairObject(int type, const QString &name);
+    void closePair(const QSharedDataPointer<WpTextObject> &open);
+    void finishPicture();
+    void finishBookmark(bool start);
+    void borderWord(std::string_view word, int param);
+    bool pictureWord(std::string_view word, int param);
+    void readHex();
+};
+
+// ---------------------------------------------------------------- scanning
+
+void Parser::run()
+{
+    m_groups.push_back(Group{});
+    m_targets.push_back(Target{});
+    const qsizetype n = m_in.size();
+    while (m_pos < n) {
+        const char c = m_in[m_pos];
+        if (c == '{') {
+            ++m_pos;
+            openGroup();
+        } else if (c == '}') {
+            ++m_pos;
+            closeGroup();
+        } else if (c == '\\') {
+            ++m_pos;
+            if (m_pos >= n)
+                break;
+            const char d = m_in[m_pos];
+            if (std::isalpha(static_cast<unsigned char>(d))) {
+                qsizetype j = m_pos;
+                while (j < n && std::isalpha(static_cast<unsigned char>(m_in[j])) && j - m_pos < 32)
+                    ++j;
+                const std::string_view word(m_in.constData() + m_pos, size_t(j - m_pos));
+                bool hasParam = false;
+                qint64 param = 0;
+                qsizetype k = j;
+                bool negative = false;
+                if (k < n && m_in[k] == '-' && k + 1 < n && std::isdigit(static_cast<unsigned char>(m_in[k + 1]))) {
+                    negative = true;
+                    ++k;
+                }
+                while (k < n && std::isdigit(static_cast<unsigned char>(m_in[k]))) {
+                    hasParam = true;
+                    if (param < 100000000000LL)
+                        param = param * 10 + (m_in[k] - '0');
+                    ++k;
+                }
+                if (negative && !hasParam)
+                    k = j;
+                if (k < n && m_in[k] == ' ')
+                    ++k;
+                m_pos = k;
+                if (negative)
+                    param = -param;
+                controlWord(word, hasParam, clampInt(param, -2000000000, 2000000000));
+            } else {
+                ++m_pos;
+                controlSymbol(d);
+            }
+        } else if (g().dest == Dest::Picture) {
+            readHex();
+        } else {
+            ++m_pos;
+            textByte(c);
+        }
+    }
+    while (m_groups.size() > 1 || m_overflow > 0)
+        closeGroup();
+    flush();
+    while (m_targets.size() > 1) {
+        finishTarget();
+        m_targets.pop_back();
+    }
+    finishTarget();
+    if (m_doc->body.empty())
+        m_doc->body.emplace_back();
+    const auto f = m_fonts.find(m_defaultFont);
+    if (f != m_fonts.end() && !f->second.name.isEmpty())
+        m_doc->standardFont.setText(CharFont, f->second.name);
+}
+
+void Parser::openGroup()
+{
+    flush();
+    m_ignorable = false;
+    if (int(m_groups.size()) >= m_lim.maxDepth) {
+        ++m_overflow;
+        return;
+    }
+    Group next = g();
+    next.ownsField = next.ownsPicture = next.ownsTarget = next.ownsBookmark = false;
+    m_groups.push_back(std::move(next));
+}
+
+void Parser::closeGroup()
+{
+    flush();
+    m_ignorable = false;
+    m_skipChars = 0;
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_groups.size() <= 1)
+        return;
+    // what the closing group owns is finished while it is still the current group
+    const Group &closing = m_groups.back();
+    const Dest dest = closing.dest;
+    const bool ownsPicture = closing.ownsPicture, ownsBookmark = closing.ownsBookmark, ownsField = closing.ownsField,
+               ownsTarget = closing.ownsTarget;
+    if (dest == Dest::FontTable && m_fontPending) {
+        m_fonts[m_fontNumber] = Font{m_fontName.trimmed(), m_fontCharset};
+        m_fontPending = false;
+    }
+    if (ownsPicture)
+        finishPicture();
+    if (ownsBookmark)
+        finishBookmark(dest == Dest::BookmarkStart);
+    if (ownsField)
+        finishField();
+    if (ownsTarget && m_targets.size() > 1) {
+        finishTarget();
+        m_targets.pop_back();
+    }
+    m_groups.pop_back();
+}
+
+void Parser::readHex()
+{
+    // picture data: hexadecimal digits, blanks and line breaks up to the next control or brace
+    const qsizetype n = m_in.size();
+    while (m_pos < n) {
+        const char c = m_in[m_pos];
+        if (c == '\\' || c == '{' || c == '}')
+            return;
+        ++m_pos;
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else {
+            if (!(c == ' ' || c == '\r' || c == '\n' || c == '\t'))
+                m_pict.bad = true;
+            continue;
+        }
+        if (m_pict.bad)
+            continue;
+        if (m_pict.nibble < 0) {
+            m_pict.nibble = v;
+        } else {
+            if (m_pict.data.size() >= m_lim.maxPictureBytes) {
+                m_pict.bad = true;
+                m_pict.data.clear();
+                continue;
+            }
+            m_pict.data.append(char((m_pict.nibble << 4) | v));
+            m_pict.nibble = -1;
+        }
+    }
+}
+
+void Parser::textByte(char c)
+{
+    if (c == '\r' || c == '\n')
+        return;
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    if (c == '\t') {
+        flush();
+        putChar(9);
+        return;
+    }
+    if (static_cast<unsigned char>(c) < 32)
+        return;
+    if (g().dest == Dest::Skip)
+        return;
+    m_bytes.append(c);
+}
+
+QString Parser::decode(const QByteArray &bytes) const
+{
+    const QString &name = g().codecName.isEmpty() ? m_defaultCodec : g().codecName;
+    if (name == QLatin1String("symbol"))
+        return QString::fromLatin1(bytes);
+    if (!name.isEmpty()) {
+        auto it = m_decoders.find(name);
+        if (it == m_decoders.end())
+            it = m_decoders
+                     .emplace(name, std::make_unique<QStringDecoder>(name.toLatin1().constData(),
+                                                                     QStringDecoder::Flag::Stateless))
+                     .first;
+        if (it->second->isValid())
+            return it->second->decode(bytes);
+    }
+    return kv::fromWindows1252(bytes);
+}
+
+void Parser::flush()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QString text = decode(m_bytes);
+    m_bytes.resize(0); // keeps the buffer for the next run of text
+    for (const QChar ch : text)
+        putChar(ch.unicode());
+}
+
+void Parser::putChar(char16_t c)
+{
+    switch (g().dest) {
+    case Dest::Text:
+        addChar(c);
+        break;
+    case Dest::FontTable:
+        if (c == ';') {
+            m_fonts[m_fontNumber] = Font{m_fontName.trimmed(), m_fontCharset};
+            m_fontName.clear();
+            m_fontPending = false;
+        } else if (m_fontName.size() < 256) {
+            // control characters and quotes cannot stand in a font name of the native format
+            if (QChar(c).isPrint() && c != '"' && c != '\'')
+                m_fontName.append(QChar(c));
+            m_fontPending = true;
+        }
+        break;
+    case Dest::ColorTable:
+        if (c == ';') {
+            if (m_colors.size() < 4096)
+                m_colors.push_back(
+                    m_colorSet ? std::optional<quint32>(quint32(m_blue) << 16 | quint32(m_green) << 8 | quint32(m_red))
+                               : std::nullopt);
+            m_red = m_green = m_blue = 0;
+            m_colorSet = false;
+        }
+        break;
+    case Dest::FieldInst:
+        if (!m_fields.empty() && m_fields.back().instruction.size() < 4096)
+            m_fields.back().instruction.append(QChar(c));
+        break;
+    case Dest::FormFieldName:
+        if (!m_fields.empty() && m_fields.back().formName.size() < 256)
+            m_fields.back().formName.append(QChar(c));
+        break;
+    case Dest::BookmarkStart:
+    case Dest::BookmarkEnd:
+        if (m_bookmarkName.size() < 256)
+            m_bookmarkName.append(QChar(c));
+        break;
+    case Dest::Skip:
+    case Dest::Picture:
+        break;
+    }
+}
+
+void Parser::controlSymbol(char c)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        if (m_skipChars > 0) {
+            --m_skipChars;
+            return;
+        }
+        if (g().dest != Dest::Skip)
+            m_bytes.append(c);
+        return;
+    case '\'': {
+        const qsizetype n = m_in.size();
+        auto hexValue = [](char h) {
+            if (h >= '0' && h <= '9')
+                return h - '0';
+            if (h >= 'a' && h <= 'f')
+                return h - 'a' + 10;
+            if (h >= 'A' && h <= 'F')
+                return h - 'A' + 10;
+            return -1;
+        };
+        int v = -1;
+        if (m_pos + 1 < n) {
+            const int hi = hexValue(m_in[m_pos]);
+            const int lo = hexValue(m_in[m_pos + 1]);
+            if (hi >= 0 && lo >= 0) {
+                v = hi * 16 + lo;
+                m_pos += 2;
+            }
+        }
+        if (v < 0)
+            return;
+        if (m_skipChars > 0) {
+            --m_skipChars;
+            return;
+        }
+        if (g().dest != Dest::Skip && g().dest != Dest::Picture)
+            m_bytes.append(char(v));
+        return;
+    }
+    case '*':
+        m_ignorable = true;
+        return;
+    default:
+        break;
+    }
+    flush();
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    switch (c) {
+    case '~':
+        putChar(0xA0);
+        break;
+    case '_':
+        putChar(0x2011);
+        break;
+    case '-':
+        if (g().dest == Dest::Text)
+            t().hyphenNext = true;
+        break;
+    case '\r':
+    case '\n':
+        if (g().dest == Dest::Text)
+            endParagraph();
+        break;
+    case '|':
+    case ':':
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- control words
+
+void Parser::controlWord(std::string_view word, bool hasParam, int param)
+{
+    flush();
+    Group &gr = g();
+    const bool ignorable = std::exchange(m_ignorable, false);
+    const int p = hasParam ? param : 0;
+    const bool on = !hasParam || param != 0;
+
+    if (word == "bin") {
+        // raw bytes follow; only pictures keep them
+        const qsizetype count = std::clamp<qsizetype>(p, 0, m_in.size() - m_pos);
+        if (gr.dest == Dest::Picture && !m_pict.bad) {
+            if (count < p || m_pict.data.size() + count > m_lim.maxPictureBytes) {
+                m_pict.bad = true;
+                m_pict.data.clear();
+            } else {
+                m_pict.data.append(m_in.constData() + m_pos, count);
+            }
+        }
+        m_pos += count;
+        return;
+    }
+
+    // counts as one character of a \u replacement
+    if (m_skipChars > 0 && word != "u") {
+        --m_skipChars;
+        return;
+    }
+
+    // ---- destinations
+    if (word == "fonttbl") {
+        gr.dest = Dest::FontTable;
+        m_fontName.clear();
+        m_fontPending = false;
+        return;
+    }
+    if (word == "colortbl") {
+        gr.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_colorSet = false;
+        m_red = m_green = m_blue = 0;
+        return;
+    }
+    if (word == "pict") {
+        if (gr.dest == Dest::Text) {
+            gr.dest = Dest::Picture;
+            gr.ownsPicture = true;
+            m_pict = Picture{};
+        } else {
+            gr.dest = Dest::Skip;
+        }
+        return;
+    }
+    if (word == "field") {
+        if (int(m_fields.size()) < m_lim.maxOpenFields && (gr.dest == Dest::Text || gr.dest == Dest::FieldInst)) {
+            Field f;
+            f.outer = gr.dest;
+            m_fields.push_back(f);
+            gr.ownsField = true;
+        }
+        return;
+    }
+    if (word == "fldinst") {
+        if (gr.dest == Dest::Skip)
+            return;
+        bool owner = false;
+        for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
+            if (it->ownsField) {
+                owner = true;
+                break;
+            }
+        gr.dest = owner ? Dest::FieldInst : Dest::Skip;
+        return;
+    }
+    if (word == "fldrslt") {
+        if (gr.dest == Dest::Skip)
+            return;
+        if (m_fields.empty()) {
+            gr.dest = Dest::Text;
+            return;
+        }
+        gr.dest = m_fields.back().outer;
+        if (gr.dest == Dest::Text)
+            fieldResult();
+        return;
+    }
+    if (word == "formfield" || word == "ffname") {
+        if (gr.dest == Dest::FieldInst || gr.dest == Dest::FormFieldName) {
+            if (word == "ffname") {
+                if (!m_fields.empty())
+                    m_fields.back().formName.clear();
+                gr.dest = Dest::FormFieldName;
+            }
+        } else {
+            gr.dest = Dest::Skip;
+        }
+        return;
+    }
+    if (word == "bkmkstart" || word == "bkmkend") {
+        if (gr.dest == Dest::Text) {
+            gr.dest = word == "bkmkstart" ? Dest::BookmarkStart : Dest::BookmarkEnd;
+            gr.ownsBookmark = true;
+            m_bookmarkName.clear();
+        } else {
+            gr.dest = Dest::Skip;
+        }
+        return;
+    }
+    static const struct
+    {
+        std::string_view word;
+        WpElementKind kind;
+        WpElementRange range;
+    } parts[] = {
+        {"header", WpElementKind::Header, WpElementRange::OnAllPages},
+        {"headerf", WpElementKind::Header, WpElementRange::OnFirstPage},
+        {"headerl", WpElementKind::Header, WpElementRange::OnEvenPages},
+        {"headerr", WpElementKind::Header, WpElementRange::OnOddPages},
+        {"footer", WpElementKind::Footer, WpElementRange::OnAllPages},
+        {"footerf", WpElementKind::Footer, WpElementRange::OnFirstPage},
+        {"footerl", WpElementKind::Footer, WpElementRange::OnEvenPages},
+        {"footerr", WpElementKind::Footer, WpElementRange::OnOddPages},
+    };
+    for (const auto &part : parts)
+        if (word == part.word) {
+            if (gr.dest == Dest::Text && m_targets.size() == 1 && !m_doc->element(part.kind, part.range)) {
+                beginTarget(part.kind, part.range);
+                gr.ownsTarget = true;
+            } else {
+                gr.dest = Dest::Skip;
+            }
+            return;
+        }
+    static constexpr std::string_view skipped[] = {"stylesheet",
+                                                   "info",
+                                                   "footnote",
+                                                   "annotation",
+                                                   "nonshppict",
+                                                   "listtable",
+                                                   "listoverridetable",
+                                                   "rsidtbl",
+                                                   "generator",
+                                                   "themedata",
+                                                   "colorschememapping",
+                                                   "datastore",
+                                                   "latentstyles",
+                                                   "xmlnstbl",
+                                                   "objdata",
+                                                   "filetbl",
+                                                   "revtbl",
+                                                   "pntext",
+                                                   "pntxta",
+                                                   "pntxtb",
+                                                   "listtext",
+                                                   "txe",
+                                                   "xe",
+                                                   "tc",
+                                                   "private",
+                                                   "userprops",
+                                                   "docvar",
+                                                   "shpinst",
+                                                   "shp",
+                                                   "template"};
+    for (const std::string_view s : skipped)
+        if (word == s) {
+            gr.dest = Dest::Skip;
+            return;
+        }
+    if (ignorable) {
+        // \* before a destination this reader does not know
+        static constexpr std::string_view containers[] = {"shppict", "fldinst",   "bkmkstart",
+                                                          "bkmkend", "formfield", "ffname"};
+        bool known = false;
+        for (const std::string_view s : containers)
+            if (word == s)
+                known = true;
+        if (!known) {
+            gr.dest = Dest::Skip;
+            return;
+        }
+    }
+
+    if (gr.dest == Dest::Skip)
+        return;
+    if (gr.dest == Dest::Picture) {
+        pictureWord(word, p);
+        return;
+    }
+    if (gr.dest == Dest::FontTable) {
+        if (word == "f") {
+            if (m_fontPending)
+                m_fonts[m_fontNumber] = Font{m_fontName.trimmed(), m_fontCharset};
+            m_fontNumber = p;
+            m_fontCharset = 0;
+            m_fontName.clear();
+            m_fontPending = false;
+        } else if (word == "fcharset") {
+            m_fontCharset = p;
+        } else if (word == "u") {
+            putChar(char16_t(p < 0 ? p + 65536 : p));
+            m_skipChars = gr.uc;
+        }
+        return;
+    }
+    if (gr.dest == Dest::ColorTable) {
+        if (word == "red")
+            m_red = clampInt(p, 0, 255), m_colorSet = true;
+        else if (word == "green")
+            m_green = clampInt(p, 0, 255), m_colorSet = true;
+        else if (word == "blue")
+            m_blue = clampInt(p, 0, 255), m_colorSet = true;
+        return;
+    }
+
+    // ---- document and section
+    if (word == "ansicpg") {
+        m_defaultCodec = p == 1252 || p <= 0 ? QString() : QStringLiteral("windows-%1").arg(p);
+        if (p == 65001)
+            m_defaultCodec = QStringLiteral("UTF-8");
+        else if (p == 437 || p == 850)
+            m_defaultCodec = QStringLiteral("IBM%1").arg(p);
+        return;
+    }
+    if (word == "mac") {
+        m_defaultCodec = QStringLiteral("macintosh");
+        return;
+    }
+    if (word == "deff") {
+        m_defaultFont = p;
+        return;
+    }
+    WpPageFormat &pf = m_doc->pageFormat;
+    auto pageValue = [&](int &field, int lo, int hi) {
+        if (!m_sectionSeen && hasParam)
+            field = clampInt(p, lo, hi);
+    };
+    if (word == "paperw" || word == "pgwsxn")
+        return pageValue(pf.paperWidth, 720, 31680 * 2);
+    if (word == "paperh" || word == "pghsxn")
+        return pageValue(pf.paperHeight, 720, 31680 * 2);
+    if (word == "margl" || word == "marglsxn")
+        return pageValue(pf.marginLeft, 0, 31680);
+    if (word == "margr" || word == "margrsxn")
+        return pageValue(pf.marginRight, 0, 31680);
+    if (word == "margt" || word == "margtsxn")
+        return pageValue(pf.marginTop, 0, 31680);
+    if (word == "margb" || word == "margbsxn")
+        return pageValue(pf.marginBottom, 0, 31680);
+    if (word == "headery")
+        return pageValue(pf.marginHeader, 0, 31680);
+    if (word == "footery")
+        return pageValue(pf.marginFooter, 0, 31680);
+    if (word == "deftab")
+        return pageValue(pf.defaultTabStop, 1, 31680);
+    if (word == "landscape" || word == "lndscpsxn") {
+        if (!m_sectionSeen)
+            pf.landscape = true;
+        return;
+    }
+    if (word == "margmirror") {
+        if (!m_sectionSeen)
+            pf.marginMirror = true;
+        return;
+    }
+    if (word == "sect") {
+        if (gr.dest == Dest::Text && m_targets.size() == 1) {
+            endParagraph();
+            m_sectionSeen = true;
+            m_sectionBreak = true;
+        }
+        return;
+    }
+    if (word == "sbknone") {
+        m_sectionBreak = false;
+        return;
+    }
+    if (word == "sbkpage" || word == "sbkodd" || word == "sbkeven" || word == "sbkcol") {
+        m_sectionBreak = m_sectionSeen;
+        return;
+    }
+
+    // ---- special characters
+    if (word == "par") {
+        if (gr.dest == Dest::Text)
+            endParagraph();
+        return;
+    }
+    if (word == "cell" || word == "nestcell") {
+        if (gr.dest == Dest::Text) {
+            if (word == "cell")
+                endCell();
+            else
+                addChar(9);
+        }
+        return;
+    }
+    if (word == "row" || word == "nestrow") {
+        if (gr.dest == Dest::Text && word == "row")
+            endRow();
+        return;
+    }
+    if (word == "page") {
+        if (gr.dest == Dest::Text) {
+            if (t().hasCur)
+                endParagraph();
+            t().pageBreak = true;
+        }
+        return;
+    }
+    if (word == "u") {
+        putChar(char16_t(p < 0 ? p + 65536 : p));
+        m_skipChars = gr.uc;
+        return;
+    }
+    if (word == "uc") {
+        gr.uc = clampInt(p, 0, 10);
+        return;
+    }
+    static const struct
+    {
+        std::string_view word;
+        char16_t code;
+    } specials[] = {{"line", 10},          {"tab", 9},          {"emdash", 0x2014},  {"endash", 0x2013},
+                    {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C},
+                    {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},
+                    {"zwj", 0x200D},       {"zwnj", 0x200C},    {"ltrmark", 0x200E}, {"rtlmark", 0x200F}};
+    for (const auto &s : specials)
+        if (word == s.word) {
+            putChar(s.code);
+            return;
+        }
+    if (word == "chpgn") {
+        if (gr.dest == Dest::Text) {
+            QSharedDataPointer<WpTextObject> o(new WpTextObject);
+            o->type = wpobjTextObject;
+            o->name = QStringLiteral("PAGE");
+            addChar(1, o);
+        }
+        return;
+    }
+
+    // ---- character formatting
+    CharState &c = gr.chr;
+    auto bit = [&](int b) { c.bits = on ? (c.bits | b) : (c.bits & ~b); };
+    if (word == "plain") {
+        c = CharState{};
+        c.font = m_defaultFont;
+    } else if (word == "b") {
+        bit(afsBold);
+    } else if (word == "i") {
+        bit(afsItalic);
+    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "uldashd" ||
+               word == "uldashdd" || word == "ulhwave" || word == "ulth" || word == "ulw" || word == "ulwave" ||
+               word == "ulthd" || word == "ulthdash" || word == "ulldash" || word == "ululdbwave") {
+        bit(afsUnderline);
+    } else if (word == "ulnone") {
+        c.bits &= ~afsUnderline;
+    } else if (word == "strike") {
+        bit(afsStrikeOut);
+    } else if (word == "striked") {
+        bit(afsDoubleStrikeOut);
+    } else if (word == "caps") {
+        bit(afsUppercaseStyle);
+    } else if (word == "scaps") {
+        bit(afsSmallCaps);
+    } else if (word == "v") {
+        bit(afsHidden);
+    } else if (word == "super") {
+        c.bits = (c.bits & ~afsSub) | afsSuper;
+    } else if (word == "sub") {
+        c.bits = (c.bits & ~afsSuper) | afsSub;
+    } else if (word == "nosupersub") {
+        c.bits &= ~(afsSuper | afsSub);
+    } else if (word == "f") {
+        c.font = p;
+        const auto it = m_fonts.find(p);
+        const int charset = it != m_fonts.end() ? it->second.charset : 0;
+        switch (charset) {
+        case 2:
+            gr.codecName = QStringLiteral("symbol");
+            break;
+        case 238:
+            gr.codecName = QStringLiteral("windows-1250");
+            break;
+        case 204:
+            gr.codecName = QStringLiteral("windows-1251");
+            break;
+        case 161:
+            gr.codecName = QStringLiteral("windows-1253");
+            break;
+        case 162:
+            gr.codecName = QStringLiteral("windows-1254");
+            break;
+        case 177:
+            gr.codecName = QStringLiteral("windows-1255");
+            break;
+        case 178:
+            gr.codecName = QStringLiteral("windows-1256");
+            break;
+        case 186:
+            gr.codecName = QStringLiteral("windows-1257");
+            break;
+        default:
+            gr.codecName.clear();
+            break;
+        }
+    } else if (word == "fs") {
+        c.size = hasParam ? clampInt(p, 2, 3276) : 24;
+    } else if (word == "cf") {
+        c.color = clampInt(p, 0, 4095);
+    } else if (word == "cb" || word == "highlight" || word == "chcbpat") {
+        c.background = clampInt(p, 0, 4095);
+    } else if (word == "expndtw") {
+        c.spacing = clampInt(p, -2000, 2000);
+    }
+
+    // ---- paragraph formatting
+    ParState &par = gr.par;
+    if (word == "pard") {
+        par = ParState{};
+        m_borderCtx = BorderContext::None;
+    } else if (word == "ql") {
+        par.align = 0;
+    } else if (word == "qc") {
+        par.align = 1;
+    } else if (word == "qr") {
+        par.align = 2;
+    } else if (word == "qj" || word == "qd") {
+        par.align = 3;
+    } else if (word == "li") {
+        par.left = clampInt(p, -31680, 31680);
+    } else if (word == "ri") {
+        par.right = clampInt(p, -31680, 31680);
+    } else if (word == "fi") {
+        par.first = clampInt(p, -31680, 31680);
+    } else if (word == "sb") {
+        par.before = clampInt(p, 0, 31680);
+    } else if (word == "sa") {
+        par.after = clampInt(p, 0, 31680);
+    } else if (word == "sl") {
+        par.line = clampInt(p, -31680, 31680);
+    } else if (word == "slmult") {
+        par.lineMult = on;
+    } else if (word == "keep") {
+        par.keep = on;
+    } else if (word == "keepn") {
+        par.keepNext = on;
+    } else if (word == "pagebb") {
+        par.pageBreakBefore = on;
+    } else if (word == "intbl") {
+        par.inTable = on;
+    } else if (word == "tqr") {
+        par.tabKind = tkRight;
+    } else if (word == "tqc") {
+        par.tabKind = tkCenter;
+    } else if (word == "tqdec") {
+        par.tabKind = tkDecimal;
+    } else if (word == "tx" || word == "tb") {
+        // tab stops are kept in the order of their positions; a stop at the same position replaces the old
+        const WpTabStop tab{clampInt(p, 0, 31680 * 2), word == "tb" ? int(tkBarTab) : par.tabKind, 0, 0};
+        auto at = std::lower_bound(par.tabs.begin(), par.tabs.end(), tab.position,
+                                   [](const WpTabStop &t, int pos) { return t.position < pos; });
+        if (at != par.tabs.end() && at->position == tab.position)
+            *at = tab;
+        else if (par.tabs.size() < 64)
+            par.tabs.insert(at, tab);
+        par.tabKind = tkLeft;
+    } else if (word == "cbpat") {
+        par.shading = clampInt(p, 0, 4095);
+    }
+
+    // ---- tables
+    if (word == "trowd") {
+        m_cellDefs.clear();
+        m_cellDef = CellDef{};
+        m_rowLeft = 0;
+        m_rowHeight = 0;
+        m_rowAlign = 0;
+        m_rowHeader = false;
+        m_rowGap = -1;
+        m_borderCtx = BorderContext::None;
+    } else if (word == "trgaph") {
+        m_rowGap = clampInt(p, 0, 31680);
+    } else if (word == "trleft") {
+        m_rowLeft = clampInt(p, -31680, 31680);
+    } else if (word == "trrh") {
+        m_rowHeight = clampInt(p < 0 ? -qint64(p) : p, 0, 31680);
+    } else if (word == "trqc") {
+        m_rowAlign = 8;
+    } else if (word == "trqr") {
+        m_rowAlign = 16;
+    } else if (word == "trhdr") {
+        m_rowHeader = true;
+    } else if (word == "cellx") {
+        if (m_cellDefs.size() < 256) {
+            m_cellDef.right = clampInt(p, -31680 * 2, 31680 * 2);
+            m_cellDefs.push_back(m_cellDef);
+        }
+        m_cellDef = CellDef{};
+        m_borderCtx = BorderContext::None;
+    } else if (word == "clmgf") {
+        // the first of merged cells stays an ordinary cell
+    } else if (word == "clmrg") {
+        m_cellDef.merge |= MergedLeft;
+    } else if (word == "clvmgf") {
+    } else if (word == "clvmrg") {
+        m_cellDef.merge |= MergedAbove;
+    } else if (word == "clvertalt") {
+        m_cellDef.vertical = 0;
+    } else if (word == "clvertalc") {
+        m_cellDef.vertical = 1;
+    } else if (word == "clvertalb") {
+        m_cellDef.vertical = 2;
+    } else if (word == "clcbpat") {
+        m_cellDef.shading = clampInt(p, 0, 4095);
+    } else if (word == "clpadl" || word == "clpadt" || word == "clpadr" || word == "clpadb") {
+        // Word swaps \clpadl and \clpadt; the values are taken as written
+        const int side = word == "clpadl" ? Left : word == "clpadt" ? Top : word == "clpadr" ? Right : Bottom;
+        m_cellDef.padding[side] = clampInt(p, 0, 31680);
+    }
+    borderWord(word, p);
+}
+
+void Parser::borderWord(std::string_view word, int param)
+{
+    // \brdrl, \clbrdrt, \trbrdrb, ...: the side of the paragraph, cell or row whose border follows
+    static constexpr std::string_view sides = "ltrb";
+    static constexpr struct
+    {
+        std::string_view prefix;
+        BorderContext context;
+    } sideWords[] = {
+        {"brdr", BorderContext::Paragraph}, {"clbrdr", BorderContext::Cell}, {"trbrdr", BorderContext::Row}};
+    for (const auto &sw : sideWords)
+        if (word.size() == sw.prefix.size() + 1 && word.starts_with(sw.prefix)) {
+            if (const size_t s = sides.find(word.back()); s != std::string_view::npos) {
+                m_borderCtx = sw.context;
+                m_borderSides = 1 << s;
+                return;
+            }
+        }
+    if (word == "box") {
+        m_borderCtx = BorderContext::Paragraph;
+        m_borderSides = 15;
+        return;
+    }
+    if (word == "trbrdrh" || word == "trbrdrv" || word == "brdrbtw" || word == "brdrbar") {
+        m_borderCtx = BorderContext::Row;
+        return;
+    }
+    if (m_borderCtx == BorderContext::None || m_borderCtx == BorderContext::Row ||
+        (!word.starts_with("brdr") && word != "brsp"))
+        return;
+    Border *borders = m_borderCtx == BorderContext::Paragraph ? g().par.border : m_cellDef.border;
+    for (int s = 0; s < 4; ++s) {
+        if (!(m_borderSides & (1 << s)))
+            continue;
+        Border &b = borders[s];
+        if (word == "brdrw")
+            b.width = clampInt(param, 0, 1000);
+        else if (word == "brdrcf")
+            b.color = clampInt(param, 0, 4095);
+        else if (word == "brsp")
+            b.space = clampInt(param, 0, 31680);
+        else if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl")
+            b.type = 0;
+        else if (word == "brdrdb")
+            b.type = 2;
+        else if (word == "brdrth")
+            b.type = 3;
+        else if (word != "brdrart")
+            b.type = 1;
+    }
+}
+
+bool Parser::pictureWord(std::string_view word, int p)
+{
+    if (word == "pngblip")
+        m_pict.format = "PNG";
+    else if (word == "jpegblip")
+        m_pict.format = "JPG";
+    else if (word == "emfblip")
+        m_pict.format = "EMF";
+    else if (word == "wmetafile")
+        m_pict.format = "WMF";
+    else if (word == "dibitmap")
+        m_pict.format = "BMP";
+    else if (word == "wbitmap")
+        m_pict.format = "DDB";
+    else if (word == "macpict" || word == "pmmetafile")
+        m_pict.format.clear();
+    else if (word == "picw")
+        m_pict.picw = clampInt(p, 0, 1000000);
+    else if (word == "pich")
+        m_pict.pich = clampInt(p, 0, 1000000);
+    else if (word == "picwgoal")
+        m_pict.goalw = clampInt(p, 0, 31680 * 4);
+    else if (word == "pichgoal")
+        m_pict.goalh = clampInt(p, 0, 31680 * 4);
+    else if (word == "picscalex")
+        m_pict.scalex = clampInt(p, 1, 10000);
+    else if (word == "picscaley")
+        m_pict.scaley = clampInt(p, 1, 10000);
+    else if (word == "wbmbitspixel")
+        m_pict.ddbBits = clampInt(p, 1, 32);
+    else if (word == "wbmwidthbytes")
+        m_pict.ddbWidthBytes = clampInt(p, 0, 1 << 20);
+    else
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- output
+
+std::optional<quint32> Parser::color(int index) const
+{
+    if (index <= 0 || size_t(index) >= m_colors.size())
+        return std::nullopt;
+    return m_colors[size_t(index)];
+}
+
+int Parser::charSetIndex()
+{
+    const CharState &c = g().chr;
+    const auto it = m_charSets.find(c);
+    if (it != m_charSets.end())
+        return it->second;
+    WpAttributeSet set;
+    int font = c.font >= 0 ? c.font : m_defaultFont;
+    const auto f = m_fonts.find(font);
+    if (f != m_fonts.end() && !f->second.name.isEmpty())
+        set.setText(CharFont, f->second.name);
+    set.set(CharFontSize, c.size * 50);
+    if (c.bits) {
+        set.set(CharStyleMask, c.bits);
+        set.set(CharStyleON, c.bits);
+    }
+    if (const auto fg = color(c.color))
+        set.set(CharColor, qint32(*fg));
+    if (const auto bg = color(c.background))
+        set.set(CharBGColor, qint32(*bg));
+    if (c.spacing)
+        set.set(CharSpacing, c.spacing);
+    const int index = int(m_doc->charAttrs.size());
+    m_doc->charAttrs.push_back(std::move(set));
+    m_charSets.emplace(c, index);
+    return index;
+}
+
+void Parser::addChar(char16_t c, const QSharedDataPointer<WpTextObject> &object)
+{
+    if (g().dest != Dest::Text || m_chars >= m_lim.maxCharacters)
+        return;
+    if (c == 0 && !object)
+        return;
+    ++m_chars;
+    Target &tg = t();
+    tg.cur.chars.push_back(WpChar{c, std::exchange(tg.hyphenNext, false), charSetIndex(), object});
+    tg.hasCur = true;
+}
+
+void Parser::applyBorder(const Border &b, int side, WpAttributeSet &set) const
+{
+    if (b.type <= 0)
+        return;
+    set.set(BorderTypeLAttr + side, b.type);
+    if (b.width > 0)
+        set.set(BorderWidthLAttr + side, b.width);
+    if (const auto c = color(b.color))
+        set.set(BorderColorLAttr + side, qint32(*c));
+}
+
+WpAttributeSet Parser::paragraphAttrs(const ParState &p) const
+{
+    WpAttributeSet a;
+    if (p.align)
+        a.set(Alignment, p.align);
+    if (p.left)
+        a.set(IndentLeft, p.left);
+    if (p.right)
+        a.set(IndentRight, p.right);
+    if (p.first)
+        a.set(IndentFirst, p.first);
+    if (p.before)
+        a.set(SpaceBefore, p.before);
+    if (p.after)
+        a.set(SpaceAfter, p.after);
+    if (p.line && p.lineMult && p.line > 0)
+        a.set(LineHeight, int(qint64(p.line) * 10000 / 240));
+    else if (p.line && !p.lineMult)
+        a.set(SpaceBetween, p.line);
+    if (p.keep)
+        a.set(ParKeep, 1);
+    if (p.keepNext)
+        a.set(ParKeepN, 1);
+    if (const auto c = color(p.shading))
+        a.set(BGColor, qint32(*c));
+    for (int s = 0; s < 4; ++s) {
+        const Border &b = p.border[s];
+        applyBorder(b, s, a);
+        if (b.type > 0 && b.space > 0)
+            a.set(paddingAttr(s), b.space);
+    }
+    a.tabs() = p.tabs;
+    return a;
+}
+
+void Parser::endParagraph()
+{
+    Target &tg = t();
+    WpParagraph p = std::move(tg.cur);
+    tg.cur = WpParagraph();
+    if (++m_paragraphs > m_lim.maxParagraphs) {
+        tg.hasCur = false;
+        return;
+    }
+    const ParState &ps = g().par;
+    p.attrs = paragraphAttrs(ps);
+    if (p.chars.empty())
+        p.charAttr = charSetIndex();
+    tg.hasCur = false;
+    tg.hyphenNext = false;
+    if (ps.inTable) {
+        if (tg.cellPars.size() < 10000)
+            tg.cellPars.push_back(std::move(p));
+        return;
+    }
+    // a paragraph outside a table: rows still waiting for their \row are closed first
+    if (!tg.rowCells.empty() || !tg.cellPars.empty())
+        endRow();
+    if (ps.pageBreakBefore || std::exchange(tg.pageBreak, false) ||
+        (m_targets.size() == 1 && std::exchange(m_sectionBreak, false)))
+        p.mode |= WpParagraph::PageBreakBefore;
+    tg.table = -1;
+    m_doc->paragraphs(tg.part).push_back(std::move(p));
+}
+
+void Parser::endCell()
+{
+    Target &tg = t();
+    // the cell's last paragraph ends with the cell, empty or not
+    WpParagraph p = std::move(tg.cur);
+    tg.cur = WpParagraph();
+    if (++m_paragraphs > m_lim.maxParagraphs) {
+        tg.hasCur = false;
+        tg.cellPars.clear();
+        return;
+    }
+    p.attrs = paragraphAttrs(g().par);
+    if (p.chars.empty())
+        p.charAttr = charSetIndex();
+    tg.hasCur = false;
+    tg.hyphenNext = false;
+    tg.cellPars.push_back(std::move(p));
+    if (tg.rowCells.size() < 256)
+        tg.rowCells.push_back(std::move(tg.cellPars));
+    tg.cellPars.clear();
+}
+
+void Parser::endRow()
+{
+    Target &tg = t();
+    if (!tg.cellPars.empty() || tg.hasCur)
+        endCell();
+    if (tg.rowCells.empty())
+        return;
+    std::vector<WpParagraph> &list = m_doc->paragraphs(tg.part);
+    if (tg.table < 0 || size_t(tg.table) >= list.size() || !list[size_t(tg.table)].isTable()) {
+        WpParagraph table;
+        table.kind = WpParKind::Table;
+        if (m_rowLeft > 0)
+            table.attrs.set(IndentLeft, m_rowLeft);
+        if (m_rowAlign)
+            table.attrs.set(Box_Align, m_rowAlign);
+        if (std::exchange(tg.pageBreak, false) || (m_targets.size() == 1 && std::exchange(m_sectionBreak, false)))
+            table.mode |= WpParagraph::PageBreakBefore;
+        list.push_back(std::move(table));
+        tg.table = int(list.size()) - 1;
+    }
+    WpParagraph row;
+    row.kind = WpParKind::Tr;
+    if (m_rowHeight > 0)
+        row.attrs.set(BoxMinHeight, m_rowHeight);
+    int left = m_rowLeft;
+    for (size_t i = 0; i < tg.rowCells.size(); ++i) {
+        std::vector<WpParagraph> &pars = tg.rowCells[i];
+        WpParagraph cell;
+        cell.isCell = true;
+        if (m_rowHeader)
+            cell.mode |= WpParagraph::HeaderCell;
+        if (!pars.empty()) {
+            WpParagraph &first = pars.front();
+            cell.chars = std::move(first.chars);
+            cell.attrs = std::move(first.attrs);
+            cell.charAttr = first.charAttr;
+            for (size_t k = 1; k < pars.size(); ++k)
+                cell.children.push_back(std::move(pars[k]));
+        }
+        if (i < m_cellDefs.size()) {
+            CellDef &d = m_cellDefs[i];
+            cell.mode |= d.merge;
+            const int width = d.right - left;
+            left = d.right;
+            if (width > 0)
+                cell.attrs.set(COLWIDTH, width);
+            if (d.vertical)
+                cell.attrs.set(VertAlignment, d.vertical);
+            if (const auto c = color(d.shading))
+                cell.attrs.set(BGColor, qint32(*c));
+            bool anyBorder = false;
+            for (int s = 0; s < 4; ++s) {
+                applyBorder(d.border[s], s, cell.attrs);
+                anyBorder = anyBorder || d.border[s].type > 0;
+            }
+            if (anyBorder)
+                for (int s = 0; s < 4; ++s)
+                    if (d.border[s].type <= 0)
+                        cell.attrs.set(BorderTypeLAttr + s, 0);
+            static const int padAttr[4] = {CellPaddingLAttr, CellPaddingLAttr + 2, CellPaddingLAttr + 1,
+                                           CellPaddingLAttr + 3};
+            for (int s = 0; s < 4; ++s) {
+                if (d.padding[s] >= 0)
+                    cell.attrs.set(padAttr[s], d.padding[s]);
+                else if (m_rowGap >= 0 && (s == Left || s == Right))
+                    cell.attrs.set(padAttr[s], m_rowGap);
+            }
+        }
+        row.children.push_back(std::move(cell));
+    }
+    tg.rowCells.clear();
+    list[size_t(tg.table)].children.push_back(std::move(row));
+}
+
+void Parser::finishTarget()
+{
+    Target &tg = t();
+    if (tg.hasCur || !tg.cur.chars.empty()) {
+        if (g().par.inTable)
+            endCell();
+        else
+            endParagraph();
+    }
+    if (!tg.rowCells.empty() || !tg.cellPars.empty())
+        endRow();
+}
+
+void Parser::beginTarget(WpElementKind kind, WpElementRange range)
+{
+    WpElement e;
+    e.kind = kind;
+    e.range = range;
+    m_doc->elements.push_back(std::move(e));
+    Target tg;
+    tg.part = int(m_doc->elements.size()) - 1;
+    m_targets.push_back(std::move(tg));
+}
+
+// ---------------------------------------------------------------- fields, bookmarks, pictures
+
+QSharedDataPointer<WpTextObject> Parser::pairObject(int type, const QString &name)
+{
+    QSharedDataPointer<WpTextObject> o(new WpTextObject);
+    o->type = type;
+    o->name = name;
+    o->mode = WpTextObject::IsPair | WpTextObject::IsOpening;
+    o->tag = m_nextTag++;
+    return o;
+}
+
+void Parser::closePair(const QSharedDataPointer<WpTextObject> &open)
+{
+    QSharedDataPointer<WpTextObject> close = open;
+    close->embedded.reset();
+    close->mode = (close->mode & ~quint32(WpTextObject::IsOpening)) | WpTextObject::IsPair | WpTextObject::IsClosing;
+    addChar(1, close);
+}
+
+namespace {
+// The words of a field instruction; quoted words lose their quotes, switches keep their backslash.
+QStringList instructionWords(const QString &text)
+{
+    QStringList words;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString w;
+        if (text[i] == QLatin1Char('"')) {
+            // a quoted word; a backslash takes the next character as it is
+            ++i;
+            while (i < n && text[i] != QLatin1Char('"')) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                w.append(text[i++]);
+            }
+            ++i;
+        } else {
+            while (i < n && !text[i].isSpace())
+                w.append(text[i++]);
+        }
+        words.append(w);
+    }
+    return words;
+}
+} // namespace
+
+void Parser::fieldResult()
+{
+    Field &f = m_fields.back();
+    if (f.resultSeen)
+        return;
+    f.resultSeen = true;
+    const QStringList words = instructionWords(f.instruction);
+    const QString kind = words.value(0).toUpper();
+    if (kind == QLatin1String("MERGEFIELD") && words.size() > 1) {
+        f.open = pairObject(wpobjMergeField, words[1]);
+    } else if (kind == QLatin1String("FORMTEXT") && !f.formName.trimmed().isEmpty()) {
+        f.open = pairObject(wpobjMergeField, f.formName.trimmed());
+        f.open->mode |= WpTextObject::EditField;
+    } else if (kind == QLatin1String("HYPERLINK")) {
+        QString target;
+        for (int k = 1; k < words.size(); ++k) {
+            if (words[k] == QLatin1String("\\l") && k + 1 < words.size()) {
+                target = QLatin1Char('#') + words[k + 1];
+                break;
+            }
+            if (!words[k].startsWith(QLatin1Char('\\')) && target.isEmpty())
+                target = words[k];
+        }
+        if (!target.isEmpty()) {
+            f.open = pairObject(wpobjHyperlink, QString());
+            f.open->source = target;
+        }
+    } else if (kind == QLatin1String("PAGE") || kind == QLatin1String("NUMPAGES")) {
+        QSharedDataPointer<WpTextObject> o(new WpTextObject);
+        o->type = wpobjTextObject;
+        o->name = kind;
+        addChar(1, o);
+        g().dest = Dest::Skip; // the number is drawn by the object
+        return;
+    }
+    if (f.open)
+        addChar(1, f.open);
+}
+
+void Parser::finishField()
+{
+    if (m_fields.empty())
+        return;
+    if (!m_fields.back().resultSeen && m_fields.back().outer == Dest::Text && g().dest != Dest::Skip) {
+        const Dest keep = g().dest;
+        g().dest = Dest::Text;
+        fieldResult();
+        g().dest = keep;
+    }
+    const Field f = m_fields.back();
+    m_fields.pop_back();
+    if (f.open) {
+        const Dest keep = g().dest;
+        g().dest = Dest::Text;
+        closePair(f.open);
+        g().dest = keep;
+    }
+}
+
+void Parser::finishBookmark(bool start)
+{
+    const QString name = m_bookmarkName.trimmed();
+    m_bookmarkName.clear();
+    if (name.isEmpty())
+        return;
+    const Dest keep = g().dest;
+    g().dest = Dest::Text;
+    if (start) {
+        QSharedDataPointer<WpTextObject> o = pairObject(wpobjBookmark, name);
+        addChar(1, o);
+        if (m_bookmarks.size() < 10000)
+            m_bookmarks.emplace_back(name, o);
+    } else {
+        for (size_t k = m_bookmarks.size(); k-- > 0;)
+            if (m_bookmarks[k].first == name) {
+                closePair(m_bookmarks[k].second);
+                m_bookmarks.erase(m_bookmarks.begin() + qsizetype(k));
+                break;
+            }
+    }
+    g().dest = keep;
+}
+
+namespace {
+
+void putLe16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+void putLe32(QByteArray &b, qint64 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    if (at + 4 > b.size())
+        return 0;
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+
+// A placeable header in front of a bare Windows metafile: bounding box in twips.
+QByteArray placeableMetafile(const QByteArray &data, int widthTw, int heightTw)
+{
+    QByteArray h;
+    putLe32(h, 0x9AC6CDD7);
+    putLe16(h, 0);
+    putLe16(h, 0);
+    putLe16(h, 0);
+    putLe16(h, qBound(1, widthTw, 32767));
+    putLe16(h, qBound(1, heightTw, 32767));
+    putLe16(h, 1440);
+    putLe32(h, 0);
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= quint16(uchar(h[2 * i]) | uchar(h[2 * i + 1]) << 8);
+    putLe16(h, sum);
+    return h + data;
+}
+
+// A bitmap file from a device-independent bitmap (info header, colour table, bits).
+QByteArray bitmapFile(const QByteArray &dib)
+{
+    const quint32 headerSize = le32(dib, 0);
+    if (dib.size() < 40 || headerSize < 12 || headerSize > quint32(dib.size()))
+        return {};
+    quint32 bitsOffset = 14 + headerSize;
+    if (headerSize >= 40) {
+        const int bitCount = uchar(dib[14]) | uchar(dib[15]) << 8;
+        quint32 colors = le32(dib, 32);
+        if (colors == 0 && bitCount <= 8)
+            colors = 1u << bitCount;
+        if (colors > 256)
+            return {};
+        bitsOffset += colors * 4;
+        if (le32(dib, 16) == 3 && headerSize == 40) // bit-field masks follow the header
+            bitsOffset += 12;
+    }
+    QByteArray f("BM");
+    putLe32(f, 14 + dib.size());
+    putLe32(f, 0);
+    putLe32(f, bitsOffset);
+    return f + dib;
+}
+
+// A device-dependent bitmap as PNG (1, 24 and 32 bits per pixel).
+QByteArray ddbAsPng(const QByteArray &bits, int width, int height, int bpp, int widthBytes)
+{
+    if (width <= 0 || height <= 0 || width > 10000 || height > 10000)
+        return {};
+    const int minBytes = (width * bpp + 7) / 8;
+    if (widthBytes < minBytes)
+        widthBytes = ((width * bpp + 15) / 16) * 2;
+    if (qint64(widthBytes) * height > bits.size())
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = reinterpret_cast<const uchar *>(bits.constData()) + qsizetype(y) * widthBytes;
+        QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            switch (bpp) {
+            case 1:
+                out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                break;
+            case 24:
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            case 32:
+                out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+                break;
+            default:
+                return {};
+            }
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+void Parser::finishPicture()
+{
+    Picture pict = std::exchange(m_pict, Picture{});
+    if (pict.bad || pict.format.isEmpty() || pict.data.isEmpty())
+        return;
+    if (m_pictureBytes + pict.data.size() > m_lim.maxTotalPictureBytes)
+        return;
+    // size in twips: the goal size, else picw/pich (pixels for bitmaps, 0.01 mm for metafiles)
+    const bool metafile = pict.format == "WMF" || pict.format == "EMF";
+    auto twips = [&](int goal, int native) {
+        if (goal > 0)
+            return goal;
+        return metafile ? int(qint64(native) * 1440 / 2540) : native * 15;
+    };
+    const int w = int(qint64(twips(pict.goalw, pict.picw)) * pict.scalex / 100);
+    const int h = int(qint64(twips(pict.goalh, pict.pich)) * pict.scaley / 100);
+    QByteArray format = pict.format;
+    QByteArray data = pict.data;
+    // the data must look like what the picture kind says
+    if ((format == "PNG" && !data.startsWith("\x89PNG")) || (format == "JPG" && !data.startsWith("\xFF\xD8")) ||
+        (format == "EMF" && (le32(data, 0) != 1 || data.mid(40, 4) != " EMF")))
+        return;
+    if (format == "WMF") {
+        const bool bare =
+            data.size() >= 18 && (data[0] == 1 || data[0] == 2) && data[1] == 0 && data[2] == 9 && data[3] == 0;
+        if (!bare && le32(data, 0) != 0x9AC6CDD7)
+            return;
+        if (bare)
+            data = placeableMetafile(data, w > 0 ? w : 1440, h > 0 ? h : 1440);
+    } else if (format == "BMP") {
+        if (!data.startsWith("BM"))
+            data = bitmapFile(data);
+    } else if (format == "DDB") {
+        data = ddbAsPng(data, pict.picw, pict.pich, pict.ddbBits, pict.ddbWidthBytes);
+        format = "PNG";
+    }
+    if (data.isEmpty())
+        return;
+    m_pictureBytes += data.size();
+    QSharedDataPointer<WpTextObject> o(new WpTextObject);
+    o->type = wpobjImage;
+    o->width = qBound(0, w, 31680 * 4);
+    o->height = qBound(0, h, 31680 * 4);
+    WpEmbeddedObject e;
+    e.setIntProperty(QStringLiteral("WidthTW"), qBound(0, o->width, 32767));
+    e.setIntProperty(QStringLiteral("HeightTW"), qBound(0, o->height, 32767));
+    e.setIdentProperty(QStringLiteral("WriteRTFMode"), QStringLiteral("wobAutomatic"));
+    e.setIntProperty(QStringLiteral("ObjTag"), 0);
+    e.pictureFormat = format;
+    e.pictureData = data;
+    o->embedded = e;
+    // the picture group's own state is closing; the object takes the surrounding text's place
+    const Dest keep = g().dest;
+    g().dest = Dest::Text;
+    addChar(1, o);
+    g().dest = keep;
+}
+
+} // namespace
+
+bool WpRtfReader::read(const QByteArray &bytes, WpDocument *document)
+{
+    return read(bytes, document, Limits{});
+}
+
+qsizetype WpRtfReader::rtfStart(const QByteArray &bytes)
+{
+    constexpr qsizetype MaxLead = 512;
+    const qsizetype n = std::min(bytes.size(), MaxLead);
+    qsizetype start = 0;
+    auto skipBlanks = [&] {
+        while (start < n && std::isspace(static_cast<unsigned char>(bytes[start])))
+            ++start;
+    };
+    skipBlanks();
+    if (QByteArrayView(bytes).sliced(start).startsWith("\xEF\xBB\xBF")) {
+        start += 3;
+        skipBlanks();
+    }
+    return QByteArrayView(bytes).sliced(start).startsWith("{\\rtf") ? start : -1;
+}
+
+bool WpRtfReader::read(const QByteArray &bytes, WpDocument *document, const Limits &limits)
+{
+    const qsizetype start = rtfStart(bytes);
+    if (start < 0)
+        return false;
+    *document = WpDocument();
+    document->standardFont.setText(CharFont, QStringLiteral("Arial"));
+    document->standardFont.set(CharFontSize, 1200);
+    const QByteArray body = start > 0 ? bytes.mid(start) : bytes;
+    Parser parser(body, document, limits);
+    parser.run();
+    return true;
+}
+
+} // namespace kv::wp

@@ -1,0 +1,452 @@
+#include "wp/render/WpPageLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace kv::wp {
+
+namespace {
+
+WpPageFormat effectiveFormat(const WpPageFormat &global, const WpPageFormat *section)
+{
+    WpPageFormat f = global;
+    if (!section)
+        return f;
+    if (section->defines(WpPageFormat::Paper)) {
+        f.landscape = section->landscape;
+        f.paperWidth = section->paperWidth;
+        f.paperHeight = section->paperHeight;
+    }
+    if (section->defines(WpPageFormat::Mirror))
+        f.marginMirror = section->marginMirror;
+    if (section->defines(WpPageFormat::Margins)) {
+        f.marginLeft = section->marginLeft;
+        f.marginRight = section->marginRight;
+        f.marginTop = section->marginTop;
+        f.marginBottom = section->marginBottom;
+        f.marginHeader = section->marginHeader;
+        f.marginFooter = section->marginFooter;
+    }
+    return f;
+}
+
+QSizeF paperOf(const WpPageFormat &f)
+{
+    double w = f.paperWidth > 1000 ? f.paperWidth : 11906;
+    double h = f.paperHeight > 1000 ? f.paperHeight : 16838;
+    if (f.landscape && w < h)
+        std::swap(w, h);
+    return {w, h};
+}
+
+double textWidthOf(const WpPageFormat &f)
+{
+    return qMax(1440.0, paperOf(f).width() - qMax(0, f.marginLeft) - qMax(0, f.marginRight));
+}
+
+} // namespace
+
+WpPageLayout::WpPageLayout() : m_fieldHandler(std::make_unique<WpPageFieldHandler>()) {}
+WpPageLayout::~WpPageLayout() = default;
+
+bool WpPageLayout::inRange(WpElementRange range, int globalPage, int local, int sectionPages)
+{
+    switch (range) {
+    case WpElementRange::OnAllPages:
+        return true;
+    case WpElementRange::OnOddPages:
+        return (globalPage + 1) % 2 == 1;
+    case WpElementRange::OnEvenPages:
+        return (globalPage + 1) % 2 == 0;
+    case WpElementRange::OnFirstPage:
+        return local == 0;
+    case WpElementRange::OnLastPage:
+        return local == sectionPages - 1;
+    case WpElementRange::NotOnFirstAndLastPages:
+        return local != 0 && local != sectionPages - 1;
+    case WpElementRange::NotOnLastPage:
+        return local != sectionPages - 1;
+    case WpElementRange::NotOnFirstPage:
+        return local != 0;
+    default:
+        return false;
+    }
+}
+
+const WpPageLayout::Element *WpPageLayout::elementFor(WpElementKind kind, int page, const Section &section,
+                                                      int local) const
+{
+    const Element *general = nullptr;
+    for (const auto &e : m_elements) {
+        if (e.kind != kind || (e.sectionId != 0 && e.sectionId != section.sectionId))
+            continue;
+        if (!inRange(e.range, page, local, section.pages))
+            continue;
+        if (e.range != WpElementRange::OnAllPages)
+            return &e; // a header for particular pages wins over the general one
+        if (!general)
+            general = &e;
+    }
+    return general;
+}
+
+void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &options)
+{
+    m_sections.clear();
+    m_elements.clear();
+    m_pages.clear();
+    WpTextConverter::Options opt = options;
+    opt.pageFieldHandler = m_fieldHandler.get();
+    WpTextConverter converter(document, opt);
+
+    // sections: the body is split at top-level paragraphs that start a section
+    struct Range
+    {
+        size_t from, to;
+        int sectionId;
+    };
+    std::vector<Range> ranges;
+    size_t start = 0;
+    int currentId = 0;
+    for (size_t i = 0; i < document.body.size(); ++i) {
+        const WpParagraph &p = document.body[i];
+        if (p.startsSection && i > 0) {
+            ranges.push_back({start, i, currentId});
+            start = i;
+        }
+        if (p.startsSection)
+            currentId = p.sectionId;
+    }
+    ranges.push_back({start, document.body.size(), currentId});
+
+    // header and footer elements, laid out at the text width of the first section they belong to
+    for (size_t i = 0; i < document.elements.size(); ++i) {
+        WpElement &el = document.elements[i];
+        if (el.kind != WpElementKind::Header && el.kind != WpElementKind::Footer)
+            continue;
+        Element e;
+        e.index = int(i);
+        e.kind = el.kind;
+        e.range = el.range;
+        e.sectionId = el.sectionId;
+        const WpSection *sec = el.sectionId ? document.section(el.sectionId) : nullptr;
+        const WpPageFormat f = effectiveFormat(document.pageFormat, sec ? &sec->pageFormat : nullptr);
+        WpTextConverter::PageSetup setup;
+        setup.textWidth = textWidthOf(f);
+        e.part = converter.convert(int(i), el.paragraphs, 0, el.paragraphs.size(), setup);
+        e.height = el.paragraphs.empty() ? 0 : e.part.doc->size().height();
+        m_elements.push_back(std::move(e));
+    }
+
+    int page = 0;
+    for (const auto &r : ranges) {
+        Section s;
+        s.sectionId = r.sectionId;
+        const WpSection *sec = r.sectionId ? document.section(r.sectionId) : nullptr;
+        s.format = effectiveFormat(document.pageFormat, sec ? &sec->pageFormat : nullptr);
+        const QSizeF paper = paperOf(s.format);
+        // room for headers: the first page may carry its own (taller) header
+        s.pages = 2;
+        double topOther = qMax(0, s.format.marginTop);
+        double topFirst = topOther;
+        double bottom = qMax(0, s.format.marginBottom);
+        for (const auto &e : m_elements) {
+            if (e.sectionId != 0 && e.sectionId != s.sectionId)
+                continue;
+            if (e.kind == WpElementKind::Header) {
+                const double need = s.format.marginHeader + e.height;
+                if (e.range != WpElementRange::OnFirstPage)
+                    topOther = qMax(topOther, need);
+            } else {
+                bottom = qMax(bottom, s.format.marginFooter + e.height);
+            }
+        }
+        if (const Element *first = elementFor(WpElementKind::Header, page, s, 0))
+            topFirst = qMax<double>(s.format.marginTop, s.format.marginHeader + first->height);
+        else
+            topFirst = topOther;
+        s.top = topOther;
+        s.bottom = bottom;
+        WpTextConverter::PageSetup setup;
+        setup.pageSize = paper;
+        setup.margins = QMarginsF(qMax(0, s.format.marginLeft), s.top, qMax(0, s.format.marginRight), s.bottom);
+        setup.topSpacer = qMax(0.0, topFirst - topOther);
+        s.body = converter.convert(-1, document.body, r.from, r.to, setup);
+        QTextDocument *d = s.body.doc.get();
+        applyPageRules(*d, opt.widowOrphanControl);
+        s.pages = qMax(1, d->pageCount());
+        s.firstPage = page;
+        for (int k = 0; k < s.pages; ++k)
+            m_pages.push_back({int(m_sections.size()), k});
+        page += s.pages;
+        m_sections.push_back(std::move(s));
+    }
+}
+
+void WpPageLayout::applyPageRules(QTextDocument &doc, bool widowOrphanControl)
+{
+    const double pageHeight = doc.pageSize().height();
+    if (pageHeight <= 0)
+        return;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    auto inTable = [](const QTextBlock &b) { return QTextCursor(b).currentTable() != nullptr; };
+    auto keeps = [&](const QTextBlock &b) {
+        return b.blockFormat().boolProperty(WpTextConverter::KeepWithNextProperty) && !inTable(b);
+    };
+    // page of one line of a block (-1: the last)
+    auto pageOf = [&](const QTextBlock &b, int line) {
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout *tl = b.layout();
+        double y = r.top();
+        if (tl && tl->lineCount() > 0)
+            y += tl->lineAt(line < 0 || line >= tl->lineCount() ? tl->lineCount() - 1 : line).y();
+        return int(y / pageHeight);
+    };
+    // Moves `first` to the next page unless it already starts its page; true when it moved.
+    auto moveToNextPage = [&](const QTextBlock &first, int page) {
+        if (!first.previous().isValid() || pageOf(first.previous(), -1) < page ||
+            (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            return false;
+        QTextBlockFormat f = first.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).setBlockFormat(f);
+        return true;
+    };
+    // Each move pushes what follows down and may part another paragraph: a few passes at most.
+    for (int pass = 0; pass < 16; ++pass) {
+        (void)doc.pageCount(); // the whole document laid out, not only its start
+        bool moved = false;
+        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
+            // a single line of a paragraph alone at the foot or at the top of a page: the paragraph moves on
+            if (widowOrphanControl && !inTable(b) && b.layout() && b.layout()->lineCount() >= 2) {
+                const int lines = b.layout()->lineCount();
+                const int firstPage = pageOf(b, 0), lastPage = pageOf(b, -1);
+                if (firstPage < lastPage && (pageOf(b, 1) > firstPage || pageOf(b, lines - 2) < lastPage) &&
+                    moveToNextPage(b, firstPage)) {
+                    moved = true;
+                    continue;
+                }
+            }
+            // a paragraph that is to stay with the next one, with the run of such paragraphs before it on its
+            // page, moves to the next one's page
+            const QTextBlock next = b.next();
+            if (!keeps(b) || !next.isValid())
+                continue;
+            const int page = pageOf(b, -1);
+            if (pageOf(next, 0) <= page)
+                continue;
+            QTextBlock first = b;
+            while (first.previous().isValid() && keeps(first.previous()) && pageOf(first.previous(), 0) == page)
+                first = first.previous();
+            moved = moveToNextPage(first, page);
+        }
+        if (!moved)
+            break;
+    }
+}
+
+QSizeF WpPageLayout::pageSize(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return {11906, 16838};
+    return paperOf(m_sections[size_t(m_pages[size_t(page)].first)].format);
+}
+
+void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const
+{
+    QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+    for (const auto &f : part.floats) {
+        const QTextBlock b = part.doc->findBlock(f.blockPosition);
+        const QRectF br = layout->blockBoundingRect(b);
+        if (br.top() < clip.top() || br.top() >= clip.bottom())
+            continue; // the paragraph stands on another page
+        painter.drawImage(f.rect.translated(br.topLeft() + QPointF(0, -yOffset)), f.image);
+    }
+    painter.save();
+    painter.translate(0, -yOffset);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(&painter, ctx);
+    for (const auto &n : part.numbers) {
+        const QTextBlock b = part.doc->findBlock(n.blockPosition);
+        QTextLayout *tl = b.layout();
+        if (!tl || tl->lineCount() == 0)
+            continue;
+        const QRectF br = layout->blockBoundingRect(b);
+        if (br.top() >= clip.bottom() || br.bottom() < clip.top())
+            continue;
+        const QTextLine line = tl->lineAt(0);
+        // the block's rectangle starts at its layout's origin; lines are placed relative to it
+        const QPointF origin = br.topLeft();
+        const double x = origin.x() + line.naturalTextRect().left() - n.offset;
+        const double baseline = origin.y() + line.y() + line.ascent();
+        if (baseline < clip.top() || baseline > clip.bottom())
+            continue;
+        painter.setFont(n.font);
+        painter.setPen(n.color);
+        painter.drawText(QPointF(x, baseline), n.text);
+    }
+    painter.restore();
+}
+
+double WpPageLayout::leftMargin(const Section &section, int page)
+{
+    // mirrored margins: on even pages the inside margin (the left one of odd pages) is on the right
+    const WpPageFormat &f = section.format;
+    return qMax(0, f.marginMirror && (page + 1) % 2 == 0 ? f.marginRight : f.marginLeft);
+}
+
+void WpPageLayout::drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage,
+                                    double pageHeight, const QPointF &marginsOrigin) const
+{
+    QAbstractTextDocumentLayout *layout = nullptr;
+    for (const auto &pic : part.pagePictures) {
+        if (pic.behind != behind)
+            continue;
+        if (onPage >= 0) {
+            if (!layout)
+                layout = part.doc->documentLayout();
+            const QRectF br = layout->blockBoundingRect(part.doc->findBlock(pic.blockPosition));
+            if (int(br.top() / pageHeight) != onPage)
+                continue; // its paragraph stands on another page
+        }
+        painter.drawImage(pic.rect.translated(pic.toMargins ? marginsOrigin : QPointF()), pic.image);
+    }
+}
+
+void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const int local = m_pages[size_t(page)].second;
+    const QSizeF paper = paperOf(s.format);
+    m_fieldHandler->setPage(page + 1, pageCount());
+
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(xRes / 1440.0, yRes / 1440.0);
+    painter.setClipRect(QRectF(QPointF(0, 0), paper), Qt::IntersectClip);
+    const double left = leftMargin(s, page);
+    const double shift = left - qMax(0, s.format.marginLeft); // the body was laid out at the left margin
+    const Element *header = elementFor(WpElementKind::Header, page, s, local);
+    const Element *footer = elementFor(WpElementKind::Footer, page, s, local);
+    const QPointF marginsOrigin(left, s.top);
+    for (bool behind : {true, false}) {
+        if (!behind) {
+            if (header) {
+                painter.save();
+                painter.translate(left, s.format.marginHeader);
+                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0);
+                painter.restore();
+            }
+            if (footer) {
+                painter.save();
+                painter.translate(left, paper.height() - s.format.marginFooter - footer->height);
+                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0);
+                painter.restore();
+            }
+            const double yOffset = local * paper.height();
+            painter.save();
+            painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2),
+                                Qt::IntersectClip);
+            painter.translate(shift, 0);
+            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset);
+            painter.restore();
+        }
+        for (const Element *e : {header, footer})
+            if (e)
+                drawPagePictures(painter, e->part, behind, -1, paper.height(), marginsOrigin);
+        drawPagePictures(painter, s.body, behind, local, paper.height(), marginsOrigin);
+    }
+    painter.restore();
+}
+
+WpHit WpPageLayout::hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const
+{
+    WpHit hit;
+    QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+    const int pos = layout->hitTest(docPoint, Qt::ExactHit);
+    if (pos < 0)
+        return hit;
+    for (int candidate : {pos, pos - 1}) {
+        if (candidate < 0)
+            continue;
+        QTextCursor c(part.doc.get());
+        c.setPosition(candidate);
+        if (!c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor))
+            continue;
+        const QTextCharFormat f = c.charFormat();
+        if (!f.hasProperty(WpTextConverter::ObjectIndexProperty))
+            continue;
+        const int index = f.intProperty(WpTextConverter::ObjectIndexProperty);
+        if (index < 0 || size_t(index) >= part.anchors.size())
+            continue;
+        hit.valid = true;
+        hit.anchor = part.anchors[size_t(index)];
+        hit.field = f.stringProperty(WpTextConverter::FieldNameProperty);
+        const QTextBlock b = part.doc->findBlock(candidate);
+        const QRectF br = layout->blockBoundingRect(b);
+        if (QTextLayout *tl = b.layout()) {
+            const QTextLine line = tl->lineForTextPosition(candidate - b.position());
+            if (line.isValid()) {
+                const double x = line.cursorToX(candidate - b.position());
+                hit.rect = QRectF(br.left() + x, br.top() + line.y() - yOffset, 1, line.height());
+            }
+        }
+        return hit;
+    }
+    return hit;
+}
+
+WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
+{
+    if (page < 0 || page >= pageCount())
+        return {};
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const int local = m_pages[size_t(page)].second;
+    const QSizeF paper = paperOf(s.format);
+    const double left = leftMargin(s, page);
+    if (const Element *h = elementFor(WpElementKind::Header, page, s, local)) {
+        const QPointF p = twips - QPointF(left, s.format.marginHeader);
+        if (p.y() >= 0 && p.y() <= h->height) {
+            WpHit hit = hitPart(h->part, p, 0);
+            if (hit.valid) {
+                hit.rect.translate(left, s.format.marginHeader);
+                return hit;
+            }
+        }
+    }
+    if (const Element *f = elementFor(WpElementKind::Footer, page, s, local)) {
+        const double top = paper.height() - s.format.marginFooter - f->height;
+        const QPointF p = twips - QPointF(left, top);
+        if (p.y() >= 0 && p.y() <= f->height) {
+            WpHit hit = hitPart(f->part, p, 0);
+            if (hit.valid) {
+                hit.rect.translate(left, top);
+                return hit;
+            }
+        }
+    }
+    const double yOffset = local * paper.height();
+    const double shift = left - qMax(0, s.format.marginLeft);
+    WpHit hit = hitPart(s.body, twips + QPointF(-shift, yOffset), yOffset);
+    if (hit.valid)
+        hit.rect.translate(shift, 0);
+    return hit;
+}
+
+QString WpPageLayout::bodyText() const
+{
+    QString text;
+    for (const auto &s : m_sections)
+        text += s.body.doc->toPlainText();
+    return text;
+}
+
+} // namespace kv::wp

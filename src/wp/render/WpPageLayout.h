@@ -1,0 +1,89 @@
+#pragma once
+// Pages of a native-format document: the body of each section laid out with that section's page format,
+// header and footer elements painted in their page ranges, pictures anchored to paragraphs or placed on
+// the page, numbers of numbered paragraphs, mirrored margins, and one page painter for every target
+// (screen, printer, PDF).
+#include "wp/render/WpPageFieldHandler.h"
+#include "wp/render/WpTextConverter.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace kv::wp {
+
+struct WpHit
+{
+    bool valid = false;
+    WpObjectAnchor anchor;
+    QRectF rect;   // the object's character and line, twips on its page
+    QString field; // name of the merge or edit field under the point, if any
+};
+
+class WpPageLayout
+{
+public:
+    WpPageLayout();
+    ~WpPageLayout();
+    WpPageLayout(const WpPageLayout &) = delete;
+    WpPageLayout &operator=(const WpPageLayout &) = delete;
+
+    void build(WpDocument &document, const WpTextConverter::Options &options);
+    int pageCount() const { return int(m_pages.size()); }
+    // Paper size of a page in twips (A4 for a page out of range).
+    QSizeF pageSize(int page) const;
+    // Paints headers, footers, anchored pictures and the body of page `page` (from 0) into `target`,
+    // a rectangle in the painter's coordinates covering the whole paper at xRes/yRes pixels per inch.
+    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const;
+    // The text object (or field) under a point given in twips on a page.
+    WpHit hitTest(int page, const QPointF &twips) const;
+    // Plain text of the body (for tests and word counts).
+    QString bodyText() const;
+
+private:
+    friend class WpLayoutCaret; // caret, hit and selection geometry for editing
+    struct Section
+    {
+        WpPageFormat format;
+        int sectionId = 0;
+        int firstPage = 0;
+        int pages = 1;
+        double top = 0;
+        double bottom = 0;
+        WpConvertedPart body;
+    };
+    struct Element
+    {
+        int index = 0;
+        WpElementKind kind = WpElementKind::Header;
+        WpElementRange range = WpElementRange::OnAllPages;
+        int sectionId = 0;
+        double height = 0;
+        WpConvertedPart part;
+    };
+    // Moves paragraphs that are to stay with the next one onto the next one's page, and (with widow and
+    // orphan control) paragraphs that would leave a single line alone at the foot or top of a page.
+    static void applyPageRules(QTextDocument &doc, bool widowOrphanControl);
+    const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
+    static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
+    void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;
+    // Pictures placed on the page; onPage -1 draws all of them (headers and footers), else only those whose
+    // paragraph stands on that page of the part.
+    void drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage, double pageHeight,
+                          const QPointF &marginsOrigin) const;
+    // Left edge of the text on a page (mirrored margins swap the sides on even pages).
+    static double leftMargin(const Section &section, int page);
+    WpHit hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const;
+
+    std::vector<Section> m_sections;
+    std::vector<Element> m_elements;
+    std::vector<std::pair<int, int>> m_pages; // section, page within the section
+    std::unique_ptr<WpPageFieldHandler> m_fieldHandler;
+};
+
+} // namespace kv::wp

@@ -1,0 +1,144 @@
+#include "wp/render/WpPageOutput.h"
+
+#include "wp/render/WpRichText.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <malloc.h>
+
+namespace kv::wp {
+
+WpPageOutput::WpPageOutput() = default;
+
+WpPageOutput::~WpPageOutput()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+namespace {
+// The PDF engine frees its page buffer and compression state after every page and takes them again for
+// the next; with the C library's default thresholds each free gives the memory back to the system and
+// each page faults it in anew. Keeping freed memory in the process makes many-page jobs much cheaper.
+// The compression buffers are a little over 16 MB, so blocks up to the C library's largest threshold
+// (32 MB) come from the heap; only their touched pages count as used memory.
+void keepFreedMemory()
+{
+#ifdef M_TRIM_THRESHOLD
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+} // namespace
+
+bool WpPageOutput::begin(QPagedPaintDevice *device, int resolution)
+{
+    keepFreedMemory();
+    m_device = device;
+    m_pages = 0;
+    m_error.clear();
+    if (!device) {
+        m_error = QStringLiteral("Kein Drucker vorhanden.");
+        return false;
+    }
+    if (auto *printer = dynamic_cast<QPrinter *>(device))
+        printer->setFullPage(true);
+    m_resolution = resolution > 0 ? resolution : device->logicalDpiX();
+    return true;
+}
+
+bool WpPageOutput::beginPdf(const QString &fileName, const QString &title, const QString &creator, int resolution)
+{
+    m_file = std::make_unique<QSaveFile>(fileName);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(fileName);
+        m_file.reset();
+        return false;
+    }
+    m_pdf = std::make_unique<QPdfWriter>(m_file.get());
+    m_pdf->setTitle(title);
+    m_pdf->setCreator(creator);
+    m_pdf->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    m_pdf->setResolution(resolution);
+    return begin(m_pdf.get(), resolution);
+}
+
+bool WpPageOutput::startPage(WpRichText &document, int page)
+{
+    const QSizeF tw = document.pageSizeTwips(page);
+    const QSizeF points(tw.width() / 20.0, tw.height() / 20.0);
+    const bool landscape = points.width() > points.height();
+    const QPageSize size(landscape ? points.transposed() : points, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    const QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    if (!m_painter) {
+        m_device->setPageLayout(layout);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_device)) {
+            m_error = QStringLiteral("Der Druckauftrag konnte nicht begonnen werden.");
+            m_painter.reset();
+            return false;
+        }
+        return true;
+    }
+    if (m_device->pageLayout() != layout)
+        m_device->setPageLayout(layout);
+    if (!m_device->newPage()) {
+        m_error = QStringLiteral("Eine neue Seite konnte nicht begonnen werden.");
+        return false;
+    }
+    return true;
+}
+
+bool WpPageOutput::printDocument(WpRichText &document, int from, int to)
+{
+    if (!m_device)
+        return false;
+    const int count = document.pageCount();
+    if (to < 0 || to >= count)
+        to = count - 1;
+    for (int page = qMax(0, from); page <= to; ++page) {
+        if (!startPage(document, page))
+            return false;
+        const QSizeF tw = document.pageSizeTwips(page);
+        const QRectF target(0, 0, tw.width() * m_resolution / 1440.0, tw.height() * m_resolution / 1440.0);
+        m_painter->save();
+        document.paintPage(page, *m_painter, target, m_resolution, m_resolution);
+        m_painter->restore();
+        ++m_pages;
+    }
+    return true;
+}
+
+bool WpPageOutput::end()
+{
+    bool ok = true;
+    if (m_painter) {
+        ok = m_painter->end();
+        m_painter.reset();
+    } else if (m_pdf) {
+        // a PDF without pages still gets one empty page, so that the file is valid
+        QPainter p;
+        ok = p.begin(m_pdf.get()) && p.end();
+    }
+    m_pdf.reset();
+    if (m_file) {
+        ok = ok && m_file->commit();
+        if (!ok)
+            m_error = QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden.");
+        m_file.reset();
+    }
+    m_device = nullptr;
+    return ok && m_error.isEmpty();
+}
+
+} // namespace kv::wp

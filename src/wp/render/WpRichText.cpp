@@ -1,0 +1,182 @@
+#include "wp/render/WpRichText.h"
+
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpForeignImport.h"
+#include "wp/model/WpRtfWriter.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace kv::wp {
+
+WpRichText::WpRichText() = default;
+WpRichText::~WpRichText() = default;
+
+void WpRichText::setDocument(const WpDocument &document)
+{
+    m_doc = document;
+    m_dirty = true;
+    ++m_generation;
+}
+
+void WpRichText::clear()
+{
+    m_doc = WpDocument();
+    m_warnings.clear();
+    m_dirty = true;
+    ++m_generation;
+    modified = false;
+    fileName.clear();
+}
+
+bool WpRichText::loadFromBytes(const QByteArray &bytes, const QString &format, QString *error)
+{
+    clear();
+    const QString fmt = format.trimmed().toUpper();
+    bool ok = false;
+    QString message;
+    if (fmt == QLatin1String("AUTO")) {
+        if (isWpToolsText(bytes))
+            ok = TWPTOOLSReader::load(bytes, &m_doc, &m_warnings, QStringLiteral("WPTOOLS"), &message);
+        else if (WpForeignImport::isRtf(bytes))
+            ok = WpForeignImport::readRtf(bytes, &m_doc);
+        else if (WpForeignImport::isHtml(bytes))
+            ok = WpForeignImport::readHtml(bytes, &m_doc);
+        else
+            ok = WpForeignImport::readPlainText(bytes, &m_doc);
+    } else {
+        ok = TWPTOOLSReader::load(bytes, &m_doc, &m_warnings, format, &message);
+    }
+    if (!ok) {
+        m_doc = WpDocument();
+        if (message.isEmpty())
+            message = QStringLiteral("Das Dokument konnte nicht gelesen werden.");
+        if (error)
+            *error = message;
+    }
+    m_dirty = true;
+    return ok;
+}
+
+bool WpRichText::loadFromFile(const QString &path, const QString &format, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        clear();
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(path);
+        return false;
+    }
+    constexpr qint64 maxBytes = 256LL * 1024 * 1024;
+    if (f.size() > maxBytes) {
+        clear();
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(path);
+        return false;
+    }
+    const bool ok = loadFromBytes(f.readAll(), format, error);
+    if (ok)
+        fileName = path;
+    return ok;
+}
+
+QByteArray WpRichText::saveToBytes(const QString &format) const
+{
+    if (format.trimmed().compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0)
+        return WpRtfWriter::save(m_doc);
+    return TWPTOOLSWriter::save(m_doc, format);
+}
+
+bool WpRichText::saveToFile(const QString &path, QString *error) const
+{
+    // the file's extension picks the format: ".rtf" is written as RTF, everything else as native text
+    const bool rtf = path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(saveToBytes(rtf ? QStringLiteral("RTF") : QStringLiteral("WPTOOLS"))) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void WpRichText::ensureLayout()
+{
+    if (!m_dirty)
+        return;
+    WpTextConverter::Options opt;
+    opt.showFieldMarkers = showFieldMarkers;
+    opt.textObjectText = onTextObjectText;
+    opt.keepTogether = !ignoreKeep;
+    opt.keepWithNext = !ignoreKeepN;
+    opt.widowOrphanControl = widowControl || orphanControl;
+    m_layout.build(m_doc, opt);
+    m_dirty = false;
+    ++m_layoutGeneration;
+}
+
+int WpRichText::pageCount()
+{
+    ensureLayout();
+    return m_layout.pageCount();
+}
+
+QSizeF WpRichText::pageSizeTwips(int page)
+{
+    ensureLayout();
+    return m_layout.pageSize(page);
+}
+
+void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes)
+{
+    ensureLayout();
+    if (onPaintWatermark) {
+        painter.save();
+        onPaintWatermark(painter, target.toRect(), qRound(xRes), qRound(yRes), page);
+        painter.restore();
+    }
+    m_layout.paintPage(page, painter, target, xRes, yRes);
+}
+
+WpHit WpRichText::hitTest(int page, const QPointF &twips)
+{
+    ensureLayout();
+    return m_layout.hitTest(page, twips);
+}
+
+QString WpRichText::plainText()
+{
+    ensureLayout();
+    return m_layout.bodyText();
+}
+
+int WpRichText::mailMerge(const MergeHook &hook)
+{
+    if (!hook)
+        return 0;
+    auto fields = m_doc.fields(wpobjMergeField);
+    int changed = 0;
+    // last field first, so that replacing a text never moves a field still to come
+    for (size_t k = fields.size(); k-- > 0;) {
+        const WpFieldRef &f = fields[k];
+        if (!f.closed())
+            continue;
+        WpMergeContents contents;
+        contents.text = m_doc.fieldText(f);
+        hook(f.begin.object()->name, contents);
+        if (contents.changed) {
+            m_doc.setFieldText(f, contents.text);
+            ++changed;
+        }
+    }
+    if (changed) {
+        modified = true;
+        m_dirty = true;
+    }
+    return changed;
+}
+
+} // namespace kv::wp

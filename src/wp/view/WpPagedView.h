@@ -1,0 +1,122 @@
+#pragma once
+// The paged view of a WpRichText: pages one below the other with zoom 100 %, page width or whole page,
+// page count and current page, and presses on text objects (check boxes, selection texts, fields)
+// reported with their place in the model. Unless read-only the view edits its document: a blinking
+// caret, selections with mouse and keys, typing, deleting, paragraphs, clipboard (plain text), undo and
+// redo. Every edit changes the model (through WpEditor); the pages are laid out again afterwards.
+#include "wp/model/WpEditor.h"
+#include "wp/render/WpPageLayout.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+
+#include <memory>
+
+namespace kv::wp {
+
+class WpLayoutCaret;
+class WpRichText;
+
+class WpPagedView : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+
+public:
+    enum class ZoomMode { Percent, PageWidth, WholePage };
+
+    explicit WpPagedView(WpRichText *document, QWidget *parent = nullptr);
+    ~WpPagedView() override;
+
+    WpRichText *richText() const { return m_doc; }
+    void setZoomMode(ZoomMode mode);
+    ZoomMode zoomMode() const { return m_mode; }
+    // Zoom in percent (switches automatic zoom off).
+    void setZoom(int percent);
+    double zoomFactor() const;
+    int pageCount() const;
+    int currentPage() const; // from 0
+    // Call after the document changed.
+    void refresh();
+    // Screen position (global) of a point given in twips on a page.
+    QPoint globalPosition(int page, const QPointF &twips) const;
+    // Page and twips under a viewport position; page -1 when between pages.
+    int pageAt(const QPoint &viewportPos, QPointF *twips) const;
+
+    // ---- editing
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+    // The editor of the document: caret, selection, edits and attributes. After changing the document
+    // through it call edited() (or use the view's own commands).
+    WpEditor &editor();
+    // Lays the document out again after an edit through editor(): marks it modified, repaints, keeps the
+    // caret visible and emits documentChanged() (only when `changed`).
+    void edited(bool changed = true);
+    // Moves the caret (extending the selection with keepAnchor) and scrolls it into view.
+    void setCaretPosition(const WpPosition &pos, bool keepAnchor = false);
+    // The caret's rectangle in viewport coordinates (empty when it is not laid out).
+    QRect caretViewportRect();
+    // Clipboard commands and undo, also reachable by keys.
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+
+Q_SIGNALS:
+    void textObjectPressed(const kv::wp::WpHit &hit, Qt::MouseButton button);
+    void pressed(const kv::wp::WpHit &hit, Qt::MouseButton button);
+    void currentPageChanged(int page);
+    void caretMoved();
+    void selectionChanged();
+    void documentChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QRectF pageRect(int page) const; // in content coordinates (before scrolling)
+    void updateScrollBars();
+    double screenDpi() const;
+    void syncEditor();
+    // Caret geometry of the current layout, built again only after the document was laid out again.
+    const WpLayoutCaret &layoutCaret();
+    bool positionAt(const QPoint &viewportPos, WpPosition *pos, int *page);
+    QRectF toContent(int page, const QRectF &twips) const;
+    void ensureCaretVisible();
+    void caretChanged(const WpPosition &oldAnchor, const WpPosition &oldCaret);
+    void restartBlink();
+    bool handleEditKey(QKeyEvent *event);
+
+    WpRichText *m_doc;
+    ZoomMode m_mode = ZoomMode::PageWidth;
+    int m_percent = 100;
+    int m_lastPage = -1;
+    static constexpr int Gap = 12;
+
+    WpEditor m_editor;
+    quint64 m_generation = ~quint64(0);
+    bool m_readOnly = false;
+    bool m_caretOn = true;
+    bool m_selecting = false;
+    int m_caretPage = -1;    // page of the last click (headers and footers show on several pages)
+    double m_verticalX = -1; // kept by up/down moves
+    QBasicTimer m_blink;
+    std::unique_ptr<WpLayoutCaret> m_layoutCaret;
+    quint64 m_layoutCaretGeneration = 0;
+};
+
+} // namespace kv::wp

@@ -1,0 +1,447 @@
+#include "TestSupport.h"
+#include "../gradefile_zon/ZonBytes.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "core/Kvdate.h"
+#include "core/MainWindowHooks.h"
+#include "mainwindow/GradeFileCommands.h"
+#include "gradefile/GradeFileFormats.h"
+#include "gradefile/GridCellRecord.h"
+#include "gradefile/GridGradeFile.h"
+#include "platform/ui/RecordingUi.h"
+#include "textmodules/TKVTextbausteine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class FakeWindow : public MainWindowHooks
+{
+public:
+    explicit FakeWindow(GradeDocument &doc) : m_doc(doc) {}
+    GradeDocument &document() override { return m_doc; }
+    void ApplyTableLayout() override
+    {
+        ++layouts;
+        m_doc.ApplyBasicLayout();
+    }
+    void UpdateDisplay() override { ++displays; }
+    void PrintZeugnis(int) override {}
+    bool EditZeugnisdaten() override { return false; }
+    void FillTextColumn(int, const QString &) override {}
+    int layouts = 0;
+    int displays = 0;
+
+private:
+    GradeDocument &m_doc;
+};
+
+class GradeFileCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2010, 1, 15));
+        Prog().LastFile.clear();
+        Prog().GradeFileMarker = QStringLiteral("KVX-ZONoten_1");
+        Prog().ProductName = QStringLiteral("KVX Zensoria light");
+        Prog().FormsPath = m_dir.filePath(QStringLiteral("Formulare"));
+        Textbausteine().clear();
+        Textbausteine().FileName = m_dir.filePath(QStringLiteral("textbausteine.tbs"));
+        setMainWindowHooks(&m_window);
+        m_doc.ResetGradeTable();
+        m_doc.table().setRowCount(6);
+        m_doc.table().setColCount(14);
+        m_doc.table().setText(12, 0, QStringLiteral("DE"));
+        m_doc.table().setText(12, 4, QStringLiteral("2,5"));
+        m_doc.table().setText(4, 4, QString::fromUtf16(u"Müller"));
+        m_doc.Schuljahr = QStringLiteral("2009/2010");
+        m_doc.Halbjahr = 1;
+        m_doc.Ausstellungsort = QStringLiteral("Hannover");
+        m_doc.Zeugnisformular = Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz");
+        m_doc.GradeFileModified = true;
+        m_window.layouts = m_window.displays = 0;
+    }
+    void TearDown() override
+    {
+        setMainWindowHooks(nullptr);
+        GradeFileFormats::restoreDefaults();
+        setTodayForTests(QDate());
+        Prog().LastFile.clear();
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A saved grid file of the current document.
+    QString savedGridFile(const QString &name)
+    {
+        GradeFileCommands cmd(&m_doc);
+        cmd.WriteHeaderCells();
+        QString error;
+        EXPECT_TRUE(GridGradeFile::SaveGridFile(m_doc.table(), path(name), &error)) << qPrintable(error);
+        return path(name);
+    }
+
+    QTemporaryDir m_dir;
+    GradeDocument m_doc;
+    FakeWindow m_window{m_doc};
+    RecordingUi m_ui;
+    GradeFileCommands m_cmd{&m_doc};
+};
+
+} // namespace
+
+TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenFormat)
+{
+    EXPECT_EQ(m_cmd.ProposedFileName(), QStringLiteral("ZONoten_S2009-2010-1"));
+    m_doc.Lehrer = QStringLiteral("Meier");
+    EXPECT_EQ(m_cmd.ProposedFileName(), QStringLiteral("ZONoten_S2009-2010-1_Meier"));
+
+    // New file, filter kept at its proposal (1): a zipped file; no password wanted.
+    m_ui.answerFile(path(QStringLiteral("ZONoten_S2009-2010-1_Meier")));
+    m_ui.answer(QVariant());
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    ASSERT_EQ(m_ui.asked().first().kind, RecordingUi::Kind::SaveFile);
+    EXPECT_EQ(m_ui.asked().first().title, QStringLiteral("KVX Notendatei speichern unter"));
+    EXPECT_EQ(m_ui.asked().first().instruction, QStringLiteral("ZONoten_S2009-2010-1_Meier"));
+    EXPECT_EQ(m_ui.asked().first().content, QString::fromUtf8(GradeFileCommands::SaveDialogFilter));
+    const QString zonx = path(QStringLiteral("ZONoten_S2009-2010-1_Meier.zonx"));
+    EXPECT_EQ(Prog().LastFile, zonx);
+    EXPECT_TRUE(kvtest::readFile(zonx).startsWith("PK"));
+    EXPECT_FALSE(m_doc.GradeFileModified);
+
+    // Each filter decides the format, whatever the typed extension.
+    struct Case
+    {
+        int filter;
+        const char *typed;
+        const char *written;
+        QByteArray start;
+    } cases[] = {{2, "Klasse7a.zonx", "Klasse7a.xml", "<?xml"},
+                 {3, "Klasse7b.xml", "Klasse7b.zon", "TPF0"},
+                 {3, "Klasse7c", "Klasse7c.zon", "TPF0"}};
+    for (const auto &c : cases) {
+        m_doc.GradeFileModified = true;
+        m_ui.answerFile(path(QString::fromLatin1(c.typed)), c.filter);
+        ASSERT_TRUE(m_cmd.mnuFileSaveAsClick()) << c.typed;
+        EXPECT_EQ(Prog().LastFile, path(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(kvtest::readFile(Prog().LastFile).startsWith(c.start)) << c.written;
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(c.typed))) && QString(c.typed) != c.written);
+        EXPECT_FALSE(m_doc.GradeFileModified);
+    }
+    // The proposal for a current file is its name; Save writes it again in its own format without asking.
+    m_ui.clear();
+    m_doc.table().setText(12, 5, QStringLiteral("1"));
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    GradeDocument reread;
+    ASSERT_TRUE(GridGradeFile::LoadGridFile(reread.table(), path(QStringLiteral("Klasse7c.zon"))));
+    EXPECT_EQ(reread.table().text(12, 5), QStringLiteral("1"));
+    EXPECT_EQ(reread.table().text(12, 4), QStringLiteral("2,5"));
+    // The header cells travel with the file; the class form relative to the forms folder, with "\".
+    EXPECT_EQ(reread.table().text(0, 1), QStringLiteral("KVX-ZONoten_1"));
+    EXPECT_EQ(reread.table().text(5, 1), QStringLiteral("Zeugnis NI\\A.zoz"));
+    EXPECT_EQ(reread.table().text(3, 1), QStringLiteral("#Hannover###"));
+}
+
+TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
+{
+    const QString existing = savedGridFile(QStringLiteral("alt.zon"));
+    const QByteArray before = kvtest::readFile(existing);
+    Prog().LastFile = existing;
+    m_doc.GradeFilePassword = QStringLiteral("geheim");
+    m_doc.GradeFileModified = true;
+
+    // Save as cancelled.
+    m_ui.answerFile(QString());
+    EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
+    EXPECT_EQ(m_ui.asked().first().instruction, QStringLiteral("alt.zon"));
+    EXPECT_EQ(Prog().LastFile, existing);
+    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_EQ(m_doc.GradeFilePassword, QStringLiteral("geheim"));
+
+    // Save as into a folder that does not exist: reported, old name and flag kept.
+    m_ui.clear();
+    m_ui.answerFile(path(QStringLiteral("fehlt/neu.zon")), 3);
+    EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
+    ASSERT_EQ(m_ui.asked().size(), 2);
+    EXPECT_EQ(m_ui.asked().at(1).kind, RecordingUi::Kind::Message);
+    EXPECT_EQ(Prog().LastFile, existing);
+    EXPECT_TRUE(m_doc.GradeFileModified);
+
+    // Save whose writer fails: the old file stays, the flag stays, the save question says "not saved".
+    GradeFileFormat failing = *GradeFileFormats::byExtension(QStringLiteral(".zon"));
+    failing.save = [](GradeDocument &, const QString &, const GradeFileEnvironment &, QString *error) {
+        *error = QStringLiteral("Datenträger voll");
+        return false;
+    };
+    GradeFileFormats::setFormat(failing);
+    m_ui.clear();
+    m_ui.answer(ResultYes);
+    EXPECT_FALSE(m_cmd.ConfirmSaveChanges());
+    EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Datenträger voll")));
+    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_EQ(kvtest::readFile(existing), before);
+
+    // Save while the current file was deleted meanwhile: Save as; cancelling keeps the flag.
+    GradeFileFormats::restoreDefaults();
+    QFile::remove(existing);
+    m_ui.clear();
+    m_ui.answerFile(QString());
+    EXPECT_FALSE(m_cmd.mnuFileSaveClick());
+    EXPECT_EQ(m_ui.asked().first().kind, RecordingUi::Kind::SaveFile);
+    EXPECT_TRUE(m_doc.GradeFileModified);
+}
+
+TEST_F(GradeFileCommandsTest, SaveQuestionAnswers)
+{
+    m_doc.GradeFileModified = false;
+    EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+
+    m_doc.GradeFileModified = true;
+    m_ui.answer(ResultNo);
+    EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
+    const auto &q = m_ui.asked().first();
+    EXPECT_EQ(q.title, QStringLiteral("Achtung"));
+    EXPECT_EQ(q.content, QString::fromUtf8("Möchten Sie die geänderte Notendatei speichern?"));
+    EXPECT_EQ(q.standardButtons, ButtonYes | ButtonNo | ButtonCancel);
+    EXPECT_TRUE(m_doc.GradeFileModified);
+
+    m_ui.answer(ResultCancel);
+    EXPECT_FALSE(m_cmd.ConfirmSaveChanges());
+
+    // Yes for a new file, then Save as cancelled: not saved, the asking command stops (open asks nothing more).
+    m_ui.clear();
+    m_ui.answer(ResultYes);
+    m_ui.answerFile(QString());
+    m_cmd.mnuOpenClick();
+    EXPECT_EQ(m_ui.asked().size(), 2);
+    EXPECT_TRUE(m_doc.GradeFileModified);
+
+    // Yes with a current file: saved, the command goes on.
+    const QString file = savedGridFile(QStringLiteral("klasse.zon"));
+    Prog().LastFile = file;
+    m_ui.clear();
+    m_ui.answer(ResultYes);
+    EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
+    EXPECT_FALSE(m_doc.GradeFileModified);
+}
+
+TEST_F(GradeFileCommandsTest, OpenReadsTheFileHeaderAndReplacesTheBackupCopy)
+{
+    m_doc.Lehrer = QStringLiteral("Frau Roth");
+    m_doc.Konferenzdatum = QStringLiteral("20.01.2010");
+    m_doc.Halbjahr = 2;
+    const QString file = savedGridFile(QStringLiteral("7a.zon"));
+    m_doc.table().clear();
+    m_doc.Lehrer.clear();
+    m_doc.GradeFileModified = false;
+
+    m_ui.answerFile(file);
+    m_cmd.mnuOpenClick();
+    EXPECT_EQ(m_ui.asked().first().title, QString::fromUtf8("Zensoria-Notendatei öffnen"));
+    EXPECT_EQ(m_ui.asked().first().content, QString::fromUtf8(GradeFileCommands::OpenDialogFilter));
+    EXPECT_EQ(Prog().LastFile, file);
+    EXPECT_EQ(m_doc.table().rowCount(), 6);
+    EXPECT_EQ(m_doc.table().text(12, 4), QStringLiteral("2,5"));
+    EXPECT_EQ(m_doc.Lehrer, QStringLiteral("Frau Roth"));
+    EXPECT_EQ(m_doc.Halbjahr, 2);
+    EXPECT_EQ(m_doc.Konferenzdatum, QStringLiteral("20.01.2010"));
+    EXPECT_EQ(m_doc.Zeugnisformular, Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz"));
+    EXPECT_FALSE(m_doc.GradeFileModified);
+    EXPECT_GE(m_window.displays, 2);
+    EXPECT_GE(m_window.layouts, 2);
+    const QString backup = path(QStringLiteral("Sicherung/7a.zon"));
+    EXPECT_EQ(kvtest::readFile(backup), kvtest::readFile(file));
+
+    // Opened again after a change: the copy is replaced. A template opened without backup gets none.
+    m_doc.table().setText(12, 5, QStringLiteral("4"));
+    savedGridFile(QStringLiteral("7a.zon"));
+    ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, true));
+    EXPECT_EQ(kvtest::readFile(backup), kvtest::readFile(file));
+    const QString tmpl = savedGridFile(QStringLiteral("vorlage.zon"));
+    ASSERT_TRUE(m_cmd.OpenGridGradeFile(tmpl, false));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung/vorlage.zon"))));
+}
+
+TEST_F(GradeFileCommandsTest, HeaderCellsAreReadAsTheFileHasThem)
+{
+    struct Case
+    {
+        const char *halfYear;
+        const char *dates;
+        const char *form;
+        int expectedHalfYear;
+        const char *expectedForm; // below the forms folder; nullptr: no class form
+    } cases[] = {
+        {"", "01.02.2010#Celle#x", "Zeugnis BY\\Formular.fr3", 1, "Zeugnis BY/Formular.fr3"},
+        {"0", "", "", 1, nullptr},
+        {"2", "", "A.zoz", 2, "A.zoz"},
+        {"zwei", "", "", 1, nullptr},
+        // Looked up without regard to case; a path that leaves the forms folder counts as missing.
+        {"", "", "zeugnis ni\\a.ZOZ", 1, "Zeugnis NI/A.zoz"},
+        {"", "", "..\\..\\etc\\passwd", 1, nullptr},
+        {"", "", "Zeugnis NI\\..\\..\\x.zoz", 1, nullptr},
+        {"", "", "C:\\Formulare\\A.zoz", 1, nullptr},
+        {"", "", "/etc/passwd", 1, nullptr},
+    };
+    ASSERT_TRUE(QDir().mkpath(Prog().FormsDir() + QStringLiteral("Zeugnis NI")));
+    ASSERT_TRUE(kvtest::writeFile(Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz"), "x"));
+    for (const auto &c : cases) {
+        m_doc.ResetGradeTable();
+        m_doc.table().setText(0, 1, QStringLiteral("KVX-ZONoten_1"));
+        m_doc.table().setText(1, 1, QString());
+        m_doc.table().setText(2, 1, QString::fromLatin1(c.halfYear));
+        m_doc.table().setText(3, 1, QString::fromLatin1(c.dates));
+        m_doc.table().setText(5, 1, QString::fromLatin1(c.form));
+        const QString file = path(QStringLiteral("h.zon"));
+        ASSERT_TRUE(GridGradeFile::SaveGridFile(m_doc.table(), file));
+        m_doc.Unterrichtsbeginn = QStringLiteral("alt");
+        ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false)) << c.form;
+        EXPECT_EQ(m_doc.Halbjahr, c.expectedHalfYear) << c.halfYear;
+        EXPECT_EQ(m_doc.Schuljahr, QStringLiteral("2009/2010"));
+        EXPECT_EQ(m_doc.Unterrichtsbeginn, QString());
+        EXPECT_EQ(m_doc.Zeugnisformular,
+                  c.expectedForm ? Prog().FormsDir() + QString::fromLatin1(c.expectedForm) : QString())
+            << c.form;
+    }
+    EXPECT_EQ(m_doc.Ausstellungsort, QString());
+}
+
+TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
+{
+    QFile::copy(kvtest::dataPath(QStringLiteral("zon/windows_class.zon")), path(QStringLiteral("gut.zon")));
+    QByteArray broken = kvtest::readFile(path(QStringLiteral("gut.zon")));
+    broken.chop(5);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"kaputt.zon", broken},
+        {"fremd.zon", QByteArray("PK\x03\x04 nichts")},
+        {"leer.zon", QByteArray()},
+        // The marker in other letter case.
+        {"marke.zon", kvtest::readFile(path(QStringLiteral("gut.zon"))).replace("KVX-ZONoten_1", "kvx-zonoten_1")},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(kvtest::writeFile(file, c.bytes));
+        Prog().LastFile = path(QStringLiteral("vorher.zon"));
+        m_doc.GradeFileModified = false;
+        m_ui.clear();
+        m_ui.answerFile(file);
+        m_cmd.mnuOpenClick();
+        EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Datei enthält keine gültigen Daten"))) << c.name;
+        EXPECT_EQ(m_ui.asked().last().title, QStringLiteral("KVX Zensoria light"));
+        EXPECT_EQ(m_doc.table().rowCount(), 0) << c.name;
+        EXPECT_EQ(m_doc.table().colCount(), 0) << c.name;
+        EXPECT_TRUE(Prog().LastFile.isEmpty()) << c.name;
+        EXPECT_FALSE(m_doc.GradeFileModified);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung"))));
+
+    // A file that is gone (the last file at start) empties the table without a message.
+    m_ui.clear();
+    Prog().LastFile = path(QStringLiteral("vorher.zon"));
+    EXPECT_FALSE(m_cmd.OpenGradeFile(path(QStringLiteral("weg.zon")), true));
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    EXPECT_EQ(m_doc.table().colCount(), 0);
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+
+    // The good file opens (the Windows file carries the marker), and then has its copy.
+    m_ui.clear();
+    ASSERT_TRUE(m_cmd.OpenGradeFile(path(QStringLiteral("gut.zon")), true));
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Sicherung/gut.zon"))));
+}
+
+TEST_F(GradeFileCommandsTest, OpenOfAnotherExtensionOpensNothing)
+{
+    const QString txt = path(QStringLiteral("liste.txt"));
+    ASSERT_TRUE(kvtest::writeFile(txt, "SNR;Name\n"));
+    m_doc.GradeFileModified = false;
+    Prog().LastFile.clear();
+    m_ui.answerFile(txt);
+    m_cmd.mnuOpenClick();
+    EXPECT_EQ(m_doc.table().rowCount(), 6);
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+    EXPECT_EQ(m_window.displays, 1);
+    EXPECT_EQ(m_window.layouts, 1);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung"))));
+}
+
+TEST_F(GradeFileCommandsTest, BehaviourModulesAreAddedOnlyWhereMissing)
+{
+    m_doc.table().setText(13, 0, QStringLiteral("T-AV"));
+    Textbausteine().AddBaustein(QStringLiteral("AV1"), QStringLiteral("Eigener Text"), QStringLiteral("AV"), 1);
+    const QString file = savedGridFile(QStringLiteral("av.zon"));
+    ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false));
+    TKVTextbausteine &tb = Textbausteine();
+    EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Eigener Text"));
+    EXPECT_EQ(tb.GetText(QStringLiteral("SV1")),
+              QString::fromUtf8("<Schülervornames> Sozialverhalten verdient besondere Anerkennung."));
+    EXPECT_EQ(tb.GetText(QStringLiteral("AV4")),
+              QString::fromUtf8("<Schülervornames> Arbeitsverhalten entspricht den Erwartungen mit Einschränkungen."));
+    EXPECT_EQ(tb.GetText(QStringLiteral("SV5")),
+              QString::fromUtf8("<Schülervornames> Sozialverhalten entspricht nicht den Erwartungen."));
+    EXPECT_TRUE(QFileInfo::exists(tb.FileName));
+
+    // Without a "T-AV" column nothing is added.
+    tb.clear();
+    m_doc.table().setText(13, 0, QStringLiteral("T-SV"));
+    m_cmd.EnsureBehaviourTextModules();
+    EXPECT_EQ(tb.count(), 0);
+}
+
+TEST_F(GradeFileCommandsTest, MarksTravelThroughSaveAndOpen)
+{
+    GradeCell c = m_doc.table().cell(12, 4);
+    GridCellRecord::setMark(c, 2);
+    m_doc.table().setCell(12, 4, c);
+    const QString file = savedGridFile(QStringLiteral("m.zon"));
+    ASSERT_TRUE(m_cmd.OpenGridGradeFile(file, false));
+    EXPECT_EQ(m_doc.table().mark(12, 4), 2);
+    EXPECT_EQ(m_doc.GetCellAndMarkByKey(4, QString()).Anmerkung, -1);
+}
+
+TEST_F(GradeFileCommandsTest, MarkSetThroughTheDocumentAndRemovedIsWrittenAsZero)
+{
+    // The context menu and the readers of other formats set marks on the document, not through the grid layer.
+    using namespace zontest;
+    m_doc.table().setText(12, 1, QStringLiteral("Note_DE"));
+    m_doc.table().setText(12, 2, QStringLiteral("1"));
+    m_doc.table().setText(13, 0, QStringLiteral("EN"));
+    m_doc.table().setText(13, 1, QStringLiteral("Note_EN"));
+    m_doc.table().setText(13, 2, QStringLiteral("1"));
+    m_doc.table().setText(13, 4, QStringLiteral("4"));
+    const QString file = savedGridFile(QStringLiteral("m.zon"));
+    Prog().LastFile = file;
+    m_doc.SetMark(12, 4, 1);
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    m_doc.SetMark(12, 4, 0);
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    const auto markedCell = [](int col, const QByteArray &text) {
+        return Rec("TGridCellIO").p("Col", i8(col)).p("Row", i8(4)).p("Cell", str(text)).p("HasProp", T).bytes();
+    };
+    EXPECT_TRUE(kvtest::readFile(file).contains(markedCell(12, "2.5") + markPropertyRecord(0)));
+
+    // A mark read from an XML grade file, removed, then written in the grid format.
+    m_doc.SetMark(13, 4, 2);
+    m_ui.answerFile(path(QStringLiteral("m.xml")), 2);
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    ASSERT_TRUE(m_cmd.OpenGradeFile(path(QStringLiteral("m.xml")), false));
+    const int en = m_doc.FindColumnByKey(QStringLiteral("Note_EN"));
+    ASSERT_GE(en, 12);
+    ASSERT_EQ(m_doc.GetMark(en, 4), 2);
+    m_doc.SetMark(en, 4, 0);
+    m_ui.answerFile(path(QStringLiteral("m2.zon")), 3);
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    EXPECT_TRUE(kvtest::readFile(path(QStringLiteral("m2.zon"))).contains(markedCell(en, "4") + markPropertyRecord(0)));
+}
