@@ -42,7 +42,7 @@ void startToReadyWindow(benchmark::State &state, QString file)
         if (w.document().table().rowCount() <= FirstPupilRow)
             qFatal("the class file was not opened");
         state.PauseTiming();
-        w.document().GradeFileModified = false;
+        w.document().setModified(false);
         w.close();
         state.ResumeTiming();
     }

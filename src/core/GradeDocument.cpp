@@ -52,6 +52,14 @@ QString SchuelerspalteTitle(int col)
 
 GradeDocument::GradeDocument() : Schuljahr(SchoolYearText(today())), Halbjahr(HalfYearOf(today())) {}
 
+void GradeDocument::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
 QString GradeDocument::GetCell(int col, int row) const
 {
     return m_table.text(col, row);

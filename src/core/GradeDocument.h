@@ -9,6 +9,7 @@
 // Every helper checks row and column against the table: out of range reads "" / -1 and writes nothing.
 #include "core/GradeTable.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -81,11 +82,17 @@ struct DialogBounds
     bool isKnown() const { return left || top || right || bottom; }
 };
 
-class GradeDocument
+class GradeDocument : public QObject
 {
+    Q_OBJECT
 public:
     // Starting values as at program start (school year and half-year of today); the table has 0x0 cells.
     GradeDocument();
+
+    // Whether the table differs from its file. Every change sets it through setModified(); saving and opening
+    // clear it. modifiedChanged tells the window caption and the save question.
+    bool GradeFileModified() const { return m_modified; }
+    void setModified(bool modified = true);
 
     GradeTable &table() { return m_table; }
     const GradeTable &table() const { return m_table; }
@@ -158,7 +165,6 @@ public:
     double NotendurchschnittGS2(int row) const;
 
     // ---- Document values ----
-    bool GradeFileModified = false;
     int DefaultWidthNote = 35;
     int DefaultWidthText = 50;
     int DefaultWidthFach = 120;
@@ -208,6 +214,9 @@ public:
     QString AuswahlSchulform;
     int AuswahlStufe = 0;
 
+Q_SIGNALS:
+    void modifiedChanged(bool modified);
+
 private:
     int resolveRow(int row) const { return row < 0 ? m_table.currentRow() : row; }
     double rowAverageByKind(int row, bool includeWF, bool skipDeMaEn) const;
@@ -215,6 +224,7 @@ private:
     int valueByLabels(int row, std::initializer_list<const char *> labels) const;
 
     GradeTable m_table;
+    bool m_modified = false;
 };
 
 // The document every library works on: the main window's when its hooks are installed, else one

@@ -757,7 +757,7 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
             ++r;
         }
     }
-    doc.GradeFileModified = false;
+    doc.setModified(false);
     refreshDisplay();
     return GradeFileOpenResult::Ok;
 }
@@ -846,7 +846,7 @@ GradeFileOpenResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
         ++r;
     }
     doc.table() = std::move(t);
-    doc.GradeFileModified = false;
+    doc.setModified(false);
     refreshDisplay();
     return GradeFileOpenResult::Ok;
 }

@@ -91,7 +91,7 @@ void GradeFileCommands::showInvalidFileMessage(const QString &detail)
 bool GradeFileCommands::ConfirmSaveChanges()
 {
     GradeDocument &doc = document();
-    if (!doc.GradeFileModified)
+    if (!doc.GradeFileModified())
         return true;
     const int answer =
         ui().messageBox(QStringLiteral("Möchten Sie die geänderte Notendatei speichern?"), QStringLiteral("Achtung"),
@@ -136,14 +136,14 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
     if (result == GradeFileOpenResult::Ok) {
         GridGradeFile::KeepMarkRecords(doc.table());
         Prog().LastFile = fileName;
-        doc.GradeFileModified = false;
+        doc.setModified(false);
         if (makeBackup)
             MakeBackupCopy(fileName);
     } else {
         Prog().LastFile.clear();
     }
     if (format->extension == QLatin1String(GradeFileFormats::ZipExtension))
-        doc.GradeFileModified = false;
+        doc.setModified(false);
     return result == GradeFileOpenResult::Ok;
 }
 
@@ -155,7 +155,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
         // Nothing of a damaged file stays: no table, no current file, nothing to save.
         doc.table().clear();
         Prog().LastFile.clear();
-        doc.GradeFileModified = false;
+        doc.setModified(false);
         updateDisplay();
         // A file that is simply gone (the last file at start, a name on the command line) gets no message,
         // as before; a file that is there but cannot be read says why.
@@ -164,7 +164,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
         return false;
     }
     Prog().LastFile = fileName;
-    doc.GradeFileModified = false;
+    doc.setModified(false);
     GridGradeFile::KeepMarkRecords(doc.table());
 
     if (doc.table().text(0, rowFeldname) != gradeFileMarker()) {
@@ -187,7 +187,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
         MakeBackupCopy(fileName);
     updateDisplay();
     EnsureBehaviourTextModules();
-    doc.GradeFileModified = false;
+    doc.setModified(false);
     return true;
 }
 
@@ -257,7 +257,7 @@ bool GradeFileCommands::mnuFileSaveClick()
         reportWriteError(error);
         return false;
     }
-    document().GradeFileModified = false;
+    document().setModified(false);
     PlaySoundResource(QStringLiteral("signal"));
     return true;
 }
@@ -299,7 +299,7 @@ bool GradeFileCommands::mnuFileSaveAsClick()
         return false;
     }
     Prog().LastFile = fileName;
-    doc.GradeFileModified = false;
+    doc.setModified(false);
     PlaySoundResource(QStringLiteral("signal"));
     updateDisplay();
     return true;

@@ -224,7 +224,7 @@ bool TfrmDaten::Execute()
     eKlasse->setFocus();
     const bool ok = exec() == QDialog::Accepted;
     if (ok)
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     return ok;
 }
 
@@ -291,7 +291,7 @@ void TfrmDaten::writeCell(int col, const QString &text)
     if (t.text(col, m_row) == text)
         return;
     t.setText(col, m_row, text);
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
 }
 
 void TfrmDaten::SaveRow()
@@ -355,7 +355,7 @@ void TfrmDaten::btInsertClick()
         return;
     t.setRowCount(qMax(t.rowCount(), FirstPupilRow) + 1);
     t.applyStandardFixedCounts();
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     setRow(t.rowCount() - 1);
     m_pages->setCurrentWidget(pnDaten);
     eKlasse->setText(LastKlasse);
@@ -388,7 +388,7 @@ void TfrmDaten::btDeleteClick()
     GradeTable &t = m_doc.table();
     t.removeRows(m_row);
     t.applyStandardFixedCounts();
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     setRow(qMin(m_row, t.rowCount() - 1));
 }
 

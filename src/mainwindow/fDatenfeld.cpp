@@ -150,7 +150,7 @@ bool TfrmDatenfeld::Execute()
     eFeldKZ->setFocus();
     const bool ok = exec() == QDialog::Accepted;
     if (ok)
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     return ok;
 }
 
@@ -173,7 +173,7 @@ void TfrmDatenfeld::setText(int row, const QString &text)
     if (t.text(m_col, row) == text)
         return;
     t.setText(m_col, row, text);
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
 }
 
 void TfrmDatenfeld::SaveColumn()
@@ -200,7 +200,7 @@ void TfrmDatenfeld::SaveColumn()
         else if (kind == QLatin1String("Kurs"))
             width = m_doc.DefaultWidthKurs;
         t.setColWidth(m_col, width);
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     }
 }
 
@@ -238,7 +238,7 @@ void TfrmDatenfeld::btInsertClick()
     const int at = qMax(m_col + 1, kFirstSubjectCol);
     t.insertCols(at);
     t.setColWidth(at, NewColumnWidth);
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     setColumn(at);
     m_pages->setCurrentWidget(pnFachdaten);
     eFeldart->setFocus();
@@ -265,7 +265,7 @@ void TfrmDatenfeld::btDeleteClick()
         return;
     if (t.colCount() > kFirstSubjectCol) {
         t.removeCols(m_col);
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     }
     setColumn(qMin(m_col, t.colCount() - 1));
 }

@@ -249,10 +249,10 @@ bool TfrmZeugnisdaten::Execute()
     const bool ok = exec() == QDialog::Accepted;
     if (ok) {
         SaveData();
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     } else if (headerSnapshot() != before) {
         // Values stored before the form chooser or the header editor ran stay stored.
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     }
     return ok;
 }

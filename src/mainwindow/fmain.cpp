@@ -144,6 +144,7 @@ TfrmMain::TfrmMain(StartMode mode, QWidget *parent) : QMainWindow(parent)
 
     // The grade table: empty, "1"/"0" are the check-box values, fixed cells warm grey (red F4, green F3, blue F0).
     m_doc.table().clear();
+    connect(&m_doc, &GradeDocument::modifiedChanged, this, &QWidget::setWindowModified);
     m_source = std::make_unique<GradeTableSource>(m_doc.table(), sg);
     GridHooks hooks;
     hooks.cellStyle = [this](int col, int row, GridCellStyle &style) {
@@ -184,12 +185,12 @@ TfrmMain::TfrmMain(StartMode mode, QWidget *parent) : QMainWindow(parent)
     sg->setHooks(hooks);
     connect(sg, &GridView::currentCellChanged, this, [this] { UpdateStatusBar(); });
     connect(sg, &GridView::cellEdited, this, [this] {
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
         UpdateStatusBar();
     });
     connect(sg, &GridView::keyTyped, this, [this] {
         EditTextCell();
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     });
     connect(sg, &GridView::cellDoubleClicked, this, &TfrmMain::sgDblClickCell);
     connect(sg, &GridView::columnResized, this, [this] {
@@ -200,7 +201,7 @@ TfrmMain::TfrmMain(StartMode mode, QWidget *parent) : QMainWindow(parent)
             m_doc.table().setColWidth(col, 0);
     });
     connect(sg, &GridView::headerSorted, this, [this] {
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
         UpdateDisplay();
     });
     connect(sg, &GridView::contextMenuRequested, this, [this](const QPoint &pos) {
@@ -505,7 +506,7 @@ void TfrmMain::mnuNewClick()
     m_doc.SyncReportData();
     UpdateDisplay();
     mnuZeugnisdatenClick();
-    m_doc.GradeFileModified = false;
+    m_doc.setModified(false);
     UpdateDisplay();
 }
 
@@ -731,7 +732,7 @@ void TfrmMain::mnuSortNameClick(int item)
     if (m_doc.table().rowCount() > FirstPupilRow + 1) {
         GridSort::sortRows(*sg->source(), FirstPupilRow, columns[item], true);
         sg->refresh();
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
     }
     UpdateDisplay();
 }
@@ -792,7 +793,7 @@ void TfrmMain::pmnuTGClick(const QString &caption)
         return;
     sg->cancelEdit();
     m_doc.SetCell(col, curRow(), caption.section(QLatin1Char(' '), 0, 0));
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     UpdateStatusBar();
 }
 
@@ -801,7 +802,7 @@ void TfrmMain::pmnuAM1Click(int mark)
     sg->cancelEdit();
     m_doc.SetMark(curCol(), curRow(), mark);
     sg->repaintCells();
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     UpdateStatusBar();
 }
 
@@ -846,7 +847,7 @@ void TfrmMain::FillTextColumn(int col, const QString &heading)
         const QString replaced = Textbausteine().ReplaceTextvariablen(text);
         m_doc.SetCell(col, row, append ? m_doc.GetCell(col, row) + QLatin1Char(' ') + replaced : replaced);
     }
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
 }
 
 void TfrmMain::FillValueColumn(int col, const QString &value, const QString &heading)
@@ -859,7 +860,7 @@ void TfrmMain::FillValueColumn(int col, const QString &value, const QString &hea
         return;
     for (int row = FirstPupilRow; row < m_doc.table().rowCount(); ++row)
         m_doc.SetCell(col, row, entry);
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
 }
 
 void TfrmMain::pmnuSpalteDeleteClick()
@@ -887,7 +888,7 @@ void TfrmMain::pmnuSpalteDeleteClick()
         return;
     for (int row = FirstPupilRow; row < m_doc.table().rowCount(); ++row)
         m_doc.SetCell(col, row, QString());
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     UpdateStatusBar();
 }
 
@@ -915,7 +916,7 @@ void TfrmMain::PromoteClass(const QString &oldClass)
                     t.setText(spStufe, row, QString::number(dlg.StufeNeu));
             }
             ApplyTableLayout();
-            m_doc.GradeFileModified = true;
+            m_doc.setModified(true);
         }
     }
     UpdateDisplay();
@@ -931,7 +932,7 @@ void TfrmMain::mnuSchuelerEditClick()
     {
         TfrmDaten dlg(m_doc, formsDir(), dataDialogHooks(), this);
         if (dlg.Execute()) {
-            m_doc.GradeFileModified = true;
+            m_doc.setModified(true);
             ApplyTableLayout();
         }
     }

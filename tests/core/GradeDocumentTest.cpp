@@ -48,7 +48,7 @@ TEST_F(GradeDocumentTest, ResetGivesTheEmptyTableAndKeepsFormAndFlags)
     d.Lehrer = QStringLiteral("Frau X");
     d.Konferenzdatum = QStringLiteral("1.1.2010");
     d.Zeugnisformular = QStringLiteral("/forms/a.zoz");
-    d.GradeFileModified = true;
+    d.setModified(true);
     d.GradeFilePassword = QStringLiteral("pw");
     d.Schuljahr = QStringLiteral("2001/2002");
     d.ResetGradeTable();
@@ -66,7 +66,7 @@ TEST_F(GradeDocumentTest, ResetGivesTheEmptyTableAndKeepsFormAndFlags)
     EXPECT_EQ(d.UnterschriftSL, QStringLiteral("Schulleiterin oder Schulleiter"));
     EXPECT_EQ(d.UnterschriftKL, QStringLiteral("Klassenlehrerin oder Klassenlehrer"));
     EXPECT_EQ(d.Zeugnisformular, QStringLiteral("/forms/a.zoz"));
-    EXPECT_TRUE(d.GradeFileModified);
+    EXPECT_TRUE(d.GradeFileModified());
     EXPECT_EQ(d.GradeFilePassword, QStringLiteral("pw"));
     EXPECT_EQ(d.table().rowHeight(1), 0);
     EXPECT_EQ(d.table().colWidth(11), 0);

@@ -56,7 +56,7 @@ protected:
         }
         t.applyStandardFixedCounts();
         t.setCurrentRow(4);
-        doc.GradeFileModified = false;
+        doc.setModified(false);
     }
 
     // Runs Execute with a script and returns its result.
@@ -113,7 +113,7 @@ TEST_F(PupilDialog, CreatesAClassFromAnEmptyTable)
     EXPECT_TRUE(infoFirst);
     EXPECT_TRUE(presetKlasse);
     EXPECT_TRUE(focusOnName);
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_EQ(ui.asked()[0].content, QStringLiteral("Kein Schüler zum Löschen vorhanden"));
 
@@ -180,7 +180,7 @@ TEST_F(PupilDialog, SteppingLoadsAndWritesBack)
     EXPECT_EQ(doc.table().text(6, 5), "Schulz, ");
     EXPECT_EQ(doc.table().text(7, 5), "W");
     EXPECT_EQ(doc.table().text(8, 5), "  .  .    ");
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
     EXPECT_EQ(doc.table().currentRow(), 5);
 }
 
@@ -191,7 +191,7 @@ TEST_F(PupilDialog, EmptyNameWritesNothing)
     // Opening and closing without a change leaves the file unchanged.
     TfrmDaten unchanged(doc, QString());
     run(unchanged, [&] { unchanged.close(); });
-    EXPECT_FALSE(doc.GradeFileModified);
+    EXPECT_FALSE(doc.GradeFileModified());
 
     TfrmDaten dlg(doc, QString());
     const bool ok = run(dlg, [&] {
@@ -231,7 +231,7 @@ TEST_F(PupilDialog, DeleteAsksAndRemovesOnlyOnConfirmation)
     EXPECT_EQ(doc.table().rowCount(), 5);
     EXPECT_EQ(doc.table().text(4, 4), "Schulz");
     EXPECT_EQ(shownAfter, "Schulz");
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
 }
 
 TEST_F(PupilDialog, MailGoesToPlainAddressesOnly)

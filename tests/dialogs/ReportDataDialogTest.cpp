@@ -29,7 +29,7 @@ protected:
     {
         setTodayForTests(QDate(2024, 9, 15));
         doc.ResetGradeTable();
-        doc.GradeFileModified = false;
+        doc.setModified(false);
         form = makeFile("Klasse.zoz");
     }
     void TearDown() override { setTodayForTests(QDate()); }
@@ -110,7 +110,7 @@ TEST_F(ReportDataDialog, SetsTheReportDataOfANewClass)
     EXPECT_EQ(doc.Elternsprechtag, "12.11.2024");
     EXPECT_TRUE(doc.NotenAlsTextDrucken);
     EXPECT_FALSE(doc.EntwertungLeerfelder);
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
     // The report run sees the new data.
     EXPECT_EQ(Schule().Schuljahr, "2023/2024");
     EXPECT_EQ(Schule().Halbjahr, 2);
@@ -155,7 +155,7 @@ TEST_F(ReportDataDialog, LoadsStoredValuesAndCancelWritesNothing)
     EXPECT_FALSE(interim);
     EXPECT_TRUE(copy);
     EXPECT_EQ(doc.Lehrer, "Kurz");
-    EXPECT_FALSE(doc.GradeFileModified);
+    EXPECT_FALSE(doc.GradeFileModified());
 
     // Confirming keeps a school year outside the offered range and stores half-year 2.
     TfrmZeugnisdaten again(doc, dir.path());
@@ -232,7 +232,7 @@ TEST_F(ReportDataDialog, CancelAfterTheChooserKeepsWhatWasStored)
     EXPECT_EQ(doc.Zeugnisformular, other);
     EXPECT_EQ(doc.Ausstellungsort, "Celle");
     // The stored values belong to the file: it counts as changed.
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
 }
 
 TEST_F(ReportDataDialog, DeletedFormIsRefused)

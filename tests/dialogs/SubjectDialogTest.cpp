@@ -24,7 +24,7 @@ protected:
     {
         doc.ResetGradeTable();
         doc.table().setCurrentCol(11); // the main window starts on the last column
-        doc.GradeFileModified = false;
+        doc.setModified(false);
     }
 
     void addSubjects()
@@ -41,7 +41,7 @@ protected:
         t.setColWidth(13, 50);
         t.applyStandardFixedCounts();
         t.setCurrentCol(12);
-        doc.GradeFileModified = false;
+        doc.setModified(false);
     }
 
     QStringList header(int col) const
@@ -102,7 +102,7 @@ TEST_F(SubjectDialog, CreatesSubjectsFromAnEmptyTable)
     EXPECT_EQ(doc.table().colWidth(13), doc.DefaultWidthFach);
     EXPECT_EQ(doc.table().colWidth(14), doc.DefaultWidthNote);
     EXPECT_EQ(doc.table().currentCol(), 14);
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
 }
 
 TEST_F(SubjectDialog, AbsenceKindsFillTitleKeyAndDescription)
@@ -204,7 +204,7 @@ TEST_F(SubjectDialog, DeleteAsksAndMarksTheFileChanged)
     EXPECT_EQ(header(12), (QStringList{"T-AV", "Text_AV", "4", "Arbeitsverhalten"}));
     EXPECT_EQ(shownAfter, "T-AV");
     // A deletion is a change of the file, also when the dialog is left by its close box.
-    EXPECT_TRUE(doc.GradeFileModified);
+    EXPECT_TRUE(doc.GradeFileModified());
 }
 
 TEST_F(SubjectDialog, CloseBoxWritesNothingMore)
@@ -217,7 +217,7 @@ TEST_F(SubjectDialog, CloseBoxWritesNothingMore)
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(doc.table().text(12, 3), "Deutsch");
-    EXPECT_FALSE(doc.GradeFileModified);
+    EXPECT_FALSE(doc.GradeFileModified());
 }
 
 TEST_F(SubjectDialog, InformationPanelClosesWithoutWriting)

@@ -75,10 +75,10 @@ TEST_F(XmlGradeFileTest, WrittenFileReadsBackAsTheSameTable)
     EXPECT_FALSE(bytes.contains("\xEF\xBB\xBF"));
 
     GradeDocument back;
-    back.GradeFileModified = true;
+    back.setModified(true);
     ASSERT_EQ(open(back, path("k.xml")), GradeFileOpenResult::Ok);
     EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
-    EXPECT_FALSE(back.GradeFileModified);
+    EXPECT_FALSE(back.GradeFileModified());
     EXPECT_TRUE(m_ui.asked().isEmpty());
 }
 
@@ -167,11 +167,11 @@ TEST_F(XmlGradeFileTest, ProgramGroupCodeAndNamesIgnoreCaseOnlyWhereAllowed)
     for (const QByteArray &pgc : {QByteArray("kvxzgd"), QByteArray(""), QByteArray("KVXZGD ")}) {
         m_ui.clear();
         GradeDocument bad;
-        bad.GradeFileModified = true;
+        bad.setModified(true);
         EXPECT_EQ(open(bad, write("b.xml", minimalFile(pgc, "<Z-Tabelle/>"))), GradeFileOpenResult::Rejected);
         EXPECT_EQ(bad.table().rowCount(), 0);
         EXPECT_EQ(bad.table().colCount(), 0);
-        EXPECT_TRUE(bad.GradeFileModified);
+        EXPECT_TRUE(bad.GradeFileModified());
         ASSERT_EQ(m_ui.asked().size(), 1);
         EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Notendatei öffnen"));
         EXPECT_EQ(m_ui.asked()[0].instruction, QStringLiteral("Datei enthält keine gültigen Daten"));

@@ -83,7 +83,7 @@ TEST_F(ZipGradeFileTest, PasswordIsAskedKeptAndChecked)
     m_ui.clear();
     m_ui.answer(QStringLiteral("geheim"));
     GradeDocument back;
-    back.GradeFileModified = true;
+    back.setModified(true);
     ASSERT_EQ(open(back, f), GradeFileOpenResult::Ok);
     ASSERT_EQ(m_ui.asked().size(), 1);
     EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Dateikennwort:"));
@@ -91,7 +91,7 @@ TEST_F(ZipGradeFileTest, PasswordIsAskedKeptAndChecked)
               QStringLiteral("Bitte geben Sie das Kennwort zum Öffnen der Datei \"Klasse 7a.zonx\" ein."));
     EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
     EXPECT_EQ(back.GradeFilePassword, QStringLiteral("geheim"));
-    EXPECT_FALSE(back.GradeFileModified);
+    EXPECT_FALSE(back.GradeFileModified());
     m_ui.clear();
     ASSERT_TRUE(save(back, f));
     EXPECT_TRUE(m_ui.asked().isEmpty());

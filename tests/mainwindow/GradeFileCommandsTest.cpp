@@ -66,7 +66,7 @@ protected:
         m_doc.Halbjahr = 1;
         m_doc.Ausstellungsort = QStringLiteral("Hannover");
         m_doc.Zeugnisformular = Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz");
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
         m_window.layouts = m_window.displays = 0;
     }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenForma
     const QString zonx = path(QStringLiteral("ZONoten_S2009-2010-1_Meier.zonx"));
     EXPECT_EQ(Prog().LastFile, zonx);
     EXPECT_TRUE(kvtest::readFile(zonx).startsWith("PK"));
-    EXPECT_FALSE(m_doc.GradeFileModified);
+    EXPECT_FALSE(m_doc.GradeFileModified());
 
     // Each filter decides the format, whatever the typed extension.
     struct Case
@@ -126,13 +126,13 @@ TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenForma
                  {3, "Klasse7b.xml", "Klasse7b.zon", "TPF0"},
                  {3, "Klasse7c", "Klasse7c.zon", "TPF0"}};
     for (const auto &c : cases) {
-        m_doc.GradeFileModified = true;
+        m_doc.setModified(true);
         m_ui.answerFile(path(QString::fromLatin1(c.typed)), c.filter);
         ASSERT_TRUE(m_cmd.mnuFileSaveAsClick()) << c.typed;
         EXPECT_EQ(Prog().LastFile, path(QString::fromLatin1(c.written)));
         EXPECT_TRUE(kvtest::readFile(Prog().LastFile).startsWith(c.start)) << c.written;
         EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(c.typed))) && QString(c.typed) != c.written);
-        EXPECT_FALSE(m_doc.GradeFileModified);
+        EXPECT_FALSE(m_doc.GradeFileModified());
     }
     // The proposal for a current file is its name; Save writes it again in its own format without asking.
     m_ui.clear();
@@ -155,14 +155,14 @@ TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
     const QByteArray before = kvtest::readFile(existing);
     Prog().LastFile = existing;
     m_doc.GradeFilePassword = QStringLiteral("geheim");
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
 
     // Save as cancelled.
     m_ui.answerFile(QString());
     EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
     EXPECT_EQ(m_ui.asked().first().instruction, QStringLiteral("alt.zon"));
     EXPECT_EQ(Prog().LastFile, existing);
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
     EXPECT_EQ(m_doc.GradeFilePassword, QStringLiteral("geheim"));
 
     // Save as into a folder that does not exist: reported, old name and flag kept.
@@ -172,7 +172,7 @@ TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
     ASSERT_EQ(m_ui.asked().size(), 2);
     EXPECT_EQ(m_ui.asked().at(1).kind, RecordingUi::Kind::Message);
     EXPECT_EQ(Prog().LastFile, existing);
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
 
     // Save whose writer fails: the old file stays, the flag stays, the save question says "not saved".
     GradeFileFormat failing = *GradeFileFormats::byExtension(QStringLiteral(".zon"));
@@ -185,7 +185,7 @@ TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
     m_ui.answer(ResultYes);
     EXPECT_FALSE(m_cmd.ConfirmSaveChanges());
     EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Datenträger voll")));
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
     EXPECT_EQ(kvtest::readFile(existing), before);
 
     // Save while the current file was deleted meanwhile: Save as; cancelling keeps the flag.
@@ -195,23 +195,23 @@ TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
     m_ui.answerFile(QString());
     EXPECT_FALSE(m_cmd.mnuFileSaveClick());
     EXPECT_EQ(m_ui.asked().first().kind, RecordingUi::Kind::SaveFile);
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
 }
 
 TEST_F(GradeFileCommandsTest, SaveQuestionAnswers)
 {
-    m_doc.GradeFileModified = false;
+    m_doc.setModified(false);
     EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
     EXPECT_TRUE(m_ui.asked().isEmpty());
 
-    m_doc.GradeFileModified = true;
+    m_doc.setModified(true);
     m_ui.answer(ResultNo);
     EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
     const auto &q = m_ui.asked().first();
     EXPECT_EQ(q.title, QStringLiteral("Achtung"));
     EXPECT_EQ(q.content, QString::fromUtf8("Möchten Sie die geänderte Notendatei speichern?"));
     EXPECT_EQ(q.standardButtons, ButtonYes | ButtonNo | ButtonCancel);
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
 
     m_ui.answer(ResultCancel);
     EXPECT_FALSE(m_cmd.ConfirmSaveChanges());
@@ -222,7 +222,7 @@ TEST_F(GradeFileCommandsTest, SaveQuestionAnswers)
     m_ui.answerFile(QString());
     m_cmd.mnuOpenClick();
     EXPECT_EQ(m_ui.asked().size(), 2);
-    EXPECT_TRUE(m_doc.GradeFileModified);
+    EXPECT_TRUE(m_doc.GradeFileModified());
 
     // Yes with a current file: saved, the command goes on.
     const QString file = savedGridFile(QStringLiteral("klasse.zon"));
@@ -230,7 +230,7 @@ TEST_F(GradeFileCommandsTest, SaveQuestionAnswers)
     m_ui.clear();
     m_ui.answer(ResultYes);
     EXPECT_TRUE(m_cmd.ConfirmSaveChanges());
-    EXPECT_FALSE(m_doc.GradeFileModified);
+    EXPECT_FALSE(m_doc.GradeFileModified());
 }
 
 TEST_F(GradeFileCommandsTest, OpenReadsTheFileHeaderAndReplacesTheBackupCopy)
@@ -241,7 +241,7 @@ TEST_F(GradeFileCommandsTest, OpenReadsTheFileHeaderAndReplacesTheBackupCopy)
     const QString file = savedGridFile(QStringLiteral("7a.zon"));
     m_doc.table().clear();
     m_doc.Lehrer.clear();
-    m_doc.GradeFileModified = false;
+    m_doc.setModified(false);
 
     m_ui.answerFile(file);
     m_cmd.mnuOpenClick();
@@ -254,7 +254,7 @@ TEST_F(GradeFileCommandsTest, OpenReadsTheFileHeaderAndReplacesTheBackupCopy)
     EXPECT_EQ(m_doc.Halbjahr, 2);
     EXPECT_EQ(m_doc.Konferenzdatum, QStringLiteral("20.01.2010"));
     EXPECT_EQ(m_doc.Zeugnisformular, Prog().FormsDir() + QStringLiteral("Zeugnis NI/A.zoz"));
-    EXPECT_FALSE(m_doc.GradeFileModified);
+    EXPECT_FALSE(m_doc.GradeFileModified());
     EXPECT_GE(m_window.displays, 2);
     EXPECT_GE(m_window.layouts, 2);
     const QString backup = path(QStringLiteral("Sicherung/7a.zon"));
@@ -334,7 +334,7 @@ TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
         const QString file = path(QString::fromLatin1(c.name));
         ASSERT_TRUE(kvtest::writeFile(file, c.bytes));
         Prog().LastFile = path(QStringLiteral("vorher.zon"));
-        m_doc.GradeFileModified = false;
+        m_doc.setModified(false);
         m_ui.clear();
         m_ui.answerFile(file);
         m_cmd.mnuOpenClick();
@@ -343,7 +343,7 @@ TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
         EXPECT_EQ(m_doc.table().rowCount(), 0) << c.name;
         EXPECT_EQ(m_doc.table().colCount(), 0) << c.name;
         EXPECT_TRUE(Prog().LastFile.isEmpty()) << c.name;
-        EXPECT_FALSE(m_doc.GradeFileModified);
+        EXPECT_FALSE(m_doc.GradeFileModified());
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung"))));
 
@@ -366,7 +366,7 @@ TEST_F(GradeFileCommandsTest, OpenOfAnotherExtensionOpensNothing)
 {
     const QString txt = path(QStringLiteral("liste.txt"));
     ASSERT_TRUE(kvtest::writeFile(txt, "SNR;Name\n"));
-    m_doc.GradeFileModified = false;
+    m_doc.setModified(false);
     Prog().LastFile.clear();
     m_ui.answerFile(txt);
     m_cmd.mnuOpenClick();

@@ -102,7 +102,7 @@ struct Window
         }
         w.ApplyTableLayout();
         w.UpdateDisplay();
-        doc.GradeFileModified = false;
+        doc.setModified(false);
         w.resize(900, 500);
         w.show();
     }
@@ -295,7 +295,7 @@ TEST(MainWindow, InPlaceEditingRulesAndGradeValidation)
     qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("4"));
     EXPECT_TRUE(f.w.sg->commitEdit());
     EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
 
     // Subject-name columns get the combo editor.
     f.select(FWP, 4);
@@ -308,7 +308,7 @@ TEST(MainWindow, TypingOnTextCellLoadsPupilAndSetsModified)
     Window f;
     f.select(TAV, 5);
     Q_EMIT f.w.sg->keyTyped(QStringLiteral("x"));
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
     EXPECT_EQ(f.w.statusText(3), QStringLiteral("Textfelder"));
     EXPECT_EQ(f.cell(TAV, 5), QString()) << "the table itself is not edited";
 }
@@ -323,7 +323,7 @@ TEST(MainWindow, RemarkCodesAndMarks)
     f.w.pmnuAM1Click(2);
     EXPECT_EQ(f.doc.GetMark(DE, 4), 2);
     EXPECT_EQ(f.cell(DE, 4), QStringLiteral("2")) << "a mark keeps the text";
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
 
     const QStringList codes = {"TG", "NT", "NE", "BF", "ME", "SB"};
     for (int i = 0; i < codes.size(); ++i) {
@@ -359,7 +359,7 @@ TEST(MainWindow, FillValueColumn)
     f.w.mnuEintragAlleClick();
     EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
     EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
     ASSERT_EQ(f.ui.asked().size(), 1);
     EXPECT_EQ(f.ui.asked()[0].instruction,
               QStringLiteral("Möchten Sie den Inhalt wirklich in alle Zeugnisse eintragen?"));
@@ -411,7 +411,7 @@ TEST(MainWindow, FillTextColumnReplacesVariablesAndAppends)
     });
     f.w.mnuEintragAlleClick();
     EXPECT_EQ(f.column(TAV), QStringList({"Alt. Anna arbeitet.", " Tom arbeitet.", " Lea arbeitet."}));
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
     EXPECT_EQ(f.ui.asked()[0].instruction,
               QStringLiteral("Möchten Sie den Text wirklich in alle Zeugnisse eintragen?"));
 
@@ -438,7 +438,7 @@ TEST(MainWindow, ClearColumnAsksTwiceAndKeepsMarks)
     f.ui.answer(ResultNo);
     f.w.pmnuSpalteDeleteClick();
     EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
 
     f.ui.clear();
     f.ui.answer(100);
@@ -447,7 +447,7 @@ TEST(MainWindow, ClearColumnAsksTwiceAndKeepsMarks)
     EXPECT_EQ(f.column(DE), QStringList({"", "", ""}));
     EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
     EXPECT_EQ(f.doc.GetMark(DE, 5), 1);
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
     ASSERT_EQ(f.ui.asked().size(), 2);
     EXPECT_EQ(f.ui.asked()[0].instruction, QStringLiteral("Inhalt er gesamten Fächerspalte löschen [DE]"));
     EXPECT_EQ(f.ui.asked()[0].buttons, QStringList({"Inhalte endgültig löschen", "Abbrechen"}));
@@ -503,12 +503,12 @@ TEST(MainWindow, PromotionChangesExactClassOnly)
     };
     promote("6a", "6", false);
     EXPECT_EQ(f.column(spKlasse), QStringList({"5a", "5a", "5A"}));
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
 
     promote("6a", "6", true);
     EXPECT_EQ(f.column(spKlasse), QStringList({"6a", "6a", "5A"}));
     EXPECT_EQ(f.column(spStufe), QStringList({"6", "6", "5"}));
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
 
     // An empty or non-numeric level leaves the level column as it is.
     f.doc.SetCell(spKlasse, 4, QStringLiteral("5a"));
@@ -546,7 +546,7 @@ TEST(MainWindow, TableViewDialog)
 TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)
 {
     Window f;
-    f.doc.GradeFileModified = true;
+    f.doc.setModified(true);
     f.ui.answer(ResultCancel);
     EXPECT_FALSE(f.w.close());
     EXPECT_TRUE(f.w.isVisible());
@@ -563,11 +563,11 @@ TEST(MainWindow, CloseWithYesSavesTheOpenFileFirst)
     const QString file = dir.filePath(QStringLiteral("Klasse 5a.zon"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly)); // the open file, about to be replaced
     Prog().LastFile = file;
-    f.doc.GradeFileModified = true;
+    f.doc.setModified(true);
     f.ui.answer(ResultYes);
     EXPECT_TRUE(f.w.close());
     EXPECT_GT(QFileInfo(file).size(), 0);
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
     Prog().LastFile.clear();
 }
 
@@ -606,6 +606,6 @@ TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
     EXPECT_TRUE(outsideRefused);
     EXPECT_TRUE(f.ui.texts().join(QLatin1Char('|')).contains(QStringLiteral("Formularordner")));
     EXPECT_EQ(QFileInfo(f.doc.Zeugnisformular).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
     EXPECT_FALSE(f.ui.wasAsked(QStringLiteral("Bitte wählen Sie zunächst ein Zeugnisformular aus.")));
 }

@@ -70,7 +70,7 @@ struct NewFileFixture
         Prog().LastFile = classFile;
         w.ApplyTableLayout();
         w.UpdateDisplay();
-        doc.GradeFileModified = false;
+        doc.setModified(false);
     }
     // Writes a subject list (grid file without pupils) with the given subjects and class form.
     void writeTemplate(const QString &path, const QStringList &subjects, const QString &form)
@@ -166,7 +166,7 @@ TEST(NewGradeFile, OwnSubjectsGiveTheEmptyTableWithoutCurrentFile)
     EXPECT_EQ(f.doc.table().colCount(), PupilColumnCount);
     EXPECT_EQ(f.doc.table().rowCount(), FirstPupilRow);
     EXPECT_TRUE(Prog().LastFile.isEmpty());
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
     EXPECT_EQ(f.doc.Schuljahr, SchoolYearText(today()));
     EXPECT_EQ(f.doc.Halbjahr, HalfYearOf(today()));
     EXPECT_EQ(f.doc.Zeugnisformular, QStringLiteral("/alt/Zeugnis 7.zoz")); // the class form is kept
@@ -230,7 +230,7 @@ TEST(NewGradeFile, SubjectListIsListedAndOpenedWithoutBackupOrCurrentFile)
     EXPECT_EQ(f.doc.Schuljahr, SchoolYearText(today())); // not the list's 2015/2016
     EXPECT_EQ(f.doc.Halbjahr, HalfYearOf(today()));
     EXPECT_TRUE(Prog().LastFile.isEmpty());
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
     EXPECT_EQ(f.doc.Land, QStringLiteral("NI"));
     EXPECT_FALSE(QFileInfo::exists(stateDir + QStringLiteral("/Sicherung")));
     QFile file(gym);
@@ -255,10 +255,10 @@ TEST(NewGradeFile, CancelChangesNothing)
     EXPECT_EQ(Prog().LastFile, f.classFile);
     EXPECT_EQ(f.doc.Schuljahr, QStringLiteral("2001/2002"));
     EXPECT_EQ(f.doc.Land, QStringLiteral("NI")); // the state is stored on " Weiter" only
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
 
     // The save question answered with Cancel: no dialog at all.
-    f.doc.GradeFileModified = true;
+    f.doc.setModified(true);
     f.ui.answer(ResultCancel);
     bool dialogShown = false;
     QTimer guard;
@@ -276,7 +276,7 @@ TEST(NewGradeFile, CancelChangesNothing)
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(f.doc.table().rowCount(), FirstPupilRow + 2);
     EXPECT_EQ(Prog().LastFile, f.classFile);
-    EXPECT_TRUE(f.doc.GradeFileModified);
+    EXPECT_TRUE(f.doc.GradeFileModified());
 }
 
 // A damaged subject list: the message of a damaged grade file, no table, no current file, nothing to save.
@@ -310,7 +310,7 @@ TEST(NewGradeFile, DamagedSubjectListLeavesNoTable)
     EXPECT_FALSE(f.ui.texts().isEmpty());
     EXPECT_EQ(f.doc.table().colCount(), 0);
     EXPECT_TRUE(Prog().LastFile.isEmpty());
-    EXPECT_FALSE(f.doc.GradeFileModified);
+    EXPECT_FALSE(f.doc.GradeFileModified());
     EXPECT_FALSE(reportData); // there is no table to give report data for
     EXPECT_EQ(f.w.pgc->currentWidget(), f.w.pgHilfe);
 }
