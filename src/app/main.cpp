@@ -1,9 +1,9 @@
 // Program entry: environment and password check, update start, splash, main window, message loop.
 #include "KVSplash.h"
 
+#include "base/UiService.h"
 #include "core/KVProg.h"
 #include "core/KVStartup.h"
-#include "base/UiService.h"
 #include "platform/ui/QtUiService.h"
 #include "resources/KVResources.h"
 
@@ -21,7 +21,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    kv::InstallQtUi();
+    kv::QtUiService &qtUi = kv::InstallQtUi();
     kv::InitResources();
     QCoreApplication::setOrganizationName(QLatin1String(kv::MakerName));
     QCoreApplication::setApplicationName(QStringLiteral("kvx-zensoria"));
@@ -31,7 +31,10 @@ int main(int argc, char **argv)
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
-    const QIcon icon(QStringLiteral(":/icons/kvx-zensoria.png"));
+    // The drawn icon scales to every size; the bitmap stands in where no SVG support is installed.
+    QIcon icon(QStringLiteral(":/icons/kvx-zensoria.svg"));
+    if (icon.pixmap(64, 64).isNull())
+        icon = QIcon(QStringLiteral(":/icons/kvx-zensoria.png"));
     QApplication::setWindowIcon(icon);
 
     // The environment exists before anything else; a wrong program password ends the program here,
@@ -49,6 +52,11 @@ int main(int argc, char **argv)
 
     QPointer<TKVSplashFRM> splash = new TKVSplashFRM(title, icon);
     splash->showNow();
+    // The splash stays on top: it goes before any question of the start (a protected grade file, a message).
+    qtUi.setBeforeQuestion([&splash] {
+        if (splash)
+            splash->hide();
+    });
 
     int rc = 0;
     {
@@ -58,6 +66,7 @@ int main(int argc, char **argv)
         } catch (...) {
             frmMain.reset();
         }
+        qtUi.setBeforeQuestion({});
         if (splash)
             splash->deleteLater();
         if (!frmMain) {

@@ -33,7 +33,8 @@ enum StandardButton : int {
     ButtonClose = 0x20,
 };
 
-enum class DialogIcon { None, Information, Warning, Error, Question, Shield };
+// Program: the program's own icon (the application window icon), as in the about box.
+enum class DialogIcon { None, Information, Warning, Error, Question, Shield, Program };
 
 struct TaskButton {
     int id = 100;

@@ -1,10 +1,10 @@
 #include "core/KVFile.h"
 
+#include "base/UiService.h"
 #include "platform/system/DesktopLauncher.h"
 #include "platform/system/Shell.h"
 #include "platform/system/StandardFolders.h"
 #include "platform/system/Trash.h"
-#include "base/UiService.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -385,6 +385,12 @@ bool CreateShortcut(const QString &target, const QString &workingFolder, QString
     launcher.target = QFileInfo(target).absoluteFilePath();
     if (!workingFolder.isEmpty() && QFileInfo(workingFolder).isDir())
         launcher.workingDir = workingFolder;
+    // A program shipped with its icon beside it ("kvx-zensoria" and "kvx-zensoria.svg") shows it on the launcher.
+    const QFileInfo targetInfo(launcher.target);
+    const QString icon =
+        WithBackslash(targetInfo.absolutePath()) + targetInfo.completeBaseName() + QStringLiteral(".svg");
+    if (QFileInfo(icon).isFile())
+        launcher.icon = icon;
 
     QString place;
     QString targetFolder;

@@ -1,13 +1,13 @@
 #include "core/KVProg.h"
 
 #include "base/KVCodec.h"
+#include "base/UiService.h"
 #include "core/KVFile.h"
 #include "platform/settings/RegistryStore.h"
 #include "platform/system/DesktopLauncher.h"
 #include "platform/system/Privileges.h"
 #include "platform/system/Shell.h"
 #include "platform/system/VersionInfo.h"
-#include "base/UiService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +27,6 @@ QString withSuffix(const QString &programFile, const QString &suffix)
         name.truncate(dot);
     return WithBackslash(fi.absolutePath()) + name + suffix;
 }
-
 
 } // namespace
 
@@ -187,7 +186,7 @@ void TKVProg::ShowAbout(const QString &title)
 {
     TaskDialog d;
     d.title = QStringLiteral(" Infos zum Programm");
-    d.icon = DialogIcon::Information;
+    d.icon = DialogIcon::Program;
     d.instruction = title.isEmpty() ? ProductName : title;
     d.content = QStringLiteral("Version ") + ProductVersion + QStringLiteral("<br><br>") + QLatin1String(MakerName) +
                 QStringLiteral("<br>") + QLatin1String(MakerWebAddress) + QStringLiteral("<br><br>") + LegalCopyright;

@@ -242,7 +242,20 @@ TEST(ProgramEnvironment, ProgramShortcutAndAbout)
     const QString launcher = DesktopFolder() + QStringLiteral("/KVX Zensoria light.desktop");
     EXPECT_TRUE(
         QString::fromUtf8(kvtest::readFile(launcher)).contains(QStringLiteral("Exec=\"") + Prog().ProgramFileName()));
+    EXPECT_FALSE(QString::fromUtf8(kvtest::readFile(launcher)).contains(QStringLiteral("Icon=")));
     QFile::remove(launcher);
+
+    // Shipped with its icon beside it, the launcher shows it.
+    const QFileInfo program(Prog().ProgramFileName());
+    const QString icon =
+        program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".svg");
+    ASSERT_TRUE(kvtest::writeFile(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    ui.clear();
+    EXPECT_TRUE(CreateProgramShortcut());
+    EXPECT_TRUE(
+        QString::fromUtf8(kvtest::readFile(launcher)).contains(QStringLiteral("Icon=") + icon + QLatin1Char('\n')));
+    QFile::remove(launcher);
+    QFile::remove(icon);
 
     ui.clear();
     ui.answer(ResultOk);
@@ -250,5 +263,6 @@ TEST(ProgramEnvironment, ProgramShortcutAndAbout)
     Prog().ShowAbout(QString());
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_EQ(ui.asked().first().title, QStringLiteral(" Infos zum Programm"));
+    EXPECT_EQ(ui.asked().first().icon, DialogIcon::Program);
     EXPECT_TRUE(ui.asked().first().content.startsWith(QStringLiteral("Version 1.0.0")));
 }

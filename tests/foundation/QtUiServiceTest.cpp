@@ -1,10 +1,13 @@
 // The Qt dialogs: content tags, file filters, task-dialog answers, wait window and hourglass nesting.
 #include "platform/ui/QtUiService.h"
+#include "resources/KVResources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -102,6 +105,57 @@ TEST(QtUi, PasswordPrompt)
     QString untouched = QStringLiteral("x");
     EXPECT_FALSE(ui.inputPassword(QStringLiteral("Programmkennwort"), QString(), untouched));
     EXPECT_EQ(untouched, QStringLiteral("x"));
+}
+
+TEST(QtUi, HookRunsBeforeEveryQuestion)
+{
+    // The program hides its stay-on-top splash here; a dialog must never be shown before the hook ran.
+    QtUiService ui;
+    int calls = 0;
+    ui.setBeforeQuestion([&calls] { ++calls; });
+    int seenAtShow = -1;
+    onDialog([&](QDialog *dlg) {
+        seenAtShow = calls;
+        dlg->reject();
+    });
+    QString value;
+    ui.inputPassword(QStringLiteral("Kennwort"), QString(), value);
+    EXPECT_EQ(seenAtShow, 1);
+    onDialog([&](QDialog *dlg) {
+        seenAtShow = calls;
+        dlg->reject();
+    });
+    ui.messageBox(QStringLiteral("Falsches Kennwort"), QString(), ButtonOk, DialogIcon::None, false);
+    EXPECT_EQ(seenAtShow, 2);
+    TaskDialog d;
+    d.instruction = QStringLiteral("Frage");
+    d.standardButtons = ButtonOk;
+    onDialog([&](QDialog *dlg) {
+        seenAtShow = calls;
+        dlg->reject();
+    });
+    ui.taskDialog(d, nullptr);
+    EXPECT_EQ(seenAtShow, 3);
+    ui.setBeforeQuestion({});
+    onDialog([](QDialog *dlg) { dlg->reject(); });
+    ui.messageBox(QStringLiteral("Ohne Haken"), QString(), ButtonOk, DialogIcon::None, false);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(QtUi, ProgramIconIsDrawnFromItsSvg)
+{
+    // The program icon is an SVG: it must load (the SVG image plug-in is installed) and look like the bitmap.
+    InitResources();
+    const QImage drawn = QIcon(QStringLiteral(":/icons/kvx-zensoria.svg")).pixmap(128, 128).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    const QImage bitmap(QStringLiteral(":/icons/kvx-zensoria.png"));
+    ASSERT_FALSE(bitmap.isNull());
+    // Blue ground, white letter, yellow band where the bitmap has them.
+    for (const QPoint p : {QPoint(20, 20), QPoint(64, 30), QPoint(64, 100)}) {
+        const QColor a = drawn.pixelColor(p), b = bitmap.pixelColor(p);
+        EXPECT_LT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 120)
+            << p.x() << "," << p.y();
+    }
 }
 
 TEST(QtUi, WaitWindowAndHourglassNest)

@@ -38,6 +38,8 @@ QIcon iconFor(DialogIcon icon)
         const QIcon shield = style->standardIcon(QStyle::SP_VistaShield);
         return shield.isNull() ? style->standardIcon(QStyle::SP_MessageBoxWarning) : shield;
     }
+    case DialogIcon::Program:
+        return QApplication::windowIcon();
     case DialogIcon::None:
         break;
     }
@@ -96,6 +98,7 @@ QString QtUiService::contentToHtml(const QString &content)
 
 int QtUiService::taskDialog(const TaskDialog &dialog, bool *verificationChecked)
 {
+    beforeQuestion();
     QDialog dlg(m_parent);
     dlg.setWindowTitle(dialog.title.isEmpty() ? m_product : dialog.title);
     auto *outer = new QVBoxLayout(&dlg);
@@ -215,6 +218,7 @@ int QtUiService::taskDialog(const TaskDialog &dialog, bool *verificationChecked)
 
 int QtUiService::messageBox(const QString &text, const QString &caption, int buttons, DialogIcon icon, bool beepFirst)
 {
+    beforeQuestion();
     if (beepFirst)
         beep();
     QMessageBox box(m_parent);
@@ -236,6 +240,9 @@ int QtUiService::messageBox(const QString &text, const QString &caption, int but
         break;
     case DialogIcon::Question:
         box.setIcon(QMessageBox::Question);
+        break;
+    case DialogIcon::Program:
+        box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
         break;
     case DialogIcon::None:
         break;
@@ -272,6 +279,7 @@ void QtUiService::beep()
 
 bool QtUiService::inputText(const QString &caption, const QString &prompt, QString &value)
 {
+    beforeQuestion();
     bool ok = false;
     const QString v =
         QInputDialog::getText(m_parent, caption.isEmpty() ? m_product : caption, prompt, QLineEdit::Normal, value, &ok);
@@ -282,6 +290,7 @@ bool QtUiService::inputText(const QString &caption, const QString &prompt, QStri
 
 bool QtUiService::inputPassword(const QString &caption, const QString &prompt, QString &value)
 {
+    beforeQuestion();
     QDialog dlg(m_parent);
     dlg.setWindowTitle(QStringLiteral("Bitte Kennwort eingeben"));
     auto *outer = new QVBoxLayout(&dlg);
@@ -336,6 +345,7 @@ bool QtUiService::inputPassword(const QString &caption, const QString &prompt, Q
 
 int QtUiService::chooseItem(const QString &caption, const QString &prompt, const QStringList &items, int current)
 {
+    beforeQuestion();
     bool ok = false;
     const QString v = QInputDialog::getItem(m_parent, caption.isEmpty() ? m_product : caption, prompt, items,
                                             qBound(0, current, qMax(0, int(items.size()) - 1)), false, &ok);
@@ -381,6 +391,7 @@ QString QtUiService::suffixForFilter(const QString &filter, int filterIndex, con
 
 QString QtUiService::fileDialog(FileDialogRequest &request, bool save)
 {
+    beforeQuestion();
     QFileDialog dlg(m_parent, request.title, request.initialDir);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile
@@ -424,6 +435,7 @@ QString QtUiService::saveFileName(FileDialogRequest &request)
 
 QString QtUiService::chooseFolder(const QString &caption, const QString &startDir)
 {
+    beforeQuestion();
     return QFileDialog::getExistingDirectory(m_parent, caption, startDir);
 }
 
@@ -491,10 +503,17 @@ void QtUiService::setBusy(bool busy)
     }
 }
 
-void InstallQtUi()
+void QtUiService::beforeQuestion()
+{
+    if (m_beforeQuestion)
+        m_beforeQuestion();
+}
+
+QtUiService &InstallQtUi()
 {
     static QtUiService service;
     setUi(&service);
+    return service;
 }
 
 } // namespace kv

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace kv {
@@ -42,6 +44,10 @@ public:
     // Default suffix for a save dialog: the request's, else the first concrete extension of the chosen filter.
     static QString suffixForFilter(const QString &filter, int filterIndex, const QString &requested);
 
+    // Called before every question, message and file dialog is shown: the program closes its splash window
+    // there, so that no dialog ever opens underneath it.
+    void setBeforeQuestion(std::function<void()> hook) { m_beforeQuestion = std::move(hook); }
+
     // The wait window while shown (for checks); nullptr otherwise.
     QWidget *waitWindow() const { return m_wait; }
     int waitDepth() const { return m_waitDepth; }
@@ -49,6 +55,7 @@ public:
 
 private:
     QString fileDialog(FileDialogRequest &request, bool save);
+    void beforeQuestion();
 
     QString m_product = QStringLiteral("KVX Zensoria light");
     QPointer<QWidget> m_parent;
@@ -56,9 +63,10 @@ private:
     QPointer<QLabel> m_waitText;
     int m_waitDepth = 0;
     int m_busyDepth = 0;
+    std::function<void()> m_beforeQuestion;
 };
 
 // Installs one process-wide QtUiService as the program's service (the program calls it first thing in main).
-void InstallQtUi();
+QtUiService &InstallQtUi();
 
 } // namespace kv
