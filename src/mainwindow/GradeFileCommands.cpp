@@ -11,6 +11,7 @@
 #include "gradefile/XmlGradeFile.h"
 #include "base/UiService.h"
 #include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextModuleMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,7 +214,7 @@ void GradeFileCommands::EnsureBehaviourTextModules()
 {
     if (document().FindColumnByLabel(QStringLiteral("T-AV")) <= 0)
         return;
-    Textbausteine().EnsureBehaviourModules();
+    TextModuleMessages::show(Textbausteine().EnsureBehaviourModules());
 }
 
 void GradeFileCommands::WriteHeaderCells()
