@@ -2,7 +2,6 @@
 // format. Formats are reached through the format table by extension; add an extension to kFormats to measure it.
 #include "../common/BenchClass.h"
 #include "core/GradeDocument.h"
-#include "mainwindow/GradeFileCommands.h"
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridGradeFile.h"
 
@@ -16,17 +15,27 @@ namespace {
 
 const char *const kFormats[] = {".zon"};
 
+GradeFileEnvironment benchEnv()
+{
+    GradeFileEnvironment env;
+    env.productName = QStringLiteral("KVX Zensoria light");
+    env.productVersion = QStringLiteral("1.0.0.0");
+    return env;
+}
+
+// The table as Save writes it: header cells first, marked cells with their property records.
 void fillDocument(GradeDocument &doc, int pupils)
 {
     benchclass::fill(doc, pupils);
-    GradeFileCommands(&doc).WriteHeaderCells();
+    doc.WriteHeaderCells(QStringLiteral("KVX-ZONoten_1"), QString());
+    GridGradeFile::KeepMarkRecords(doc.table());
 }
 
 QString saveAs(GradeDocument &doc, const QTemporaryDir &dir, const QString &ext)
 {
     const QString file = dir.filePath(QStringLiteral("bench") + ext);
     QString error;
-    if (!GradeFileFormats::byExtension(ext)->save(doc, file, GradeFileCommands::environment(), &error))
+    if (!GradeFileFormats::byExtension(ext)->save(doc, file, benchEnv(), &error))
         qFatal("save failed: %s", qPrintable(error));
     return file;
 }
@@ -50,7 +59,7 @@ void benchOpen(benchmark::State &state, QString ext, int pupils)
     const GradeFileFormat *format = GradeFileFormats::byExtension(ext);
     for (auto _ : state) {
         GradeDocument target;
-        bool ok = format->open ? format->open(target, file, GradeFileCommands::environment()) == GradeFileOpenResult::Ok
+        bool ok = format->open ? format->open(target, file, benchEnv(), GradeFileAnswers()).isOk()
                                : GridGradeFile::LoadGridFile(target.table(), file);
         if (!ok || target.table().rowCount() != FirstPupilRow + pupils)
             qFatal("open failed");

@@ -4,7 +4,6 @@
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
-#include "platform/ui/RecordingUi.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -12,7 +11,6 @@
 using namespace kv;
 
 namespace {
-
 
 GradeFileEnvironment xmlBenchEnv()
 {
@@ -27,9 +25,9 @@ QString saveXmlBench(GradeDocument &doc, const QTemporaryDir &dir, int kind)
 {
     const QString file = dir.filePath(kind == 0 ? QStringLiteral("bench.xml") : QStringLiteral("bench.zonx"));
     QString error;
-    doc.GradeFilePassword = kind == 2 ? QStringLiteral("Kennwort") : QString();
+    const QString password = kind == 2 ? QStringLiteral("Kennwort") : QString();
     const bool ok = kind == 0 ? XmlGradeFile::SaveXmlGradeFile(doc, file, xmlBenchEnv(), &error)
-                              : ZipGradeFile::SaveZipGradeFile(doc, file, xmlBenchEnv(), &error);
+                              : ZipGradeFile::SaveZipGradeFile(doc, file, xmlBenchEnv(), password, &error);
     if (!ok)
         qFatal("save failed: %s", qPrintable(error));
     return file;
@@ -37,7 +35,6 @@ QString saveXmlBench(GradeDocument &doc, const QTemporaryDir &dir, int kind)
 
 void BM_XmlSave(benchmark::State &state, int kind, int pupils)
 {
-    RecordingUi ui; // the password question of an unencrypted save answers "no password"
     QTemporaryDir dir;
     GradeDocument doc;
     benchclass::fill(doc, pupils);
@@ -48,18 +45,17 @@ void BM_XmlSave(benchmark::State &state, int kind, int pupils)
 
 void BM_XmlOpen(benchmark::State &state, int kind, int pupils)
 {
-    RecordingUi ui;
     QTemporaryDir dir;
     GradeDocument doc;
     benchclass::fill(doc, pupils);
     const QString file = saveXmlBench(doc, dir, kind);
+    GradeFileAnswers answers;
+    answers.password = QStringLiteral("Kennwort");
     for (auto _ : state) {
         GradeDocument target;
-        if (kind == 2)
-            ui.answer(QStringLiteral("Kennwort"));
-        const GradeFileOpenResult r = kind == 0 ? XmlGradeFile::OpenXmlGradeFile(target, file, xmlBenchEnv())
-                                                : ZipGradeFile::OpenZipGradeFile(target, file, xmlBenchEnv());
-        if (r != GradeFileOpenResult::Ok || target.table().rowCount() != FirstPupilRow + pupils)
+        const GradeFileReadResult r = kind == 0 ? XmlGradeFile::OpenXmlGradeFile(target, file, xmlBenchEnv())
+                                                : ZipGradeFile::OpenZipGradeFile(target, file, xmlBenchEnv(), answers);
+        if (!r.isOk() || target.table().rowCount() != FirstPupilRow + pupils)
             qFatal("open failed");
         benchmark::DoNotOptimize(target.table().rowCount());
     }

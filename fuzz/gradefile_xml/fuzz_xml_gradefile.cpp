@@ -1,8 +1,7 @@
 // Fuzz target: the XML grade-file reader on arbitrary bytes. A document that loads must also write
-// and read back.
+// and read back. A missing column table is built, as after "Fächertabelle automatisch anlegen".
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
-#include "platform/ui/RecordingUi.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QCoreApplication>
@@ -17,8 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static kv::RecordingUi ui;
-    ui.clear();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     kv::XmlElement root;
     if (!kv::XmlDocument::parse(bytes, root))
@@ -29,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     env.productName = QStringLiteral("KVX Zensoria light");
     env.productVersion = QStringLiteral("1.0.0.0");
     env.formsDir = QStringLiteral("/forms/");
-    if (kv::XmlGradeFile::LoadDocument(doc, root, env) != kv::GradeFileOpenResult::Ok)
+    kv::GradeFileAnswers answers;
+    answers.buildSubjectTable = true;
+    if (!kv::XmlGradeFile::LoadDocument(doc, root, env, answers).isOk())
         return 0;
     // The one-pass reader must read the same table.
     kv::GradeDocument streamed;
     streamed.ResetGradeTable();
-    QString error;
-    if (kv::XmlGradeFile::LoadBytes(streamed, bytes, env, error) != kv::GradeFileOpenResult::Ok)
+    if (!kv::XmlGradeFile::LoadBytes(streamed, bytes, env, answers).isOk())
         std::abort();
     const kv::GradeTable &a = doc.table();
     const kv::GradeTable &b = streamed.table();

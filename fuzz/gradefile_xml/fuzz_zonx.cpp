@@ -1,9 +1,9 @@
 // Fuzz target: the zip layer and the zipped grade-file reader on arbitrary bytes (entry list, names,
-// every entry with and without password, then the grade-file checks).
+// every entry with and without password, then the grade-file checks with the password "pw" and a
+// missing column table built).
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
-#include "platform/ui/RecordingUi.h"
 #include "platform/zip/SafeExtractor.h"
 #include "platform/zip/ZipReader.h"
 
@@ -17,8 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static kv::RecordingUi ui;
-    ui.clear();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     kv::ZipReader zip;
@@ -34,17 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    ui.answer(QStringLiteral("pw"));
+    kv::GradeFileEnvironment env;
+    env.productName = QStringLiteral("KVX Zensoria light");
+    kv::GradeFileAnswers answers;
+    answers.password = QStringLiteral("pw");
+    answers.buildSubjectTable = true;
     kv::XmlElement root(QStringLiteral("Zeugnisdaten"));
-    QString password;
-    if (kv::ZipGradeFile::ReadZipEntryFromBytes(
-            root, bytes, QStringLiteral("f.zonx"), QLatin1String(kv::ZipGradeFile::EntryName), password,
-            QLatin1String(kv::ZipGradeFile::ArchiveComment)) == kv::ZipGradeFile::EntryResult::Ok) {
+    if (kv::ZipGradeFile::ReadZipEntryFromBytes(root, bytes, QLatin1String(kv::ZipGradeFile::EntryName),
+                                                answers.password, QLatin1String(kv::ZipGradeFile::ArchiveComment)) ==
+        kv::ZipGradeFile::EntryResult::Ok) {
         kv::GradeDocument doc;
         doc.ResetGradeTable();
-        kv::GradeFileEnvironment env;
-        env.productName = QStringLiteral("KVX Zensoria light");
-        kv::XmlGradeFile::LoadDocument(doc, root, env);
+        kv::XmlGradeFile::LoadDocument(doc, root, env, answers);
     }
+    // The whole reader as the open command calls it, streaming the entry.
+    kv::GradeDocument whole;
+    kv::ZipGradeFile::ReadZipGradeFile(whole, bytes, env, answers);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "gradefile/GradeFileEnvironment.h"
 
-#include "base/UiService.h"
-
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -9,10 +7,7 @@ namespace kv {
 
 QString GradeFileEnvironment::effectiveProductName() const
 {
-    if (!productName.isEmpty())
-        return productName;
-    const QString n = ui().productName();
-    return n.isEmpty() ? QStringLiteral("KVX Zensoria light") : n;
+    return productName.isEmpty() ? QStringLiteral("KVX Zensoria light") : productName;
 }
 
 QString GradeFileEnvironment::effectiveProductVersion() const

@@ -7,7 +7,7 @@ namespace kv {
 
 struct GradeFileEnvironment
 {
-    QString productName;    // empty: the product name of the UI service ("KVX Zensoria light")
+    QString productName;    // empty: "KVX Zensoria light"
     QString productVersion; // empty: the application version, four numbers joined by "."
     QString formsDir;       // forms folder with trailing "/"; the class form is stored relative to it
 
@@ -15,8 +15,8 @@ struct GradeFileEnvironment
     QString effectiveProductVersion() const;
 };
 
-// How an open operation ended. On anything but Ok the user was told, nothing is open (or the table
-// stays reset after a read error), and the caller clears the current file name.
+// How an open ended once its questions were answered. On anything but Ok the user was told, nothing is open
+// (or the table stays reset after a read error), and the caller clears the current file name.
 enum class GradeFileOpenResult {
     Ok,       // the table holds the file
     Rejected, // the file was refused with the format's message; the table is 0 x 0

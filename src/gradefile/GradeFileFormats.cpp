@@ -23,8 +23,9 @@ QList<GradeFileFormat> defaultFormats()
     GradeFileFormat xml;
     xml.extension = QLatin1String(GradeFileFormats::XmlExtension);
     xml.saveFilterIndex = 2;
-    xml.open = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env) {
-        return XmlGradeFile::OpenXmlGradeFile(doc, fileName, env);
+    xml.open = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
+                  const GradeFileAnswers &answers) {
+        return XmlGradeFile::OpenXmlGradeFile(doc, fileName, env, answers);
     };
     xml.save = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env, QString *error) {
         return XmlGradeFile::SaveXmlGradeFile(doc, fileName, env, error);
@@ -33,12 +34,14 @@ QList<GradeFileFormat> defaultFormats()
     GradeFileFormat zip;
     zip.extension = QLatin1String(GradeFileFormats::ZipExtension);
     zip.saveFilterIndex = 1;
-    zip.open = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env) {
-        return ZipGradeFile::OpenZipGradeFile(doc, fileName, env);
+    zip.open = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
+                  const GradeFileAnswers &answers) {
+        return ZipGradeFile::OpenZipGradeFile(doc, fileName, env, answers);
     };
     zip.save = [](GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env, QString *error) {
-        return ZipGradeFile::SaveZipGradeFile(doc, fileName, env, error);
+        return ZipGradeFile::SaveZipGradeFile(doc, fileName, env, doc.GradeFilePassword, error);
     };
+    zip.passwordProtected = true;
     return {zon, xml, zip};
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The grade-file formats by extension: which filter index of the save dialog stands for it, which function
 // opens it and which writes it. The file commands dispatch through this table only; ".zon" is opened by the
-// commands themselves (its file header lives in table cells), ".xml" and ".zonx" by their readers.
+// commands themselves (its file header lives in table cells), ".xml" and ".zonx" by their readers. Neither
+// readers nor writers ask anything: the commands answer the readers' questions and ask for a password.
+#include "gradefile/GradeFileAnswers.h"
 #include "gradefile/GradeFileEnvironment.h"
+#include "gradefile/GradeFileReadResult.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +18,9 @@ class GradeDocument;
 
 struct GradeFileFormat
 {
-    using OpenFunction =
-        std::function<GradeFileOpenResult(GradeDocument &, const QString &fileName, const GradeFileEnvironment &)>;
+    using OpenFunction = std::function<GradeFileReadResult(GradeDocument &, const QString &fileName,
+                                                           const GradeFileEnvironment &, const GradeFileAnswers &)>;
+    // Writes with the document's GradeFilePassword where the format encrypts.
     using SaveFunction =
         std::function<bool(GradeDocument &, const QString &fileName, const GradeFileEnvironment &, QString *error)>;
 
@@ -24,6 +28,8 @@ struct GradeFileFormat
     int saveFilterIndex = 0;
     OpenFunction open; // empty for ".zon" (the commands' grid open)
     SaveFunction save;
+    // Written encrypted with GradeFilePassword; the commands ask for one before a save when it is empty.
+    bool passwordProtected = false;
 };
 
 class GradeFileFormats

@@ -5,8 +5,6 @@
 #include "core/CellValue.h"
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
-#include "core/MainWindowHooks.h"
-#include "base/UiService.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QDir>
@@ -405,15 +403,25 @@ bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
     return true;
 }
 
-void refreshDisplay()
+const QString &tooLargeText()
 {
-    if (MainWindowHooks *h = mainWindowHooks())
-        h->UpdateDisplay();
+    static const QString text =
+        QStringLiteral("Die Notendatei enthält zu viele Fächer oder Schüler und kann nicht geöffnet werden.");
+    return text;
 }
 
-void showReadError(const QString &text)
+// A file without the program-group code: nothing of it stays.
+GradeFileReadResult noGradeData(GradeDocument &doc)
 {
-    ui().messageBox(text, QString(), ButtonOk, DialogIcon::Error);
+    doc.table().clear();
+    return GradeFileReadResult::rejected(GradeFileRejection::NoGradeData,
+                                         QString::fromUtf8(GradeFileReadResult::NoGradeDataText));
+}
+
+GradeFileReadResult tooLarge(GradeDocument &doc)
+{
+    doc.table().clear();
+    return GradeFileReadResult::rejected(GradeFileRejection::TooLarge, tooLargeText());
 }
 
 } // namespace
@@ -553,7 +561,6 @@ bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fil
 {
     if (doc.table().rowCount() < FirstPupilRow)
         return true;
-    BusyCursor busy;
     const QByteArray bytes = DocumentBytes(doc, env);
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -565,105 +572,53 @@ bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fil
     return true;
 }
 
-void XmlGradeFile::ShowInvalidDataMessage()
-{
-    TaskDialog d;
-    d.title = QStringLiteral("Notendatei öffnen");
-    d.icon = DialogIcon::Information;
-    d.instruction = QStringLiteral("Datei enthält keine gültigen Daten");
-    d.content = QStringLiteral(
-        "Die ausgewählte Datei enthält keine verwendbaren Zeugnisdaten.<br><br>Entweder handelt es sich nicht um "
-        "eine Zensoria-Notendatei oder die Datei ist beschädigt.<br><br>Klicken Sie erneut auf <B>Öffnen</B>, um "
-        "eine gültige Notendatei auszuwählen oder auf <B>Neu</B>, um eine neue Notendatei anzulegen.<br><br>Nach "
-        "dem Anlegen einer Notendatei können Sie über \"Datei>Daten importieren\" Schülerdaten aus anderen "
-        "Programmen übernehmen.");
-    d.standardButtons = ButtonOk;
-    ui().taskDialog(d);
-}
-
-void XmlGradeFile::BuildSubjectTable(XmlElement &root, const GradeDocument &doc)
+bool XmlGradeFile::BuildSubjectTable(XmlElement &root, const GradeDocument &doc)
 {
     root.addChild(QStringLiteral("Z-Tabelle"));
-    const QString product = ui().productName().isEmpty() ? QStringLiteral("KVX Zensoria light") : ui().productName();
-    TaskDialog q;
-    q.title = product;
-    q.icon = DialogIcon::Question;
-    q.commandLinks = true;
-    q.instruction = QStringLiteral("Noteneingabe: Fächertabelle neu anlegen?");
-    q.content = QStringLiteral(
-        "Die Notendatei wurde zum ersten Mal geöffnet. Es wurden noch keine Fächer ausgewählt.<br><br>Möchten Sie "
-        "eine Tabelle zur Noteneingabe mit allen in der Datei enthaltenen Fächern automatisch anlegen lassen "
-        "(empfohlen) oder später einzelne Fächer von Hand einfügen.");
-    q.buttons = {{100, QStringLiteral("Fächertabelle automatisch anlegen")},
-                 {101, QStringLiteral("Fächer später von Hand eintragen")}};
-    q.defaultButton = 100;
-    if (ui().taskDialog(q) == 101)
-        return;
-
     // root's children may have moved when "Z-Tabelle" was appended; look it up again.
     XmlElement *table = &root.children().back();
     const XmlElement *reports = root.child(u"Zeugnisse");
+    if (!reports)
+        return true;
     QSet<QString> seen;
-    bool failed = false;
-    if (reports) {
-        for (const XmlElement &z : reports->children()) {
-            if (!z.nameIs(u"Zeugnis"))
+    for (const XmlElement &z : reports->children()) {
+        if (!z.nameIs(u"Zeugnis"))
+            continue;
+        const XmlElement *subjects = z.child(u"Faecher");
+        if (!subjects)
+            continue;
+        for (const XmlElement &f : subjects->children()) {
+            if (!f.nameIs(u"Fach"))
                 continue;
-            const XmlElement *subjects = z.child(u"Faecher");
-            if (!subjects)
+            const QString key = f.attribute(u"F");
+            if (key.isEmpty() || seen.contains(key))
                 continue;
-            for (const XmlElement &f : subjects->children()) {
-                if (!f.nameIs(u"Fach"))
-                    continue;
-                const QString key = f.attribute(u"F");
-                if (key.isEmpty() || seen.contains(key))
-                    continue;
-                if (seen.size() >= MaxSubjectColumns) {
-                    failed = true;
-                    break;
-                }
-                seen.insert(key);
-                const BuiltColumn col = columnForKey(key, doc);
-                XmlElement &s = table->addChild(QStringLiteral("S"));
-                s.setAttribute(QStringLiteral("F"), key);
-                s.setAttribute(QStringLiteral("KZ"), col.label);
-                s.setAttribute(QStringLiteral("A"), QString::number(col.kind));
-                s.setAttribute(QStringLiteral("PX"), QString::number(col.width));
-            }
-            if (failed)
-                break;
+            if (seen.size() >= MaxSubjectColumns)
+                return false;
+            seen.insert(key);
+            const BuiltColumn col = columnForKey(key, doc);
+            XmlElement &s = table->addChild(QStringLiteral("S"));
+            s.setAttribute(QStringLiteral("F"), key);
+            s.setAttribute(QStringLiteral("KZ"), col.label);
+            s.setAttribute(QStringLiteral("A"), QString::number(col.kind));
+            s.setAttribute(QStringLiteral("PX"), QString::number(col.width));
         }
     }
-    if (failed) {
-        ui().messageBox(QStringLiteral("Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten."));
-        return;
-    }
-    TaskDialog n;
-    n.title = product;
-    n.icon = DialogIcon::Question;
-    n.commandLinks = true;
-    n.instruction = QStringLiteral("Hinweis Fächertabelle");
-    n.content = QStringLiteral(
-        "Die Fächertabelle wurde nach erstmaligem Öffnen der Notendatei neu erstellt.<br><br>Nicht benötigte Fächer "
-        "können Sie löschen. (\"Bearbeiten>Fach löschen\" oder über rechte Maustaste).<br><br>Die Fächereihenfolge "
-        "lässt sich durch Verschieben der Spaltenköpfe mit der Maus verändern.<br><br>Die Spaltenbreite lässt sich "
-        "ebenfalls mit der Maus verändern.<br><br>Über \"Beabeiten>Fach bearbeiten\" können Sie die Fächerdaten "
-        "ändern.<br><br>Nach dem Speichern bleiben die Einstellungen erhalten.");
-    n.standardButtons = ButtonOk;
-    ui().taskDialog(n);
+    return true;
 }
 
-GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env)
+GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env,
+                                               const GradeFileAnswers &answers)
 {
     GradeTable &t = doc.table();
     const QString programm = root.childText(u"Programm");
-    if (root.childText(u"PGC") != QLatin1String(ProgramGroupCode)) {
-        ShowInvalidDataMessage();
-        t.clear();
-        refreshDisplay();
-        return GradeFileOpenResult::Rejected;
-    }
+    if (root.childText(u"PGC") != QLatin1String(ProgramGroupCode))
+        return noGradeData(doc);
+    const bool hasColumnTable = root.child(u"Z-Tabelle") || root.findDescendant(u"Z-Tabelle");
+    if (!hasColumnTable && !answers.buildSubjectTable)
+        return GradeFileReadResult::asked(GradeFileQuestion::SubjectTableMissing);
 
+    GradeFileReadResult result;
     doc.Schuljahr = root.childText(u"Schuljahr");
     doc.Halbjahr = intOr(root.childText(u"Halbjahr"), 0);
     doc.Lehrer = root.childText(u"Lehrer");
@@ -678,10 +633,15 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     doc.Zeugnisformular = FormPathFromStored(root.childText(u"Zeugnisformular"), env.formsDir);
     doc.SyncReportData();
 
-    bool mapKinds = true;
-    if (!root.child(u"Z-Tabelle") && !root.findDescendant(u"Z-Tabelle")) {
-        BuildSubjectTable(root, doc);
-        mapKinds = false;
+    // A built column table holds this program's kinds already.
+    const bool mapKinds = hasColumnTable;
+    if (!hasColumnTable) {
+        if (!*answers.buildSubjectTable)
+            root.addChild(QStringLiteral("Z-Tabelle"));
+        else if (BuildSubjectTable(root, doc))
+            result.subjectTableBuilt = true;
+        else
+            result.warnings << QStringLiteral("Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten.");
     }
 
     // Count first, so that an oversized file is refused before the table grows.
@@ -699,12 +659,10 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     }
     if (nCols > MaxSubjectColumns || nPupils > MaxPupils ||
         (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells) {
-        ui().messageBox(QStringLiteral("Die Notendatei enthält zu viele Fächer oder Schüler und kann nicht "
-                                       "geöffnet werden."),
-                        QString(), ButtonOk, DialogIcon::Error);
-        t.clear();
-        refreshDisplay();
-        return GradeFileOpenResult::Rejected;
+        GradeFileReadResult refused = tooLarge(doc);
+        refused.warnings = result.warnings;
+        refused.subjectTableBuilt = result.subjectTableBuilt;
+        return refused;
     }
 
     // Columns.
@@ -758,32 +716,28 @@ GradeFileOpenResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
         }
     }
     doc.setModified(false);
-    refreshDisplay();
-    return GradeFileOpenResult::Ok;
+    return result;
 }
 
-GradeFileOpenResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray &bytes,
-                                            const GradeFileEnvironment &env, QString &parseError)
+GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray &bytes,
+                                            const GradeFileEnvironment &env, const GradeFileAnswers &answers)
 {
     StreamedFile file;
+    QString parseError;
     if (!streamFile(bytes, file, &parseError))
-        return GradeFileOpenResult::Failed;
+        return GradeFileReadResult::failed(parseError);
     if (!file.anyColumnTable) {
-        // A file without column table is read as a tree, which the question may extend by one.
+        // A file without column table is read as a tree, which the answer may extend by one.
         XmlElement root;
         if (!XmlDocument::parse(bytes, root, &parseError))
-            return GradeFileOpenResult::Failed;
-        return LoadDocument(doc, root, env);
+            return GradeFileReadResult::failed(parseError);
+        return LoadDocument(doc, root, env, answers);
     }
 
     const QString *v = file.root;
     const QString &programm = v[0];
-    if (v[1] != QLatin1String(ProgramGroupCode)) {
-        ShowInvalidDataMessage();
-        doc.table().clear();
-        refreshDisplay();
-        return GradeFileOpenResult::Rejected;
-    }
+    if (v[1] != QLatin1String(ProgramGroupCode))
+        return noGradeData(doc);
     doc.Schuljahr = v[2];
     doc.Halbjahr = intOr(v[3], 0);
     doc.Lehrer = v[4];
@@ -801,14 +755,8 @@ GradeFileOpenResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     const qint64 nCols = qint64(file.columns.size());
     const qint64 nPupils = qint64(file.pupils.size());
     if (nCols > MaxSubjectColumns || nPupils > MaxPupils ||
-        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells) {
-        ui().messageBox(QStringLiteral("Die Notendatei enthält zu viele Fächer oder Schüler und kann nicht "
-                                       "geöffnet werden."),
-                        QString(), ButtonOk, DialogIcon::Error);
-        doc.table().clear();
-        refreshDisplay();
-        return GradeFileOpenResult::Rejected;
-    }
+        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells)
+        return tooLarge(doc);
 
     // Filled aside and handed over whole, so a view hears of one change instead of one per cell.
     GradeTable t = doc.table();
@@ -847,36 +795,27 @@ GradeFileOpenResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     }
     doc.table() = std::move(t);
     doc.setModified(false);
-    refreshDisplay();
-    return GradeFileOpenResult::Ok;
+    return {};
 }
 
-GradeFileOpenResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
-                                                   const GradeFileEnvironment &env)
+GradeFileReadResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
+                                                   const GradeFileEnvironment &env, const GradeFileAnswers &answers)
 {
     doc.ResetGradeTable();
-    BusyCursor busy;
     QFile f(fileName);
-    QString error;
-    QByteArray bytes;
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
-    } else if (f.size() > MaxFileSize) {
-        error = QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(fileName);
-    } else {
-        bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString());
-    }
-    if (error.isEmpty()) {
-        const GradeFileOpenResult result = LoadBytes(doc, bytes, env, error);
-        if (result != GradeFileOpenResult::Failed)
-            return result;
-        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, error);
-    }
-    showReadError(error);
-    refreshDisplay();
-    return GradeFileOpenResult::Failed;
+    if (!f.open(QIODevice::ReadOnly))
+        return GradeFileReadResult::failed(
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString()));
+    if (f.size() > MaxFileSize)
+        return GradeFileReadResult::failed(QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(fileName));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return GradeFileReadResult::failed(
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString()));
+    GradeFileReadResult result = LoadBytes(doc, bytes, env, answers);
+    if (result.status == GradeFileReadResult::Status::Failed)
+        result.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, result.error);
+    return result;
 }
 
 } // namespace kv

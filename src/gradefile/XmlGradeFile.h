@@ -2,7 +2,9 @@
 // The XML grade file (".xml"): the whole grade table with the report header data as an XML document
 // with the root "Zeugnisdaten", one "Zeugnis" per pupil with a "Fach" per subject column, and the
 // column table "Z-Tabelle". It is also the content of the zipped grade file and the exchange format.
+#include "gradefile/GradeFileAnswers.h"
 #include "gradefile/GradeFileEnvironment.h"
+#include "gradefile/GradeFileReadResult.h"
 #include "platform/xml/XmlElement.h"
 
 #include <QByteArray>
@@ -37,27 +39,29 @@ public:
     static bool SaveXmlGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
                                  QString *error = nullptr);
 
-    // Opens the file into doc: reset, read, program-group test, report header, column table (built
-    // after asking when missing), pupils. Ok clears GradeFileModified; the caller sets the current file
-    // and makes the backup copy. Every failure has been shown to the user when this returns.
-    static GradeFileOpenResult OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
-                                                const GradeFileEnvironment &env);
+    // Opens the file into doc: reset, read, program-group test, report header, column table (built when the
+    // answers say so; without an answer the read stops at SubjectTableMissing), pupils. Ok clears
+    // GradeFileModified; the caller sets the current file, makes the backup copy and shows what the result says.
+    static GradeFileReadResult OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
+                                                const GradeFileEnvironment &env, const GradeFileAnswers &answers = {});
 
     // Reading from the program-group test on, for a parsed document and a reset table (shared with
     // the zipped grade file). May add a column table to root.
-    static GradeFileOpenResult LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env);
+    static GradeFileReadResult LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env,
+                                            const GradeFileAnswers &answers = {});
 
     // The same on the file's bytes, read in one pass without an element tree (a file without column table
-    // goes through LoadDocument). Failed only when the bytes are no well-formed XML: parseError says why and
-    // nothing was shown or changed yet.
-    static GradeFileOpenResult LoadBytes(GradeDocument &doc, const QByteArray &bytes, const GradeFileEnvironment &env,
-                                         QString &parseError);
+    // goes through LoadDocument). Failed only when the bytes are no well-formed XML: error says why and
+    // nothing was changed yet.
+    static GradeFileReadResult LoadBytes(GradeDocument &doc, const QByteArray &bytes, const GradeFileEnvironment &env,
+                                         const GradeFileAnswers &answers = {});
 
     // Kind numbers of files from the subject-teacher edition mapped onto this program's field kinds.
     static QString MapFieldKind(const QString &kind, const QString &programm);
 
-    // Adds "Z-Tabelle" to root and, when the user agrees, one "S" per key in order of first occurrence.
-    static void BuildSubjectTable(XmlElement &root, const GradeDocument &doc);
+    // Adds "Z-Tabelle" to root with one "S" per key of the reports, in order of first occurrence. False when
+    // there are more keys than MaxSubjectColumns; the table then holds the first ones.
+    static bool BuildSubjectTable(XmlElement &root, const GradeDocument &doc);
 
     // "2010-01-29T00:00:00Z" and back (the date part; a null date when unreadable).
     static QString XmlDateText(const QDate &date);
@@ -67,9 +71,6 @@ public:
     // reading looks each part up without regard to case; an absolute path or one with ".." gives "".
     static QString StoredFormPath(const QString &zeugnisformular, const QString &formsDir);
     static QString FormPathFromStored(const QString &stored, const QString &formsDir);
-
-    // The message for a file without the program-group code (also used by the zipped grade file).
-    static void ShowInvalidDataMessage();
 };
 
 } // namespace kv

@@ -2,11 +2,16 @@
 // The zipped grade file (".zonx"): the XML grade file as the one entry "KVX_Zeugnisnoten.xml" of a zip
 // archive with the comment "KVX ZONX-Datei", deflated at level 1 and AES-256 encrypted when a password
 // is given. The archive is built and read in memory only, so the clear text never reaches the disk.
+// Reading never asks: a password is passed in, and an encrypted file without one stops at PasswordNeeded.
+#include "gradefile/GradeFileAnswers.h"
 #include "gradefile/GradeFileEnvironment.h"
+#include "gradefile/GradeFileReadResult.h"
 #include "platform/xml/XmlElement.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace kv {
 
@@ -17,37 +22,47 @@ class ZipGradeFile
 public:
     static constexpr const char *ArchiveComment = "KVX ZONX-Datei";
     static constexpr const char *EntryName = "KVX_Zeugnisnoten.xml";
+    // The text of a refused archive (InvalidArchive).
+    static constexpr const char *InvalidArchiveText =
+        "Die ausgewählte Notendatei enthält keine gültigen Daten, oder das eingegebene Kennwort ist ungültig.";
 
     // How ReadZipEntry ended.
     enum class EntryResult {
-        Ok,      // document loaded; password holds the password that passed
-        Refused, // not an archive, wrong or missing password, other comment, no such entry, empty entry
-        Failed,  // the archive or the entry's XML could not be processed; errorText says why
+        Ok,             // document loaded; *passed holds the password that opened it ("" for none)
+        PasswordNeeded, // the first entry is encrypted and no password was given
+        WrongPassword,  // the password given (an empty one included) does not open the first entry
+        Refused,        // not an archive, other comment, no such entry, empty entry
+        Failed,         // the archive or the entry's XML could not be processed; errorText says why
     };
 
     // The archive bytes for the table: comment, one entry, deflate level 1, AES-256 when password is set.
     static bool BuildArchive(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &password,
                              QByteArray &archive, QString *error = nullptr);
 
-    // Writes the file atomically. Uses doc.GradeFilePassword without asking; when that is empty, asks
-    // for one (empty or Cancel: no encryption). A password entered here is kept in doc.GradeFilePassword
-    // so that later saves of the same file stay encrypted. A table of fewer than 4 rows writes nothing.
-    static bool SaveZipGradeFile(GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
-                                 QString *error = nullptr);
+    // Writes the file atomically, encrypted with password ("" = none). A table of fewer than 4 rows writes
+    // nothing. The caller asks for the password and keeps it in GradeFilePassword for later saves.
+    static bool SaveZipGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
+                                 const QString &password, QString *error = nullptr);
 
-    // Opens the file into doc. On Ok doc.GradeFilePassword holds the password that opened it (empty for
-    // none); on any failure it is cleared and the user has been told.
-    static GradeFileOpenResult OpenZipGradeFile(GradeDocument &doc, const QString &fileName,
-                                                const GradeFileEnvironment &env);
+    // Reads the archive bytes into doc (reset first), the entry through the XML reader. On Ok
+    // doc.GradeFilePassword holds the password that opened it (empty for none); otherwise it is cleared. A
+    // wrong password is Rejected with the question WrongPassword.
+    static GradeFileReadResult ReadZipGradeFile(GradeDocument &doc, const QByteArray &archive,
+                                                const GradeFileEnvironment &env, const GradeFileAnswers &answers = {});
+    // The same on the file; a file that cannot be read counts as no archive.
+    static GradeFileReadResult OpenZipGradeFile(GradeDocument &doc, const QString &fileName,
+                                                const GradeFileEnvironment &env, const GradeFileAnswers &answers = {});
 
-    // Checks the archive and loads one entry into document (see EntryResult). Asks for the password when
-    // the first entry is encrypted; the password counts only after that entry was read and verified.
+    // Checks the archive and loads one entry into document (see EntryResult). password: the answer to the
+    // password question, tried when the first entry is encrypted; it counts only after that entry was read and
+    // verified.
     static EntryResult ReadZipEntry(XmlElement &document, const QString &archiveFile, const QString &entryName,
-                                    QString &password, const QString &expectedComment, QString *errorText = nullptr);
-    // The same on archive bytes held in memory; displayName is the file name shown in the password prompt.
-    static EntryResult ReadZipEntryFromBytes(XmlElement &document, const QByteArray &archive,
-                                             const QString &displayName, const QString &entryName, QString &password,
-                                             const QString &expectedComment, QString *errorText = nullptr);
+                                    const std::optional<QString> &password, const QString &expectedComment,
+                                    QString *passed = nullptr, QString *errorText = nullptr);
+    // The same on archive bytes held in memory.
+    static EntryResult ReadZipEntryFromBytes(XmlElement &document, const QByteArray &archive, const QString &entryName,
+                                             const std::optional<QString> &password, const QString &expectedComment,
+                                             QString *passed = nullptr, QString *errorText = nullptr);
 };
 
 } // namespace kv

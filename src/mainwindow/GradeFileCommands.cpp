@@ -1,5 +1,6 @@
 #include "mainwindow/GradeFileCommands.h"
 
+#include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVFile.h"
 #include "core/KVProg.h"
@@ -9,8 +10,8 @@
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridGradeFile.h"
 #include "gradefile/XmlGradeFile.h"
-#include "base/UiService.h"
 #include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextModuleMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +23,70 @@ namespace kv {
 namespace {
 
 const char *const InvalidInstruction = "Datei enthält keine gültigen Daten";
-const char *const InvalidContent =
-    "Die ausgewählte Datei enthält keine verwendbaren Zeugnisdaten.<br><br>Entweder handelt es sich nicht um eine "
-    "Zensoria-Notendatei oder die Datei ist beschädigt.<br><br>Klicken Sie erneut auf <B>Öffnen</B>, um eine "
-    "gültige Notendatei auszuwählen oder auf <B>Neu</B>, um eine neue Notendatei anzulegen.<br><br>Nach dem "
-    "Anlegen einer Notendatei können Sie über \"Datei>Daten importieren\" Schülerdaten aus anderen Programmen "
-    "übernehmen.";
 
 bool fileExists(const QString &fileName)
 {
     return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
+
+// The title of the subject-table dialogs: the product name the UI service shows.
+QString productTitle()
+{
+    const QString name = ui().productName();
+    return name.isEmpty() ? QStringLiteral("KVX Zensoria light") : name;
+}
+
+void updateWindowDisplay()
+{
+    if (MainWindowHooks *hooks = mainWindowHooks())
+        hooks->UpdateDisplay();
+}
+
+// The password of an encrypted zipped grade file; Cancel gives the empty password.
+QString askOpenPassword(const QString &fileName)
+{
+    QString entered;
+    if (!ui().inputPassword(QStringLiteral("Dateikennwort:"),
+                            QStringLiteral("Bitte geben Sie das Kennwort zum Öffnen der Datei \"%1\" ein.")
+                                .arg(QFileInfo(fileName).fileName()),
+                            entered))
+        return QString();
+    return entered;
+}
+
+// A file without column table: build one from the keys in the file (true) or add subjects by hand later.
+bool askBuildSubjectTable()
+{
+    TaskDialog q;
+    q.title = productTitle();
+    q.icon = DialogIcon::Question;
+    q.commandLinks = true;
+    q.instruction = QStringLiteral("Noteneingabe: Fächertabelle neu anlegen?");
+    q.content = QStringLiteral(
+        "Die Notendatei wurde zum ersten Mal geöffnet. Es wurden noch keine Fächer ausgewählt.<br><br>Möchten Sie "
+        "eine Tabelle zur Noteneingabe mit allen in der Datei enthaltenen Fächern automatisch anlegen lassen "
+        "(empfohlen) oder später einzelne Fächer von Hand einfügen.");
+    q.buttons = {{100, QStringLiteral("Fächertabelle automatisch anlegen")},
+                 {101, QStringLiteral("Fächer später von Hand eintragen")}};
+    q.defaultButton = 100;
+    return ui().taskDialog(q) != 101;
+}
+
+void showSubjectTableNotice()
+{
+    TaskDialog n;
+    n.title = productTitle();
+    n.icon = DialogIcon::Question;
+    n.commandLinks = true;
+    n.instruction = QStringLiteral("Hinweis Fächertabelle");
+    n.content = QStringLiteral(
+        "Die Fächertabelle wurde nach erstmaligem Öffnen der Notendatei neu erstellt.<br><br>Nicht benötigte Fächer "
+        "können Sie löschen. (\"Bearbeiten>Fach löschen\" oder über rechte Maustaste).<br><br>Die Fächereihenfolge "
+        "lässt sich durch Verschieben der Spaltenköpfe mit der Maus verändern.<br><br>Die Spaltenbreite lässt sich "
+        "ebenfalls mit der Maus verändern.<br><br>Über \"Beabeiten>Fach bearbeiten\" können Sie die Fächerdaten "
+        "ändern.<br><br>Nach dem Speichern bleiben die Einstellungen erhalten.");
+    n.standardButtons = ButtonOk;
+    ui().taskDialog(n);
 }
 
 } // namespace
@@ -44,7 +99,7 @@ GradeDocument &GradeFileCommands::document() const
 GradeFileEnvironment GradeFileCommands::environment()
 {
     GradeFileEnvironment env;
-    env.productName = Prog().ProductName;
+    env.productName = Prog().ProductName.isEmpty() ? ui().productName() : Prog().ProductName;
     env.productVersion = Prog().ProductVersion;
     env.formsDir = Prog().FormsDir();
     return env;
@@ -66,8 +121,7 @@ void GradeFileCommands::applyTableLayout()
 
 void GradeFileCommands::updateDisplay()
 {
-    if (MainWindowHooks *hooks = mainWindowHooks())
-        hooks->UpdateDisplay();
+    updateWindowDisplay();
 }
 
 void GradeFileCommands::reportWriteError(const QString &error)
@@ -82,7 +136,7 @@ void GradeFileCommands::showInvalidFileMessage(const QString &detail)
     dlg.title = Prog().ProductName;
     dlg.icon = DialogIcon::Information;
     dlg.instruction = QString::fromUtf8(InvalidInstruction);
-    dlg.content = QString::fromUtf8(InvalidContent);
+    dlg.content = QString::fromUtf8(GradeFileReadResult::NoGradeDataText);
     dlg.standardButtons = ButtonOk;
     dlg.footer = detail;
     ui().taskDialog(dlg);
@@ -132,7 +186,7 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
         return OpenGridGradeFile(fileName, makeBackup);
 
     GradeDocument &doc = document();
-    const GradeFileOpenResult result = format->open(doc, fileName, environment());
+    const GradeFileOpenResult result = openWithQuestions(*format, doc, fileName, environment());
     if (result == GradeFileOpenResult::Ok) {
         GridGradeFile::KeepMarkRecords(doc.table());
         Prog().LastFile = fileName;
@@ -213,7 +267,7 @@ void GradeFileCommands::EnsureBehaviourTextModules()
 {
     if (document().FindColumnByLabel(QStringLiteral("T-AV")) <= 0)
         return;
-    Textbausteine().EnsureBehaviourModules();
+    TextModuleMessages::show(Textbausteine().EnsureBehaviourModules());
 }
 
 void GradeFileCommands::WriteHeaderCells()
@@ -242,7 +296,99 @@ bool GradeFileCommands::WriteGradeFile(const QString &fileName, QString *error)
             *error = QStringLiteral("Die Notendatei \"%1\" hat keine bekannte Endung.").arg(fileName);
         return false;
     }
-    return format->save(document(), fileName, environment(), error);
+    return writeWithPassword(*format, document(), fileName, environment(), error);
+}
+
+GradeFileOpenResult GradeFileCommands::openWithQuestions(const GradeFileFormat &format, GradeDocument &doc,
+                                                         const QString &fileName, const GradeFileEnvironment &env)
+{
+    GradeFileAnswers answers;
+    GradeFileReadResult result;
+    for (;;) {
+        {
+            BusyCursor busy;
+            result = format.open(doc, fileName, env, answers);
+        }
+        if (result.status != GradeFileReadResult::Status::Question)
+            break;
+        if (result.question == GradeFileQuestion::PasswordNeeded && !answers.password) {
+            answers.password = askOpenPassword(fileName);
+        } else if (result.question == GradeFileQuestion::SubjectTableMissing && !answers.buildSubjectTable) {
+            answers.buildSubjectTable = askBuildSubjectTable();
+        } else {
+            // A question that stays after its answer would be asked forever: the file is refused instead.
+            doc.table().clear();
+            result = GradeFileReadResult::rejected(GradeFileRejection::NoGradeData,
+                                                   QString::fromUtf8(GradeFileReadResult::NoGradeDataText));
+            break;
+        }
+    }
+    showReadResult(result, env);
+    updateWindowDisplay();
+    switch (result.status) {
+    case GradeFileReadResult::Status::Ok:
+        return GradeFileOpenResult::Ok;
+    case GradeFileReadResult::Status::Failed:
+        return GradeFileOpenResult::Failed;
+    default:
+        return GradeFileOpenResult::Rejected;
+    }
+}
+
+void GradeFileCommands::showReadResult(const GradeFileReadResult &result, const GradeFileEnvironment &env)
+{
+    for (const QString &warning : result.warnings)
+        ui().messageBox(warning);
+    if (result.subjectTableBuilt)
+        showSubjectTableNotice();
+    if (result.status == GradeFileReadResult::Status::Failed) {
+        ui().messageBox(result.error, QString(), ButtonOk, DialogIcon::Error);
+        return;
+    }
+    if (result.status != GradeFileReadResult::Status::Rejected)
+        return;
+    TaskDialog d;
+    d.icon = DialogIcon::Information;
+    d.content = result.error;
+    d.standardButtons = ButtonOk;
+    switch (result.rejection) {
+    case GradeFileRejection::NoGradeData:
+        d.title = QStringLiteral("Notendatei öffnen");
+        d.instruction = QString::fromUtf8(InvalidInstruction);
+        break;
+    case GradeFileRejection::InvalidArchive:
+        d.title = env.effectiveProductName();
+        d.instruction = QStringLiteral("Einlesen nicht möglich");
+        break;
+    default:
+        ui().messageBox(result.error, QString(), ButtonOk, DialogIcon::Error);
+        return;
+    }
+    ui().taskDialog(d);
+}
+
+bool GradeFileCommands::writeWithPassword(const GradeFileFormat &format, GradeDocument &doc, const QString &fileName,
+                                          const GradeFileEnvironment &env, QString *error)
+{
+    const QString before = doc.GradeFilePassword;
+    // A table without its header rows writes nothing, so it is not asked for a password either.
+    if (format.passwordProtected && doc.GradeFilePassword.isEmpty() && doc.table().rowCount() >= FirstPupilRow) {
+        QString entered;
+        if (ui().inputPassword(QStringLiteral("Kennwort Notendatei"),
+                               QStringLiteral("Zum Datenschutz kann die Notendatei mit einem Kennwort geschützt "
+                                              "werden. Sie lässt sich danach nur durch Eingabe dieses Kennworts "
+                                              "öffnen."),
+                               entered))
+            doc.GradeFilePassword = entered;
+    }
+    bool written = false;
+    {
+        BusyCursor busy;
+        written = format.save(doc, fileName, env, error);
+    }
+    if (!written)
+        doc.GradeFilePassword = before;
+    return written;
 }
 
 bool GradeFileCommands::mnuFileSaveClick()

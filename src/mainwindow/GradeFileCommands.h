@@ -1,15 +1,19 @@
 #pragma once
 // The file commands of the main window without widgets: the save question, open, save and save as, the
 // opening of grid grade files with their file header, the backup copy into "Sicherung" and the default
-// behaviour text modules. Every question goes through kv::ui(); the window is reached through
-// kv::mainWindowHooks() (table layout, display). The main window's menu slots forward to one instance.
+// behaviour text modules. The grade-file readers and writers never talk to the user: the commands ask their
+// questions (password, missing subject table), call them again with the answers and show their messages.
+// Every question goes through kv::ui(); the window is reached through kv::mainWindowHooks() (table layout,
+// display). The main window's menu slots forward to one instance.
 #include "gradefile/GradeFileEnvironment.h"
+#include "gradefile/GradeFileReadResult.h"
 
 #include <QString>
 
 namespace kv {
 
 class GradeDocument;
+struct GradeFileFormat;
 
 class GradeFileCommands
 {
@@ -54,6 +58,19 @@ public:
     QString ProposedFileName() const;
     // Writes the document to fileName in the format of its extension; false with a German message.
     bool WriteGradeFile(const QString &fileName, QString *error);
+
+    // Opens fileName with the format's reader and everything around it: the hourglass, the password (asked
+    // once; Cancel counts as no password), the question about a missing subject table, the reader's notes, its
+    // refusal or error, and the display refresh. Leaves the current file name and the modified flag alone.
+    static GradeFileOpenResult openWithQuestions(const GradeFileFormat &format, GradeDocument &doc,
+                                                 const QString &fileName, const GradeFileEnvironment &env);
+    // Writes with the format's writer. A password-protected format asks for a password first when the document
+    // has none (empty or Cancel: no encryption) and keeps it in GradeFilePassword once the file is written, so
+    // later saves of the same file stay encrypted. False with the writer's German message.
+    static bool writeWithPassword(const GradeFileFormat &format, GradeDocument &doc, const QString &fileName,
+                                  const GradeFileEnvironment &env, QString *error);
+    // Shows what a read has to tell: its notes, the subject-table notice, and its refusal or error.
+    static void showReadResult(const GradeFileReadResult &result, const GradeFileEnvironment &env);
 
     // Folder the open dialog starts in when no current file exists (the start-up sets it).
     void setOpenDialogFolder(const QString &folder) { m_openDialogFolder = folder; }

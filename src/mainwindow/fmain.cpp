@@ -26,6 +26,7 @@
 #include "reports/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 #include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextModuleMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -457,7 +458,7 @@ void TfrmMain::FormCreate(const QStringList &arguments)
     RestoreWindowPlacement(this, WindowPlacementReader(PlacementKey()));
     MainFormCreateSettings(m_doc);
     Textbausteine().FileName = prog.DataDir() + QStringLiteral("textbausteine.tbs");
-    Textbausteine().LoadFromFile();
+    TextModuleMessages::show(Textbausteine().LoadFromFile());
     m_files.setOpenDialogFolder(InitialDialogFolder());
 
     prog.LastFile = StartGradeFile(arguments, prog.LastFile);

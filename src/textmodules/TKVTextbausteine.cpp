@@ -1,7 +1,6 @@
 #include "textmodules/TKVTextbausteine.h"
 
 #include "core/KVProg.h"
-#include "base/UiService.h"
 #include "textmodules/TbsFile.h"
 
 #include <QDir>
@@ -158,13 +157,14 @@ bool TKVTextbausteine::secureDamagedFile(QString *copy)
     return true;
 }
 
-bool TKVTextbausteine::loadOnce(bool *fileMissing)
+TextModuleFileResult TKVTextbausteine::loadOnce(bool *fileMissing)
 {
     clear();
     *fileMissing = false;
+    TextModuleFileResult r;
     if (!QFileInfo::exists(FileName)) {
         *fileMissing = true;
-        return true;
+        return r;
     }
     TbsFile::ReadResult result;
     QString error;
@@ -172,10 +172,10 @@ bool TKVTextbausteine::loadOnce(bool *fileMissing)
     if (outcome == ReadOutcome::CannotOpen) {
         // Never overwrite a file whose content is unknown.
         m_unsecuredDamagedFile = FileName;
-        m_lastError = error;
-        m_lastErrorShown = true;
-        kv::ui().messageBox(error, QString(), kv::ButtonOk, kv::DialogIcon::Error);
-        return false;
+        r.ok = false;
+        r.error = error;
+        r.addError(error);
+        return r;
     }
     if (outcome != ReadOutcome::Ok) {
         m_unsecuredDamagedFile = FileName;
@@ -183,76 +183,76 @@ bool TKVTextbausteine::loadOnce(bool *fileMissing)
         QString copy;
         if (secureDamagedFile(&copy))
             text += QStringLiteral("\n\nDie Datei bleibt als Kopie erhalten:\n%1").arg(QDir::toNativeSeparators(copy));
-        m_lastError = kMsgDamaged;
-        m_lastErrorShown = true;
-        kv::ui().messageBox(text, QString(), kv::ButtonOk, kv::DialogIcon::Error);
-        return false;
+        r.ok = false;
+        r.error = kMsgDamaged;
+        r.addError(text);
+        return r;
     }
     for (auto &m : result.modules)
         m_items.push_back(std::move(m));
-    return true;
+    return r;
 }
 
-bool TKVTextbausteine::LoadFromFile()
+TextModuleFileResult TKVTextbausteine::LoadFromFile()
 {
-    m_lastError.clear();
-    m_lastErrorShown = false;
     bool missing = false;
-    bool ok = loadOnce(&missing);
+    TextModuleFileResult r = loadOnce(&missing);
     if (missing) {
         const QString sample = QDir(programDir()).filePath(kSampleName);
         if (QFileInfo::exists(sample)) {
-            if (SaveToFile()) {
-                ImportFromFile(sample, false);
-                SaveToFile();
-                ok = loadOnce(&missing);
+            TextModuleFileResult saved = SaveToFile();
+            if (saved.ok) {
+                r.messages += ImportFromFile(sample, false).messages;
+                r.messages += SaveToFile().messages;
+                const TextModuleFileResult loaded = loadOnce(&missing);
+                r.ok = loaded.ok;
+                r.error = loaded.error;
+                r.messages += loaded.messages;
             } else {
-                if (!m_lastErrorShown)
-                    kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error);
-                ok = false;
+                saved.reportFailure(false);
+                r = saved;
             }
         }
     }
     UpdateBereiche();
-    return ok;
+    return r;
 }
 
-bool TKVTextbausteine::SaveToFile()
+TextModuleFileResult TKVTextbausteine::SaveToFile()
 {
-    m_lastError.clear();
-    m_lastErrorShown = false;
+    TextModuleFileResult r;
+    r.ok = false;
     if (FileName.isEmpty()) {
-        m_lastError = QStringLiteral("Für die Textbausteine ist keine Datei angegeben.");
-        return false;
+        r.error = QStringLiteral("Für die Textbausteine ist keine Datei angegeben.");
+        return r;
     }
     if (m_unsecuredDamagedFile == FileName) {
         if (!secureDamagedFile()) {
-            m_lastErrorShown = true;
-            m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" wird nicht überschrieben, weil sie nicht "
-                                         "vollständig gelesen werden konnte und keine Sicherungskopie davon "
-                                         "angelegt werden kann.")
-                              .arg(QDir::toNativeSeparators(FileName));
-            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
-            return false;
+            r.error = QStringLiteral("Die Textbausteindatei \"%1\" wird nicht überschrieben, weil sie nicht "
+                                     "vollständig gelesen werden konnte und keine Sicherungskopie davon "
+                                     "angelegt werden kann.")
+                          .arg(QDir::toNativeSeparators(FileName));
+            r.addError(r.error, true);
+            return r;
         }
     }
     const QFileInfo info(FileName);
     QDir().mkpath(info.absolutePath());
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" kann nicht angelegt werden: %2")
-                          .arg(QDir::toNativeSeparators(FileName), file.errorString());
-        return false;
+        r.error = QStringLiteral("Die Textbausteindatei \"%1\" kann nicht angelegt werden: %2")
+                      .arg(QDir::toNativeSeparators(FileName), file.errorString());
+        return r;
     }
     const QByteArray data = TbsFile::write(Kennung, constItems());
     if (file.write(data) != data.size() || !file.commit()) {
         file.cancelWriting();
-        m_lastError = kMsgSaveFailed;
-        m_lastErrorShown = true;
-        kv::ui().messageBox(kMsgSaveFailed, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
-        return false;
+        r.error = kMsgSaveFailed;
+        r.addError(kMsgSaveFailed, true);
+        return r;
     }
-    return true;
+    r.ok = true;
+    return r;
 }
 
 void TKVTextbausteine::AddBaustein(const QString &kuerzel, const QString &text, const QString &bereich, int wertung)
@@ -332,72 +332,65 @@ QString TKVTextbausteine::InsertBausteine(const QString &kuerzelListe) const
     return ReplaceTextvariablen(ExpandKuerzel(kuerzelListe));
 }
 
-bool TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessage, bool replaceAll)
+TextModuleFileResult TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessage, bool replaceAll)
 {
-    m_lastError.clear();
-    m_lastErrorShown = false;
+    TextModuleFileResult r;
+    r.ok = false;
     if (!QFileInfo::exists(fileName) || !QFileInfo::exists(FileName))
-        return false;
+        return r;
     TbsFile::ReadResult result;
     QString error;
     const ReadOutcome outcome = readTbs(fileName, Kennung, result, error);
     if (outcome == ReadOutcome::CannotOpen) {
-        m_lastError = error;
-        m_lastErrorShown = true;
-        kv::ui().messageBox(error, QString(), kv::ButtonOk, kv::DialogIcon::Error);
-        return false;
+        r.error = error;
+        r.addError(error);
+        return r;
     }
     if (outcome == ReadOutcome::WrongIdentifier) {
-        m_lastError = kMsgWrongFormat;
-        if (showMessage) {
-            m_lastErrorShown = true;
-            kv::ui().messageBox(kMsgWrongFormat);
-        }
-        return false;
+        r.error = kMsgWrongFormat;
+        if (showMessage)
+            r.addNote(kMsgWrongFormat);
+        return r;
     }
     const bool damaged = outcome != ReadOutcome::Ok;
     if (damaged) {
-        m_lastError = QStringLiteral("Die Textbausteindatei \"%1\" konnte nicht vollständig eingelesen werden, "
-                                     "weil sie beschädigt ist.")
-                          .arg(QDir::toNativeSeparators(fileName));
-        m_lastErrorShown = true;
+        r.error = QStringLiteral("Die Textbausteindatei \"%1\" konnte nicht vollständig eingelesen werden, "
+                                 "weil sie beschädigt ist.")
+                      .arg(QDir::toNativeSeparators(fileName));
         if (replaceAll || outcome == ReadOutcome::TooLarge) {
-            kv::ui().messageBox(m_lastError + QStringLiteral("\n\nDie vorhandenen Textbausteine bleiben unverändert."),
-                                QString(), kv::ButtonOk, kv::DialogIcon::Error);
-            return false;
+            r.addError(r.error + QStringLiteral("\n\nDie vorhandenen Textbausteine bleiben unverändert."));
+            return r;
         }
     }
     if (replaceAll)
         clear();
 
-    int added = 0;
-    int updated = 0;
     for (auto &m : result.modules) {
         const int index = IndexOfKuerzel(m->Kuerzel);
         if (index >= 0) {
             if (Aktuell == m_items[size_t(index)].get())
                 Aktuell = nullptr;
             m_items[size_t(index)] = std::move(m);
-            ++updated;
+            ++r.updated;
         } else if (!isBlank(m->Text)) {
             m_items.push_back(std::move(m));
-            ++added;
+            ++r.added;
         }
     }
     if (damaged) {
         // Modules read before the damage stay, as with any partly readable source.
-        kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error);
-        return false;
+        r.addError(r.error);
+        return r;
     }
     SortBausteine();
-    kv::ui().beep();
+    r.ok = true;
+    r.addBeep();
     if (showMessage) {
         const QString crlf = QStringLiteral("\r\n");
-        kv::ui().messageBox(QString::number(added) + QStringLiteral("  neue(r) Textbaustein(e) eingefügt") + crlf +
-                            QString::number(updated) + QStringLiteral("  vorhandene(r) Textbaustein(e) aktualisiert") +
-                            crlf);
+        r.addNote(QString::number(r.added) + QStringLiteral("  neue(r) Textbaustein(e) eingefügt") + crlf +
+                  QString::number(r.updated) + QStringLiteral("  vorhandene(r) Textbaustein(e) aktualisiert") + crlf);
     }
-    return true;
+    return r;
 }
 
 std::vector<int> TKVTextbausteine::filteredIndexes(const QString &bereich, int wertung, bool nurMarkierte) const
@@ -412,11 +405,13 @@ std::vector<int> TKVTextbausteine::filteredIndexes(const QString &bereich, int w
     return out;
 }
 
-bool TKVTextbausteine::ExportToFile(const QString &bereich, int wertung, bool nurMarkierte, const QString &fileName)
+TextModuleFileResult TKVTextbausteine::ExportToFile(const QString &bereich, int wertung, bool nurMarkierte,
+                                                    const QString &fileName)
 {
-    m_lastError.clear();
+    TextModuleFileResult nothing;
+    nothing.ok = false;
     if (fileName.isEmpty())
-        return false;
+        return nothing;
     const QString area = bereich.toLower() == QStringLiteral("<alle>") ? QString() : bereich;
     TKVTextbausteine selection;
     selection.Kennung = QString::fromLatin1(TbsFile::defaultKennung);
@@ -426,15 +421,11 @@ bool TKVTextbausteine::ExportToFile(const QString &bereich, int wertung, bool nu
         selection.AddBaustein(m->Kuerzel, m->Text, m->Bereich, m->Wertung);
     }
     if (selection.isEmpty())
-        return false;
-    if (!selection.SaveToFile()) {
-        m_lastError = selection.lastError();
-        return false;
-    }
-    return true;
+        return nothing;
+    return selection.SaveToFile();
 }
 
-void TKVTextbausteine::DeleteBereich(const QString &bereich)
+TextModuleFileResult TKVTextbausteine::DeleteBereich(const QString &bereich)
 {
     std::vector<std::pair<TKVTextbaustein *, QString>> dropped;
     for (const auto &m : m_items)
@@ -442,19 +433,18 @@ void TKVTextbausteine::DeleteBereich(const QString &bereich)
             dropped.emplace_back(m.get(), m->Bereich);
             m->Bereich = kDeletedArea;
         }
-    if (!SaveToFile()) {
+    TextModuleFileResult saved = SaveToFile();
+    if (!saved.ok) {
         // Reloading now would bring back the old file (or none) without a word; the modules keep their area.
         for (const auto &[m, area] : dropped)
             m->Bereich = area;
-        if (!m_lastErrorShown) {
-            m_lastErrorShown = true;
-            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
-        }
-        return;
+        saved.reportFailure(true);
+        return saved;
     }
-    LoadFromFile();
+    TextModuleFileResult loaded = LoadFromFile();
     BereichFilter.clear();
     WertungFilter = 0;
+    return loaded;
 }
 
 void TKVTextbausteine::RenameBereich(const QString &bereichAlt, const QString &bereichNeu)
@@ -486,24 +476,27 @@ const std::vector<TKVTextbausteine::DefaultModule> &TKVTextbausteine::behaviourM
     return modules;
 }
 
-bool TKVTextbausteine::EnsureBehaviourModules()
+TextModuleFileResult TKVTextbausteine::EnsureBehaviourModules()
 {
+    TextModuleFileResult r;
     if (KuerzelExists(QStringLiteral("AV1")) && KuerzelExists(QStringLiteral("SV1")))
-        return false;
-    bool added = false;
+        return r;
     for (const DefaultModule &d : behaviourModules()) {
         const QString code = QString::fromUtf8(d.kuerzel);
         if (KuerzelExists(code))
             continue;
         AddBaustein(code, QString::fromUtf8(d.text), QString::fromUtf8(d.bereich), d.wertung);
-        added = true;
+        ++r.added;
     }
-    if (added) {
+    if (r.added > 0) {
         UpdateBereiche();
-        if (!SaveToFile() && !m_lastErrorShown)
-            kv::ui().messageBox(m_lastError, QString(), kv::ButtonOk, kv::DialogIcon::Error, true);
+        TextModuleFileResult saved = SaveToFile();
+        saved.reportFailure(true);
+        r.ok = saved.ok;
+        r.error = saved.error;
+        r.messages = saved.messages;
     }
-    return added;
+    return r;
 }
 
 TKVTextbausteine &Textbausteine()

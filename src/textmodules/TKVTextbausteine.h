@@ -1,8 +1,10 @@
 #pragma once
 // The text-module collection: an owning list of modules with its .tbs file, the area list, the filters
 // shared by every text-module window, code expansion and the text variables. The program keeps one,
-// reached through Textbausteine().
+// reached through Textbausteine(). Its file operations show nothing: each returns what the user is to be
+// told (TextModuleFileResult), and the caller shows it (TextModuleMessages).
 #include "textmodules/TKVTextbaustein.h"
+#include "textmodules/TextModuleFileResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,14 +44,14 @@ public:
     // --- operations -----------------------------------------------------------------------------
     // Empties the collection and reads FileName. On the first start (no file yet) the sample collection
     // beside the program is copied in. A damaged or foreign file is copied aside as FileName + ".defekt"
-    // and reported; the collection is then empty. Every problem is shown here; false when the file
-    // exists but could not be opened or read completely. A file that could not be read is never
+    // and reported; the collection is then empty. Every problem is among the messages; not ok when the
+    // file exists but could not be opened or read completely. A file that could not be read is never
     // overwritten by a later save unless it was copied aside first.
-    bool LoadFromFile();
+    TextModuleFileResult LoadFromFile();
     // Writes every module not in the area "*DEL*" to FileName, atomically, creating its folder.
-    // False when the file could not be created (lastError(), not shown: the caller reports it) or the
-    // write failed (reported here).
-    bool SaveToFile();
+    // Not ok when the file could not be created (error only, no message: the caller reports it) or the
+    // write failed (with its message).
+    TextModuleFileResult SaveToFile();
 
     void AddBaustein(const QString &kuerzel, const QString &text, const QString &bereich, int wertung);
     bool KuerzelExists(const QString &kuerzel) const { return IndexOfKuerzel(kuerzel) >= 0; }
@@ -66,14 +68,15 @@ public:
 
     // Adds the modules of another .tbs file (same code: replaced; blank text: dropped), sorts and beeps.
     // With replaceAll the whole file is checked first and the collection is emptied only when it is sound.
-    // False when nothing could be imported or the source was damaged (reported).
-    bool ImportFromFile(const QString &fileName, bool showMessage, bool replaceAll = false);
+    // showMessage adds the counts and the wrong-format message of an import the user started. Not ok when
+    // nothing could be imported or the source was damaged (with its message).
+    TextModuleFileResult ImportFromFile(const QString &fileName, bool showMessage, bool replaceAll = false);
     // Writes the modules of an area ("" or "<alle>" = all), a rating (0 = all) and, optionally, only the
-    // marked ones to a new file; writes nothing when none matches. True when a file was written.
-    bool ExportToFile(const QString &bereich, int wertung, bool nurMarkierte, const QString &fileName);
+    // marked ones to a new file; writes nothing when none matches. Ok when a file was written.
+    TextModuleFileResult ExportToFile(const QString &bereich, int wertung, bool nurMarkierte, const QString &fileName);
     // Every module whose area is exactly bereich is dropped; the collection is saved and loaded again.
     // When the save fails the failure is reported and the collection stays as it was.
-    void DeleteBereich(const QString &bereich);
+    TextModuleFileResult DeleteBereich(const QString &bereich);
     // Every module whose area equals the (trimmed) old name gets the (trimmed, non-empty) new name.
     void RenameBereich(const QString &bereichAlt, const QString &bereichNeu);
 
@@ -82,9 +85,9 @@ public:
     std::vector<int> filteredIndexes(const QString &bereich, int wertung, bool nurMarkierte = false) const;
 
     // Adds the missing default behaviour modules AV1-AV5 and SV1-SV5 (existing codes keep their text)
-    // and saves the collection when it added any (a failed save is reported). Returns whether modules
-    // were added. The caller checks first that the grade table has a "T-AV" column.
-    bool EnsureBehaviourModules();
+    // and saves the collection when it added any (a failed save is reported). added counts the modules
+    // added. The caller checks first that the grade table has a "T-AV" column.
+    TextModuleFileResult EnsureBehaviourModules();
     struct DefaultModule
     {
         const char *kuerzel;
@@ -94,20 +97,13 @@ public:
     };
     static const std::vector<DefaultModule> &behaviourModules();
 
-    // German text of the last failure of LoadFromFile, SaveToFile, ImportFromFile or ExportToFile, and
-    // whether it was already shown to the user.
-    QString lastError() const { return m_lastError; }
-    bool lastErrorShown() const { return m_lastErrorShown; }
-
 private:
-    bool loadOnce(bool *fileMissing);
+    TextModuleFileResult loadOnce(bool *fileMissing);
     bool secureDamagedFile(QString *copy = nullptr);
     std::vector<const TKVTextbaustein *> constItems() const;
 
     std::vector<std::unique_ptr<TKVTextbaustein>> m_items;
     QString m_programDir;
-    QString m_lastError;
-    bool m_lastErrorShown = false;
     QString m_unsecuredDamagedFile; // a damaged file that could not be copied aside yet
 };
 

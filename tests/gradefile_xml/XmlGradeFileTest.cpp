@@ -3,7 +3,9 @@
 
 #include "core/GradeDocument.h"
 #include "core/Kvdate.h"
+#include "gradefile/GradeFileFormats.h"
 #include "gradefile/XmlGradeFile.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "platform/ui/RecordingUi.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -40,9 +42,11 @@ protected:
         kvtest::writeFile(path(name), bytes);
         return path(name);
     }
-    GradeFileOpenResult open(GradeDocument &doc, const QString &file)
+    // Open as the file commands do it: the questions are asked there, the messages shown there.
+    static GradeFileOpenResult open(GradeDocument &doc, const QString &file, const GradeFileEnvironment &e = env())
     {
-        return XmlGradeFile::OpenXmlGradeFile(doc, file, env());
+        return GradeFileCommands::openWithQuestions(*GradeFileFormats::byExtension(QStringLiteral(".xml")), doc, file,
+                                                    e);
     }
 
     QTemporaryDir m_dir;
@@ -204,8 +208,7 @@ TEST_F(XmlGradeFileTest, ClassFormStaysInsideTheFormsFolder)
     for (const auto &c : cases) {
         GradeDocument doc;
         const QByteArray body = "<Zeugnisformular>" + QByteArray(c.stored) + "</Zeugnisformular><Z-Tabelle/>";
-        ASSERT_EQ(XmlGradeFile::OpenXmlGradeFile(doc, write("f.xml", minimalFile("KVXZGD", body)), e),
-                  GradeFileOpenResult::Ok);
+        ASSERT_EQ(open(doc, write("f.xml", minimalFile("KVXZGD", body)), e), GradeFileOpenResult::Ok);
         EXPECT_EQ(doc.Zeugnisformular, c.expected) << c.stored;
     }
 }
@@ -238,7 +241,7 @@ TEST_F(XmlGradeFileTest, OnePassReaderMatchesTheTree)
         tree.ResetGradeTable();
         XmlElement root;
         ASSERT_TRUE(XmlDocument::parse(bytes, root));
-        ASSERT_EQ(XmlGradeFile::LoadDocument(tree, root, env()), GradeFileOpenResult::Ok) << i;
+        ASSERT_EQ(XmlGradeFile::LoadDocument(tree, root, env()).status, GradeFileReadResult::Status::Ok) << i;
         EXPECT_TRUE(compareTables(tree, streamed).isEmpty()) << qPrintable(compareTables(tree, streamed)) << i;
         EXPECT_EQ(tree.table().currentCol(), streamed.table().currentCol()) << i;
         EXPECT_EQ(tree.table().currentRow(), streamed.table().currentRow()) << i;
@@ -320,6 +323,72 @@ TEST_F(XmlGradeFileTest, MissingColumnTableIsBuiltAfterAsking)
     EXPECT_EQ(later.table().rowCount(), 6);
     EXPECT_EQ(m_ui.asked().size(), 1);
     EXPECT_EQ(kvtest::readFile(f), file);
+}
+
+// The reader alone never asks or shows anything: it returns its question, its refusal or its notes.
+TEST_F(XmlGradeFileTest, ReaderAloneReturnsQuestionsAndTextsWithoutAsking)
+{
+    using Status = GradeFileReadResult::Status;
+    const QByteArray withoutTable =
+        minimalFile("KVXZGD", "<Zeugnisse><Zeugnis><Faecher><Fach F=\"Note_DE\">2</Fach><Fach F=\"Text_AV\">gut</Fach>"
+                              "</Faecher></Zeugnis></Zeugnisse>");
+    QByteArray tooManyKeys = "<Zeugnisse><Zeugnis><Faecher>";
+    for (int i = 0; i <= XmlGradeFile::MaxSubjectColumns; ++i)
+        tooManyKeys += "<Fach F=\"Note_" + QByteArray::number(i) + "\"/>";
+    tooManyKeys += "</Faecher></Zeugnis></Zeugnisse>";
+    const std::optional<bool> unanswered;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<bool> build;
+        Status status;
+        GradeFileQuestion question;
+        GradeFileRejection rejection;
+        int cols; // -1: not checked
+    } cases[] = {
+        {"unanswered", withoutTable, unanswered, Status::Question, GradeFileQuestion::SubjectTableMissing,
+         GradeFileRejection::None, 12},
+        {"build", withoutTable, true, Status::Ok, GradeFileQuestion::None, GradeFileRejection::None, 14},
+        {"by hand", withoutTable, false, Status::Ok, GradeFileQuestion::None, GradeFileRejection::None, 12},
+        {"too many keys", minimalFile("KVXZGD", tooManyKeys), true, Status::Ok, GradeFileQuestion::None,
+         GradeFileRejection::None, 12 + XmlGradeFile::MaxSubjectColumns},
+        {"wrong pgc", minimalFile("KVX", ""), unanswered, Status::Rejected, GradeFileQuestion::None,
+         GradeFileRejection::NoGradeData, 0},
+        {"too many columns",
+         minimalFile("KVXZGD",
+                     "<Z-Tabelle>" + QByteArray("<S/>").repeated(XmlGradeFile::MaxSubjectColumns + 1) + "</Z-Tabelle>"),
+         unanswered, Status::Rejected, GradeFileQuestion::None, GradeFileRejection::TooLarge, 0},
+        {"malformed", "<Zeugnisdaten><PGC>", unanswered, Status::Failed, GradeFileQuestion::None,
+         GradeFileRejection::None, 12},
+    };
+    for (const auto &c : cases) {
+        GradeDocument doc;
+        GradeFileAnswers answers;
+        answers.buildSubjectTable = c.build;
+        const GradeFileReadResult r = XmlGradeFile::OpenXmlGradeFile(doc, write("r.xml", c.bytes), env(), answers);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.question, c.question) << c.name;
+        EXPECT_EQ(r.rejection, c.rejection) << c.name;
+        EXPECT_EQ(doc.table().colCount(), c.cols) << c.name;
+        EXPECT_EQ(r.subjectTableBuilt, QByteArray(c.name) == "build") << c.name;
+        EXPECT_EQ(r.warnings.size(), QByteArray(c.name) == "too many keys" ? 1 : 0) << c.name;
+        EXPECT_EQ(r.error.isEmpty(), c.status == Status::Ok || c.status == Status::Question) << c.name;
+        if (c.rejection == GradeFileRejection::NoGradeData) {
+            EXPECT_EQ(r.error, QString::fromUtf8(GradeFileReadResult::NoGradeDataText));
+        }
+        if (c.status == Status::Failed) {
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Die Datei \"") + path("r.xml"))) << qPrintable(r.error);
+        }
+    }
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+
+    // The command shows the note of a table that could not be built completely, then opens the file.
+    m_ui.answer(100);
+    GradeDocument doc;
+    ASSERT_EQ(open(doc, write("k.xml", minimalFile("KVXZGD", tooManyKeys))), GradeFileOpenResult::Ok);
+    ASSERT_EQ(m_ui.asked().size(), 2);
+    EXPECT_EQ(m_ui.asked()[1].content, QStringLiteral("Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten."));
 }
 
 // Broken and hostile input: a clear message, no half-loaded table, no crash.

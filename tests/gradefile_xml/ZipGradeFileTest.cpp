@@ -3,8 +3,10 @@
 
 #include "core/GradeDocument.h"
 #include "core/Kvdate.h"
+#include "gradefile/GradeFileFormats.h"
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "platform/ui/RecordingUi.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
@@ -32,10 +34,15 @@ protected:
     }
     void TearDown() override { setTodayForTests(QDate()); }
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
-    bool save(GradeDocument &doc, const QString &file) { return ZipGradeFile::SaveZipGradeFile(doc, file, m_env); }
+    // Save and open as the file commands do them: the questions are asked there, the messages shown there.
+    static const GradeFileFormat &format() { return *GradeFileFormats::byExtension(QStringLiteral(".zonx")); }
+    bool save(GradeDocument &doc, const QString &file)
+    {
+        return GradeFileCommands::writeWithPassword(format(), doc, file, m_env, nullptr);
+    }
     GradeFileOpenResult open(GradeDocument &doc, const QString &file)
     {
-        return ZipGradeFile::OpenZipGradeFile(doc, file, m_env);
+        return GradeFileCommands::openWithQuestions(format(), doc, file, m_env);
     }
 
     QTemporaryDir m_dir;
@@ -113,6 +120,43 @@ TEST_F(ZipGradeFileTest, PasswordIsAskedKeptAndChecked)
         EXPECT_TRUE(wrong.GradeFilePassword.isEmpty());
     }
     EXPECT_EQ(m_ui.busyDepth(), 0);
+}
+
+// The reader and the writer alone never ask: the password is passed in, and its absence is a question.
+TEST_F(ZipGradeFileTest, ReaderAloneReturnsThePasswordQuestion)
+{
+    GradeDocument doc;
+    kvtest::fillSampleClass(doc, 2, 3);
+    const QString f = path(QStringLiteral("k.zonx"));
+    ASSERT_TRUE(ZipGradeFile::SaveZipGradeFile(doc, f, m_env, QStringLiteral("geheim")));
+    const QString plain = path(QStringLiteral("offen.zonx"));
+    ASSERT_TRUE(ZipGradeFile::SaveZipGradeFile(doc, plain, m_env, QString()));
+
+    GradeDocument back;
+    back.GradeFilePassword = QStringLiteral("alt");
+    GradeFileReadResult r = ZipGradeFile::OpenZipGradeFile(back, f, m_env);
+    EXPECT_EQ(r.status, GradeFileReadResult::Status::Question);
+    EXPECT_EQ(r.question, GradeFileQuestion::PasswordNeeded);
+    EXPECT_TRUE(back.GradeFilePassword.isEmpty());
+    for (const QString &wrong : {QStringLiteral("falsch"), QString()}) {
+        GradeFileAnswers answers;
+        answers.password = wrong;
+        r = ZipGradeFile::OpenZipGradeFile(back, f, m_env, answers);
+        EXPECT_EQ(r.status, GradeFileReadResult::Status::Rejected);
+        EXPECT_EQ(r.question, GradeFileQuestion::WrongPassword);
+        EXPECT_EQ(r.rejection, GradeFileRejection::InvalidArchive);
+        EXPECT_EQ(r.error, QString::fromUtf8(ZipGradeFile::InvalidArchiveText));
+        EXPECT_EQ(back.table().colCount(), 0);
+    }
+    GradeFileAnswers answers;
+    answers.password = QStringLiteral("geheim");
+    ASSERT_TRUE(ZipGradeFile::OpenZipGradeFile(back, f, m_env, answers).isOk());
+    EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
+    EXPECT_EQ(back.GradeFilePassword, QStringLiteral("geheim"));
+    // A password given for an archive without one is not taken over.
+    ASSERT_TRUE(ZipGradeFile::OpenZipGradeFile(back, plain, m_env, answers).isOk());
+    EXPECT_TRUE(back.GradeFilePassword.isEmpty());
+    EXPECT_TRUE(m_ui.asked().isEmpty());
 }
 
 TEST_F(ZipGradeFileTest, WithoutPasswordEverySaveAsksAgain)

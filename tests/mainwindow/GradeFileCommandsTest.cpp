@@ -1,15 +1,16 @@
-#include "TestSupport.h"
 #include "../gradefile_zon/ZonBytes.h"
+#include "TestSupport.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/Kvdate.h"
 #include "core/MainWindowHooks.h"
-#include "mainwindow/GradeFileCommands.h"
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridCellRecord.h"
 #include "gradefile/GridGradeFile.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "platform/ui/RecordingUi.h"
+#include "platform/zip/ZipWriter.h"
 #include "textmodules/TKVTextbausteine.h"
 
 #include <QDir>
@@ -444,4 +445,73 @@ TEST_F(GradeFileCommandsTest, MarkSetThroughTheDocumentAndRemovedIsWrittenAsZero
     m_ui.answerFile(path(QStringLiteral("m2.zon")), 3);
     ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
     EXPECT_TRUE(kvtest::readFile(path(QStringLiteral("m2.zon"))).contains(markedCell(en, "4") + markPropertyRecord(0)));
+}
+
+// The readers never ask: the open command asks for the password once and about a missing subject table, then
+// calls the reader again with the answers; Save keeps the password without asking.
+TEST_F(GradeFileCommandsTest, OpenAsksForThePasswordOnceAndForAMissingSubjectTable)
+{
+    ZipWriter w;
+    w.setComment("KVX ZONX-Datei");
+    w.addEntry(QStringLiteral("KVX_Zeugnisnoten.xml"),
+               "<Zeugnisdaten><PGC>KVXZGD</PGC><Zeugnisse><Zeugnis><Name>A</Name><Faecher><Fach F=\"Note_DE\">2"
+               "</Fach></Faecher></Zeugnis></Zeugnisse></Zeugnisdaten>",
+               1, QStringLiteral("geheim"));
+    QByteArray archive;
+    ASSERT_TRUE(w.write(archive));
+    const QString file = path(QStringLiteral("neu.zonx"));
+    ASSERT_TRUE(kvtest::writeFile(file, archive));
+
+    m_doc.setModified(false);
+    m_ui.answerFile(file);
+    m_ui.answer(QStringLiteral("geheim"));
+    m_ui.answer(100);
+    m_cmd.mnuOpenClick();
+    const QList<RecordingUi::Asked> asked = m_ui.asked();
+    ASSERT_EQ(asked.size(), 4) << qPrintable(m_ui.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(asked[1].kind, RecordingUi::Kind::InputPassword);
+    EXPECT_EQ(asked[1].title, QStringLiteral("Dateikennwort:"));
+    EXPECT_EQ(asked[1].instruction,
+              QStringLiteral("Bitte geben Sie das Kennwort zum Öffnen der Datei \"neu.zonx\" ein."));
+    EXPECT_EQ(asked[2].instruction, QStringLiteral("Noteneingabe: Fächertabelle neu anlegen?"));
+    EXPECT_EQ(asked[2].title, QStringLiteral("KVX Zensoria light"));
+    EXPECT_EQ(asked[3].instruction, QStringLiteral("Hinweis Fächertabelle"));
+    EXPECT_EQ(Prog().LastFile, file);
+    EXPECT_EQ(m_doc.GradeFilePassword, QStringLiteral("geheim"));
+    EXPECT_EQ(m_doc.GetCellByKey(4, QStringLiteral("Note_DE")), QStringLiteral("2"));
+    EXPECT_FALSE(m_doc.GradeFileModified());
+
+    // Saved with its password and its new column table: the next open asks for the password only.
+    m_doc.setModified(true);
+    m_ui.clear();
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    m_ui.answer(QStringLiteral("geheim"));
+    ASSERT_TRUE(m_cmd.OpenGradeFile(file, false));
+    ASSERT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked()[0].kind, RecordingUi::Kind::InputPassword);
+    EXPECT_EQ(m_doc.table().colCount(), 13);
+
+    // A wrong password is not asked for again: the file is refused and nothing stays open.
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("falsch"));
+    EXPECT_FALSE(m_cmd.OpenGradeFile(file, false));
+    ASSERT_EQ(m_ui.asked().size(), 2);
+    EXPECT_EQ(m_ui.asked()[1].instruction, QStringLiteral("Einlesen nicht möglich"));
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+    EXPECT_TRUE(m_doc.GradeFilePassword.isEmpty());
+    EXPECT_EQ(m_doc.table().colCount(), 0);
+
+    // A password typed for a write that fails is not kept.
+    GradeDocument other;
+    other.ResetGradeTable();
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("neu"));
+    QString error;
+    EXPECT_FALSE(GradeFileCommands::writeWithPassword(*GradeFileFormats::byExtension(QStringLiteral(".zonx")), other,
+                                                      path(QStringLiteral("fehlt/k.zonx")),
+                                                      GradeFileCommands::environment(), &error));
+    EXPECT_EQ(m_ui.asked().size(), 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(other.GradeFilePassword.isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/RecordingUi.h"
 #include "textmodules/TKVTextbausteine.h"
 #include "textmodules/TbsFile.h"
+#include "textmodules/TextModuleMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,10 +133,10 @@ TEST_F(CollectionTest, SaveAndLoadRoundTrip)
     tb.AddBaustein(QStringLiteral("AV1"), QString::fromUtf8("Schön"), QStringLiteral("AV"), 1);
     tb.AddBaustein(QStringLiteral("GONE"), QStringLiteral("x"), QStringLiteral("*DEL*"), 1);
     tb.at(0)->Markiert = true;
-    ASSERT_TRUE(tb.SaveToFile()); // creates the missing folder
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile())); // creates the missing folder
     TKVTextbausteine other;
     other.FileName = tb.FileName;
-    ASSERT_TRUE(other.LoadFromFile());
+    ASSERT_TRUE(TextModuleMessages::show(other.LoadFromFile()));
     EXPECT_EQ(codes(other), QStringList({"AV1"}));
     EXPECT_FALSE(other.at(0)->Markiert);
     EXPECT_EQ(other.Bereiche, QStringList({"AV"}));
@@ -148,7 +149,7 @@ TEST_F(CollectionTest, FirstStartCopiesTheSampleSorted)
              {mod(QStringLiteral("SV1"), QStringLiteral("s"), QStringLiteral("SV"), 1),
               mod(QStringLiteral("AV2"), QStringLiteral("a2"), QStringLiteral("AV"), 2),
               mod(QStringLiteral("AV1"), QStringLiteral("a1"), QStringLiteral("AV"), 1)});
-    ASSERT_TRUE(tb.LoadFromFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.LoadFromFile()));
     EXPECT_EQ(codes(tb), QStringList({"AV1", "AV2", "SV1"}));
     EXPECT_TRUE(QFileInfo::exists(tb.FileName));
     EXPECT_EQ(tb.Bereiche, QStringList({"AV", "SV"}));
@@ -156,13 +157,13 @@ TEST_F(CollectionTest, FirstStartCopiesTheSampleSorted)
     EXPECT_EQ(ui.beeps(), 1);
     TKVTextbausteine reread;
     reread.FileName = tb.FileName;
-    reread.LoadFromFile();
+    TextModuleMessages::show(reread.LoadFromFile());
     EXPECT_EQ(codes(reread), codes(tb));
 }
 
 TEST_F(CollectionTest, FirstStartWithoutSampleCreatesNoFile)
 {
-    ASSERT_TRUE(tb.LoadFromFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.LoadFromFile()));
     EXPECT_TRUE(tb.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tb.FileName));
     EXPECT_TRUE(ui.asked().isEmpty());
@@ -176,7 +177,7 @@ TEST_F(CollectionTest, DamagedOrForeignOwnFileIsReportedKeptAsideAndNeverLost)
         TKVTextbausteine src;
         src.FileName = path(QStringLiteral("src.tbs"));
         src.AddBaustein(QStringLiteral("A"), QStringLiteral("a"), {}, 0);
-        ASSERT_TRUE(src.SaveToFile());
+        ASSERT_TRUE(TextModuleMessages::show(src.SaveToFile()));
         truncated = kvtest::readFile(src.FileName).chopped(3);
     }
     for (const QByteArray &bytes : {foreign, truncated}) {
@@ -184,7 +185,7 @@ TEST_F(CollectionTest, DamagedOrForeignOwnFileIsReportedKeptAsideAndNeverLost)
         QFile::remove(tb.FileName + QStringLiteral(".defekt"));
         ASSERT_TRUE(kvtest::writeFile(tb.FileName, bytes));
         ui.clear();
-        EXPECT_FALSE(tb.LoadFromFile());
+        EXPECT_FALSE(TextModuleMessages::show(tb.LoadFromFile()));
         EXPECT_TRUE(tb.isEmpty());
         ASSERT_EQ(ui.asked().size(), 1);
         EXPECT_TRUE(ui.asked().at(0).content.startsWith(kDamagedMessage));
@@ -192,7 +193,7 @@ TEST_F(CollectionTest, DamagedOrForeignOwnFileIsReportedKeptAsideAndNeverLost)
         EXPECT_EQ(kvtest::readFile(tb.FileName + QStringLiteral(".defekt")), bytes);
         // The next save overwrites the own file, but the copy stays.
         tb.AddBaustein(QStringLiteral("N"), QStringLiteral("n"), {}, 0);
-        ASSERT_TRUE(tb.SaveToFile());
+        ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
         EXPECT_EQ(kvtest::readFile(tb.FileName + QStringLiteral(".defekt")), bytes);
     }
 }
@@ -206,27 +207,28 @@ TEST_F(CollectionTest, DamagedFileThatCannotBeCopiedAsideIsNotOverwritten)
     QDir().mkpath(tb.FileName + QStringLiteral(".defekt"));
     for (int n = 2; n <= 100; ++n)
         QDir().mkpath(tb.FileName + QStringLiteral(".%1.defekt").arg(n));
-    EXPECT_FALSE(tb.LoadFromFile());
+    EXPECT_FALSE(TextModuleMessages::show(tb.LoadFromFile()));
     tb.AddBaustein(QStringLiteral("N"), QStringLiteral("n"), {}, 0);
     ui.clear();
-    EXPECT_FALSE(tb.SaveToFile());
+    EXPECT_FALSE(TextModuleMessages::show(tb.SaveToFile()));
     EXPECT_EQ(kvtest::readFile(tb.FileName), bad);
     EXPECT_EQ(ui.asked().size(), 1);
     // Once a copy can be made, saving goes ahead.
     QDir(tb.FileName + QStringLiteral(".defekt")).removeRecursively();
-    EXPECT_TRUE(tb.SaveToFile());
+    EXPECT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
     EXPECT_EQ(kvtest::readFile(tb.FileName + QStringLiteral(".defekt")), bad);
 }
 
 TEST_F(CollectionTest, SaveFailureKeepsTheOldFile)
 {
     tb.AddBaustein(QStringLiteral("A"), QStringLiteral("a"), {}, 0);
-    ASSERT_TRUE(tb.SaveToFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
     const QByteArray before = kvtest::readFile(tb.FileName);
     // A folder in place of the file's folder cannot be written into.
     tb.FileName = path(QStringLiteral("daten/textbausteine.tbs/sub/x.tbs"));
-    EXPECT_FALSE(tb.SaveToFile());
-    EXPECT_FALSE(tb.lastError().isEmpty());
+    const TextModuleFileResult failed = tb.SaveToFile();
+    EXPECT_FALSE(TextModuleMessages::show(failed));
+    EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_EQ(kvtest::readFile(path(QStringLiteral("daten/textbausteine.tbs"))), before);
 }
 
@@ -234,12 +236,12 @@ TEST_F(CollectionTest, ImportCountsNewAndUpdatedAndDropsBlankTexts)
 {
     tb.AddBaustein(QStringLiteral("AV1"), QStringLiteral("alt"), QStringLiteral("AV"), 1);
     tb.AddBaustein(QStringLiteral("ZZ"), QStringLiteral("bleibt"), QStringLiteral("ZZ"), 0);
-    ASSERT_TRUE(tb.SaveToFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
     const QString src = path(QStringLiteral("import.tbs"));
     writeTbs(src, {mod(QStringLiteral("AV1"), QStringLiteral("neu"), QStringLiteral("XX"), 2),
                    mod(QStringLiteral("NEU"), QStringLiteral("Text"), QStringLiteral("BM"), 0),
                    mod(QStringLiteral("LEER"), QStringLiteral(" \t\r\n "), QStringLiteral("BM"), 0)});
-    ASSERT_TRUE(tb.ImportFromFile(src, true));
+    ASSERT_TRUE(TextModuleMessages::show(tb.ImportFromFile(src, true)));
     EXPECT_EQ(codes(tb), QStringList({"NEU", "AV1", "ZZ"})); // sorted: BM0NEU, XX2AV1, ZZ0ZZ
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("neu"));
     EXPECT_EQ(tb.at(1)->Bereich, QStringLiteral("XX"));
@@ -255,17 +257,17 @@ TEST_F(CollectionTest, ImportPreconditionsAndForeignFiles)
     const QString src = path(QStringLiteral("import.tbs"));
     writeTbs(src, {mod(QStringLiteral("A"), QStringLiteral("a"))});
     // The own file does not exist yet: nothing happens.
-    EXPECT_FALSE(tb.ImportFromFile(src, true));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(src, true)));
     EXPECT_TRUE(tb.isEmpty());
-    ASSERT_TRUE(tb.SaveToFile());
-    EXPECT_FALSE(tb.ImportFromFile(path(QStringLiteral("fehlt.tbs")), true));
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(path(QStringLiteral("fehlt.tbs")), true)));
     EXPECT_TRUE(ui.asked().isEmpty());
 
     const QString foreign = path(QStringLiteral("fremd.tbs"));
     ASSERT_TRUE(kvtest::writeFile(foreign, QByteArray("\x06\x03XYZ\x01\x00", 7)));
-    EXPECT_FALSE(tb.ImportFromFile(foreign, false));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(foreign, false)));
     EXPECT_TRUE(ui.asked().isEmpty());
-    EXPECT_FALSE(tb.ImportFromFile(foreign, true));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(foreign, true)));
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_EQ(ui.asked().at(0).content, QStringLiteral("ungültiges Format der Textbausteindatei"));
 }
@@ -273,7 +275,7 @@ TEST_F(CollectionTest, ImportPreconditionsAndForeignFiles)
 TEST_F(CollectionTest, ReplacingImportChecksTheFileFirst)
 {
     tb.AddBaustein(QStringLiteral("EIGEN"), QStringLiteral("eigener Text"), {}, 0);
-    ASSERT_TRUE(tb.SaveToFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
     const QString good = path(QStringLiteral("gut.tbs"));
     writeTbs(good, {mod(QStringLiteral("A"), QStringLiteral("a")), mod(QStringLiteral("B"), QStringLiteral("b"))});
     const QByteArray whole = kvtest::readFile(good);
@@ -282,23 +284,23 @@ TEST_F(CollectionTest, ReplacingImportChecksTheFileFirst)
     ASSERT_TRUE(kvtest::writeFile(bad, whole.chopped(2)));
     ASSERT_TRUE(kvtest::writeFile(foreign, QByteArray("\x06\x01Q", 3)));
 
-    EXPECT_FALSE(tb.ImportFromFile(bad, true, true));
-    EXPECT_FALSE(tb.ImportFromFile(foreign, true, true));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(bad, true, true)));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(foreign, true, true)));
     EXPECT_EQ(codes(tb), QStringList({"EIGEN"}));
     EXPECT_EQ(ui.asked().size(), 2);
 
-    EXPECT_TRUE(tb.ImportFromFile(good, false, true));
+    EXPECT_TRUE(TextModuleMessages::show(tb.ImportFromFile(good, false, true)));
     EXPECT_EQ(codes(tb), QStringList({"A", "B"}));
 }
 
 TEST_F(CollectionTest, AddingImportOfDamagedSourceKeepsWhatWasRead)
 {
     tb.AddBaustein(QStringLiteral("EIGEN"), QStringLiteral("eigener Text"), {}, 0);
-    ASSERT_TRUE(tb.SaveToFile());
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
     const QString src = path(QStringLiteral("kaputt.tbs"));
     writeTbs(src, {mod(QStringLiteral("A"), QStringLiteral("a")), mod(QStringLiteral("B"), QStringLiteral("b"))});
     ASSERT_TRUE(kvtest::writeFile(src, kvtest::readFile(src).chopped(2)));
-    EXPECT_FALSE(tb.ImportFromFile(src, false));
+    EXPECT_FALSE(TextModuleMessages::show(tb.ImportFromFile(src, false)));
     EXPECT_EQ(codes(tb), QStringList({"EIGEN", "A", "B"}));
     EXPECT_EQ(ui.asked().size(), 1);
 }
@@ -329,7 +331,7 @@ TEST_F(CollectionTest, ExportSelection)
     int n = 0;
     for (const Case &c : cases) {
         const QString file = path(QStringLiteral("export%1.tbs").arg(++n));
-        EXPECT_EQ(tb.ExportToFile(c.area, c.rating, c.marked, file), !c.codes.isEmpty());
+        EXPECT_EQ(TextModuleMessages::show(tb.ExportToFile(c.area, c.rating, c.marked, file)), !c.codes.isEmpty());
         if (c.codes.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(file));
             continue;
@@ -354,14 +356,14 @@ TEST_F(CollectionTest, DeleteAndRenameAreasAreExact)
     tb.Aktuell = tb.at(0);
     tb.BereichFilter = QStringLiteral("AV");
     tb.WertungFilter = 3;
-    tb.DeleteBereich(QStringLiteral("AV"));
+    TextModuleMessages::show(tb.DeleteBereich(QStringLiteral("AV")));
     EXPECT_EQ(codes(tb), QStringList({"2", "3"}));
     EXPECT_EQ(tb.Aktuell, nullptr);
     EXPECT_TRUE(tb.BereichFilter.isEmpty());
     EXPECT_EQ(tb.WertungFilter, 0);
     TKVTextbausteine onDisk;
     onDisk.FileName = tb.FileName;
-    onDisk.LoadFromFile();
+    TextModuleMessages::show(onDisk.LoadFromFile());
     EXPECT_EQ(codes(onDisk), QStringList({"2", "3"}));
 
     tb.RenameBereich(QStringLiteral(" av "), QStringLiteral("SV"));
@@ -379,7 +381,7 @@ TEST_F(CollectionTest, DeletingAnAreaThatCannotBeSavedIsReportedAndChangesNothin
     tb.AddBaustein(QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("AV"), 0);
     tb.AddBaustein(QStringLiteral("2"), QStringLiteral("t"), QStringLiteral("SV"), 0);
     tb.BereichFilter = QStringLiteral("SV");
-    tb.DeleteBereich(QStringLiteral("AV"));
+    TextModuleMessages::show(tb.DeleteBereich(QStringLiteral("AV")));
     EXPECT_EQ(codes(tb), QStringList({"1", "2"}));
     EXPECT_EQ(tb.at(0)->Bereich, QStringLiteral("AV"));
     EXPECT_EQ(tb.BereichFilter, QStringLiteral("SV"));
@@ -390,7 +392,7 @@ TEST_F(CollectionTest, DeletingAnAreaThatCannotBeSavedIsReportedAndChangesNothin
 TEST_F(CollectionTest, BehaviourModulesAddOnlyWhatIsMissing)
 {
     tb.AddBaustein(QStringLiteral("AV1"), QStringLiteral("eigener Text"), QStringLiteral("AV"), 1);
-    EXPECT_TRUE(tb.EnsureBehaviourModules());
+    EXPECT_GT(tb.EnsureBehaviourModules().added, 0);
     EXPECT_EQ(tb.count(), 10);
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("eigener Text"));
     EXPECT_EQ(tb.GetText(QStringLiteral("SV4")),
@@ -399,10 +401,55 @@ TEST_F(CollectionTest, BehaviourModulesAddOnlyWhatIsMissing)
     EXPECT_EQ(tb.at(9)->Wertung, 5);
     TKVTextbausteine onDisk;
     onDisk.FileName = tb.FileName;
-    onDisk.LoadFromFile();
+    TextModuleMessages::show(onDisk.LoadFromFile());
     EXPECT_EQ(onDisk.count(), 10);
     // With AV1 and SV1 present nothing is added, even when others are missing.
     tb.removeAt(tb.IndexOfKuerzel(QStringLiteral("AV2")));
-    EXPECT_FALSE(tb.EnsureBehaviourModules());
+    EXPECT_EQ(tb.EnsureBehaviourModules().added, 0);
     EXPECT_EQ(tb.count(), 9);
+}
+
+// The collection only reports: nothing reaches the user until the caller shows the result, and then once.
+TEST_F(CollectionTest, FileOperationsReportAndTheCallerShows)
+{
+    using Kind = TextModuleFileResult::Message::Kind;
+    QDir().mkpath(QFileInfo(tb.FileName).absolutePath());
+    ASSERT_TRUE(kvtest::writeFile(tb.FileName, kvtest::hex("06 04") + QByteArray("Notz")));
+    const TextModuleFileResult damaged = tb.LoadFromFile();
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_EQ(damaged.error, kDamagedMessage);
+    ASSERT_EQ(damaged.messages.size(), 1);
+    EXPECT_EQ(damaged.messages.at(0).kind, Kind::Error);
+    EXPECT_TRUE(damaged.messages.at(0).text.contains(QStringLiteral("textbausteine.tbs.defekt")));
+
+    tb.AddBaustein(QStringLiteral("A"), QStringLiteral("alt"), {}, 0);
+    ASSERT_TRUE(tb.SaveToFile().ok);
+    const QString src = path(QStringLiteral("import.tbs"));
+    writeTbs(src, {mod(QStringLiteral("A"), QStringLiteral("neu")), mod(QStringLiteral("B"), QStringLiteral("b"))});
+    const TextModuleFileResult imported = tb.ImportFromFile(src, true);
+    EXPECT_TRUE(imported.ok);
+    EXPECT_EQ(imported.added, 1);
+    EXPECT_EQ(imported.updated, 1);
+    ASSERT_EQ(imported.messages.size(), 2);
+    EXPECT_EQ(imported.messages.at(0).kind, Kind::Beep);
+    EXPECT_EQ(imported.messages.at(1).kind, Kind::Note);
+
+    // A save that cannot create its file leaves the report to the caller; removing an area reports it itself.
+    tb.FileName = path(QStringLiteral("import.tbs/x.tbs"));
+    const TextModuleFileResult unsaved = tb.SaveToFile();
+    EXPECT_FALSE(unsaved.ok);
+    EXPECT_TRUE(unsaved.messages.isEmpty());
+    const TextModuleFileResult undeleted = tb.DeleteBereich(QString());
+    ASSERT_EQ(undeleted.messages.size(), 1);
+    EXPECT_EQ(undeleted.messages.at(0).text, unsaved.error);
+    EXPECT_TRUE(undeleted.messages.at(0).beepFirst);
+
+    EXPECT_TRUE(ui.asked().isEmpty());
+    EXPECT_EQ(ui.beeps(), 0);
+    EXPECT_FALSE(TextModuleMessages::show(damaged));
+    EXPECT_TRUE(TextModuleMessages::show(imported));
+    ASSERT_EQ(ui.asked().size(), 2);
+    EXPECT_EQ(ui.asked().at(0).icon, kv::DialogIcon::Error);
+    EXPECT_EQ(ui.asked().at(1).icon, kv::DialogIcon::None);
+    EXPECT_EQ(ui.beeps(), 1);
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/RecordingUi.h"
 #include "textmodules/TKVTextbausteine.h"
 #include "textmodules/TbsFile.h"
+#include "textmodules/TextModuleMessages.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -20,7 +21,7 @@ TEST(SampleCollection, HoldsTheBehaviourModulesAndSoundReportTexts)
     TKVTextbausteine tb;
     tb.setProgramDir(QStringLiteral(KV_PROGRAM_DIR));
     tb.FileName = dir.filePath(QStringLiteral("textbausteine.tbs"));
-    ASSERT_TRUE(tb.LoadFromFile()); // the first start copies the sample in
+    ASSERT_TRUE(TextModuleMessages::show(tb.LoadFromFile())); // the first start copies the sample in
     EXPECT_TRUE(ui.asked().isEmpty());
     EXPECT_GE(tb.count(), 60);
 
@@ -31,7 +32,7 @@ TEST(SampleCollection, HoldsTheBehaviourModulesAndSoundReportTexts)
         EXPECT_EQ(tb.at(i)->Bereich, QString::fromUtf8(d.bereich));
         EXPECT_EQ(tb.at(i)->Wertung, d.wertung);
     }
-    EXPECT_FALSE(tb.EnsureBehaviourModules());
+    EXPECT_EQ(tb.EnsureBehaviourModules().added, 0);
 
     // Every text comes out clean for a boy and a girl: no placeholder left, no broken group.
     QSet<QString> codes;
