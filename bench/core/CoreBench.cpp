@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace kv;
 
 namespace {
@@ -10,9 +12,11 @@ namespace {
 constexpr int SubjectColumns = 48; // 12 pupil columns + 48 = 60 columns
 
 // A table like a real class file: grades, courses, texts and absences, pupils in classes of 32.
-GradeDocument makeDocument(int pupils)
+// (The document is a QObject and cannot be returned by value: it is made on the heap.)
+std::unique_ptr<GradeDocument> makeDocument(int pupils)
 {
-    GradeDocument doc;
+    auto owned = std::make_unique<GradeDocument>();
+    GradeDocument &doc = *owned;
     doc.ResetGradeTable();
     GradeTable &t = doc.table();
     const char *subjects[] = {"DE", "MA", "EN", "FS1", "SU", "KU", "MU", "SP", "RE", "GE", "EK", "BI", "PH", "CH"};
@@ -62,13 +66,14 @@ GradeDocument makeDocument(int pupils)
         }
     }
     doc.ApplyBasicLayout();
-    return doc;
+    return owned;
 }
 
 void BM_FindPupilRow(benchmark::State &state)
 {
     const int pupils = int(state.range(0));
-    const GradeDocument doc = makeDocument(pupils);
+    const auto owned = makeDocument(pupils);
+    const GradeDocument &doc = *owned;
     const int last = FirstPupilRow + pupils - 1;
     const GradeTable &t = doc.table();
     const QString name = t.text(spName, last), vorname = t.text(spVorname, last);
@@ -80,7 +85,8 @@ BENCHMARK(BM_FindPupilRow)->Arg(32)->Arg(2000);
 
 void BM_ColumnLookups(benchmark::State &state)
 {
-    const GradeDocument doc = makeDocument(32);
+    const auto owned = makeDocument(32);
+    const GradeDocument &doc = *owned;
     const QString key = doc.table().text(doc.table().colCount() - 1, rowFeldname);
     const QString label = doc.table().text(doc.table().colCount() - 1, rowFachkuerzel);
     for (auto _ : state) {
@@ -96,7 +102,8 @@ BENCHMARK(BM_ColumnLookups);
 void BM_StatisticsPass(benchmark::State &state)
 {
     const int pupils = int(state.range(0));
-    const GradeDocument doc = makeDocument(pupils);
+    const auto owned = makeDocument(pupils);
+    const GradeDocument &doc = *owned;
     for (auto _ : state) {
         double total = 0;
         for (int row = FirstPupilRow; row < doc.table().rowCount(); ++row) {
