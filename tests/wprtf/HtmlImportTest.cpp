@@ -243,6 +243,12 @@ TEST(WpHtmlReader, ListsAndTablesInOneDocument)
     // nothing Qt keeps around tables becomes a paragraph of its own
     for (const WpParagraph &p : doc.body)
         EXPECT_TRUE(p.isTable() || !p.chars.empty());
+    for (const char *start : {"<table><tr><td>x</td></tr></table>y",
+                              "<table><caption>T</caption><tr><td>x</td></tr></table><table><tr><td>z</table>"}) {
+        const WpDocument d = readOk(QByteArray("<html><body>") + start + "</body></html>");
+        for (const WpParagraph &p : d.body)
+            EXPECT_TRUE(p.isTable() || !p.chars.empty()) << start;
+    }
 }
 
 TEST(WpHtmlReader, PicturesOnlyFromDataUrlsAndLinksKeepTheirTarget)
@@ -373,6 +379,10 @@ TEST(WpHtmlReader, HostileMarkupIsRefusedOrCapped)
         wide += "<tr><td colspan=20480>x</td></tr>";
     EXPECT_FALSE(WpHtmlReader::read(wide + "</table></body></html>", &doc));
     EXPECT_FALSE(WpForeignImport::readHtml(wide, &doc));
+    // one wide cell widens every row, however its span is written
+    const QByteArray rows = "<html><body><table>" + QByteArray("<tr><td>x</td></tr>").repeated(300);
+    for (const char *cell : {"<tr><td colspan=20480", "<tr><td colspan=1 colspan=20480>", "<tr><td colspan=\n+20480>"})
+        EXPECT_FALSE(WpHtmlReader::read(rows + cell, &doc)) << cell;
     // spans that make no table too large read
     ASSERT_TRUE(
         WpHtmlReader::read("<html><body><table><tr><td colspan=3>a</td></tr><tr><td>b<td>c<td>d</table>", &doc));

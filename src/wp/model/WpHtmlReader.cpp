@@ -698,7 +698,9 @@ private:
             qint64(pict.size.width()) * pict.size.height() > 64LL * 1024 * 1024)
             return std::nullopt;
         if (pict.format == "GIF") {
-            // the model holds no GIF: its first picture as PNG
+            // the model holds no GIF: its first picture as PNG (decoded only up to a size real pictures have)
+            if (qint64(pict.size.width()) * pict.size.height() > 16LL * 1024 * 1024)
+                return std::nullopt;
             const QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;
@@ -832,13 +834,13 @@ private:
             const QTextBlock b = it.currentBlock();
             if (!b.isValid())
                 continue;
-            // Qt keeps an empty block before a table that opens a frame and after every table
+            // Qt keeps an empty block at the start of a frame or cell whose markup begins with something else
+            // (a table, a caption) and after every table; empty paragraphs of the markup never reach it
             QTextFrame::iterator next = it;
             ++next;
-            const bool beforeFrame = !next.atEnd() && next.currentFrame();
             const bool artifact = b.length() <= 1 && !b.textList() &&
                                   !b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
-                                  (afterFrame || (first && beforeFrame));
+                                  (afterFrame || (first && !next.atEnd()));
             first = afterFrame = false;
             if (artifact || !takeParagraph())
                 continue;
