@@ -1,7 +1,7 @@
 // All reports of a class of 30 pupils (two-page form, 15 grades, three text paragraphs, background
 // picture) merged and written as one PDF through the print-all path; reports time and peak memory.
 #include "core/GradeDocument.h"
-#include "reports/ZeugnisFormCache.h"
+#include "reportcore/ZeugnisFormCache.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QApplication>

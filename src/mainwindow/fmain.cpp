@@ -23,7 +23,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
 #include "base/UiService.h"
-#include "reports/ZeugnisPaths.h"
+#include "reportcore/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 #include "textmodules/TKVTextbausteine.h"
 

@@ -1,9 +1,7 @@
-#include "reports/KVWPTTable.h"
+#include "reportcore/KVWPTTable.h"
 
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
-#include "wp/render/WpRichText.h"
-#include "reports/fKVWPTTabelleneigenschaften.h"
 
 #include <cmath>
 
@@ -200,19 +198,6 @@ bool ApplyTableProperties(WpEditor &editor, const TableProperties &shown, const 
             table->attrs.remove(Box_Align);
     }
     return true;
-}
-
-void EditTabelleneigenschaften(WpRichText &view, WpEditor &editor, QWidget *parent)
-{
-    TfrmKVWPTTabelleneigenschaften dialog(parent);
-    const TableProperties shown = ReadTableProperties(editor);
-    dialog.setValues(shown);
-    if (!dialog.Execute())
-        return;
-    if (ApplyTableProperties(editor, shown, dialog.values())) {
-        view.reformat();
-        view.modified = true;
-    }
 }
 
 } // namespace kv

@@ -1,4 +1,4 @@
-#include "reports/ZeugnisFormCache.h"
+#include "reportcore/ZeugnisFormCache.h"
 
 #include "wp/render/WpRichText.h"
 
@@ -13,7 +13,7 @@ struct Entry
 {
     qint64 modified = 0;
     qint64 size = 0;
-    wp::WpDocument document;
+    ZeugnisFormCache::Form document;
 };
 QHash<QString, Entry> &cache()
 {
@@ -23,25 +23,39 @@ QHash<QString, Entry> &cache()
 constexpr int MaxForms = 64;
 } // namespace
 
-bool ZeugnisFormCache::load(const QString &fileName, wp::WpDocument *document)
+ZeugnisFormCache::Form ZeugnisFormCache::form(const QString &fileName, QString *error)
 {
     const QFileInfo info(fileName);
-    if (!info.isFile())
-        return false;
+    if (!info.isFile()) {
+        if (error)
+            *error = QStringLiteral("Die Datei wurde nicht gefunden.");
+        return {};
+    }
     const QString key = info.absoluteFilePath();
     const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-    auto it = cache().find(key);
-    if (it != cache().end() && it->modified == modified && it->size == info.size()) {
-        *document = it->document;
-        return true;
-    }
+    auto it = cache().constFind(key);
+    if (it != cache().cend() && it->modified == modified && it->size == info.size())
+        return it->document;
     wp::WpRichText view;
-    if (!view.loadFromFile(fileName, QStringLiteral("AUTO")))
-        return false;
+    QString reason;
+    if (!view.loadFromFile(fileName, QStringLiteral("AUTO"), &reason)) {
+        if (error)
+            *error = reason;
+        return {};
+    }
     if (cache().size() >= MaxForms)
         cache().clear();
-    cache().insert(key, Entry{modified, info.size(), view.document()});
-    *document = view.document();
+    Form parsed = std::make_shared<const wp::WpDocument>(std::move(view.document()));
+    cache().insert(key, Entry{modified, info.size(), parsed});
+    return parsed;
+}
+
+bool ZeugnisFormCache::load(const QString &fileName, wp::WpDocument *document)
+{
+    const Form parsed = form(fileName);
+    if (!parsed)
+        return false;
+    *document = *parsed;
     return true;
 }
 
