@@ -26,6 +26,7 @@
 #include "reportcore/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 #include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextVariables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -843,8 +844,7 @@ void TfrmMain::FillTextColumn(int col, const QString &heading)
         return;
     GradeTable &t = m_doc.table();
     for (int row = FirstPupilRow; row < t.rowCount(); ++row) {
-        GradeDocument::LoadPupilRecordFrom(t, row);
-        const QString replaced = Textbausteine().ReplaceTextvariablen(text);
+        const QString replaced = TextVariables::replace(text, m_doc, row, today());
         m_doc.SetCell(col, row, append ? m_doc.GetCell(col, row) + QLatin1Char(' ') + replaced : replaced);
     }
     m_doc.setModified(true);
@@ -1014,9 +1014,8 @@ namespace {
 TfrmMain::PreviewRunner &previewRunner()
 {
     static TfrmMain::PreviewRunner runner = [](TfrmPreviewZeugnis &preview, const QString &caption,
-                                               const QString &formFile, GradeDocument *grid) {
-        preview.PreviewZeugnis(caption, formFile, grid);
-    };
+                                               const QString &formFile, GradeDocument *grid,
+                                               int row) { preview.PreviewZeugnis(caption, formFile, grid, row); };
     return runner;
 }
 
@@ -1108,15 +1107,8 @@ void TfrmMain::PrintZeugnis(int row)
         return;
     }
     const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
-    // The preview reads the current row of the table.
-    const int savedRow = t.currentRow();
-    t.setCurrentRow(pupilRow);
-    {
-        TfrmPreviewZeugnis preview(this);
-        previewRunner()(preview, caption, form, &m_doc);
-    }
-    if (t.currentRow() == pupilRow && savedRow < t.rowCount())
-        t.setCurrentRow(savedRow);
+    TfrmPreviewZeugnis preview(this);
+    previewRunner()(preview, caption, form, &m_doc, pupilRow);
 }
 
 void TfrmMain::btPrintClick()
