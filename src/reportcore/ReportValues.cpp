@@ -278,14 +278,26 @@ QString ReportValues::markSuffix(int mark) const
     return QString();
 }
 
-std::optional<QVariant> ReportValues::variable(const QString &name) const
+std::optional<QVariant> ReportValues::variable(const QString &name, bool markup) const
 {
     const QString prefix = GetField(name, QLatin1Char('.'), 1);
     const QString key = GetField(name, QLatin1Char('.'), 2);
+    std::optional<QVariant> value;
+    QString mark;
     if (prefix == QLatin1String("Zeugnis"))
-        return reportVariable(name, key);
-    if (prefix == QLatin1String("Schueler"))
-        return pupilVariable(name);
+        value = reportVariable(name, key, &mark);
+    else if (prefix == QLatin1String("Schueler"))
+        value = pupilVariable(name);
+    else
+        value = otherVariable(name, prefix, key);
+    if (!value || value->typeId() != QMetaType::QString)
+        return value;
+    return (markup ? value->toString().toHtmlEscaped() : value->toString()) + mark;
+}
+
+std::optional<QVariant> ReportValues::otherVariable(const QString &name, const QString &prefix,
+                                                    const QString &key) const
+{
     const GradeDocument &g = *m_doc;
     if (prefix == QLatin1String("Schule")) {
         if (sameName(name, "Schule.Schulname1"))
@@ -324,7 +336,7 @@ std::optional<QVariant> ReportValues::variable(const QString &name) const
     return std::nullopt;
 }
 
-std::optional<QVariant> ReportValues::reportVariable(const QString &name, const QString &key) const
+std::optional<QVariant> ReportValues::reportVariable(const QString &name, const QString &key, QString *markText) const
 {
     const GradeDocument &g = *m_doc;
     const int row = variableRow();
@@ -340,12 +352,14 @@ std::optional<QVariant> ReportValues::reportVariable(const QString &name, const 
     if (isList()) {
         value = text;
         if (name.contains(QLatin1String("Note_")))
-            value += markSuffix(mark);
+            *markText = markSuffix(mark);
         if (g.AVSVStufenFormat > 0) {
             auto level = [&](const char *textKey) {
                 const QString behaviour = g.GetCellByKey(row, QLatin1String(textKey));
-                if (!behaviour.isEmpty())
+                if (!behaviour.isEmpty()) {
                     value = AVSVLevel(behaviour, g.AVSVStufenFormat);
+                    markText->clear();
+                }
             };
             if (key == QLatin1String("Note_AV") || key == QLatin1String("KZ_AV"))
                 level("Text_Arbeitsverhalten");
@@ -356,7 +370,7 @@ std::optional<QVariant> ReportValues::reportVariable(const QString &name, const 
         value = GradeText(text, g.NotenAlsTextDrucken, true);
         if (g.EntwertungLeerfelder && value.isEmpty())
             value = g.LeerfelderNotenZ;
-        value += markSuffix(mark);
+        *markText = markSuffix(mark);
     } else if (name.contains(QLatin1String("Text_"))) {
         value = text;
         if (g.EntwertungLeerfelder && value.isEmpty())
@@ -379,6 +393,7 @@ std::optional<QVariant> ReportValues::reportVariable(const QString &name, const 
     const int fixed = fixedReportName(name);
     if (fixed < 0)
         return value;
+    markText->clear();
     auto average = [&](double (GradeDocument::*of)(int) const) {
         return row < 0 ? QString() : FormatOrEmpty(QStringLiteral("%.1f"), (g.*of)(row));
     };

@@ -69,8 +69,10 @@ public:
     void setReportMode() { m_listRow = -1; }
     bool isList() const { return m_listRow >= 0; }
     // The value of a variable: text, or an integer for "Auswahl.Stufe" and "Auswahl.Halbjahr"; nothing for a
-    // name the program does not know (every "Zeugnis." name is known).
-    std::optional<QVariant> variable(const QString &name) const;
+    // name the program does not know (every "Zeugnis." name is known). Grades carry their annotation mark as
+    // " <sup>1)</sup>"; for a memo that renders markup (`markup`) the text around it is escaped, so that only
+    // the program's own mark tags act as markup.
+    std::optional<QVariant> variable(const QString &name, bool markup = false) const;
 
     // ---- Text variables ("<Schülervorname>", "<Er/Sie>", ...) for this pupil and school
     QString replaceTextVariables(const QString &text) const;
@@ -83,8 +85,9 @@ public:
 private:
     QString cell(int col, int row) const;
     int variableRow() const { return isList() ? m_listRow : m_row; }
-    std::optional<QVariant> reportVariable(const QString &name, const QString &key) const;
+    std::optional<QVariant> reportVariable(const QString &name, const QString &key, QString *mark) const;
     std::optional<QVariant> pupilVariable(const QString &name) const;
+    std::optional<QVariant> otherVariable(const QString &name, const QString &prefix, const QString &key) const;
     QString markSuffix(int mark) const;
 
     const GradeDocument *m_doc;

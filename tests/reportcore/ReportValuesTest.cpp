@@ -1,5 +1,5 @@
-// The values a report asks for: the report variables of report-engine templates in a report and in a list,
-// text variables for the row's pupil, and the text fields of forms.
+// The values a report asks for: the report variables of report-engine templates in a report and in a list
+// (plain and for memos that render markup), text variables for the row's pupil, and the text fields of forms.
 #include "reportcore/ReportValues.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -126,6 +126,13 @@ TEST(ReportValues, VariablesOfAReport)
     ASSERT_TRUE(stufe);
     EXPECT_EQ(stufe->typeId(), QMetaType::Int);
     EXPECT_EQ(stufe->toInt(), 7);
+
+    // for a memo that renders markup the pupil's text is escaped and only the mark stays markup
+    k.doc.table().setText(spName, 4, QStringLiteral("Becker & <b>Co</b>"));
+    EXPECT_EQ(text(anna.variable(QStringLiteral("Schueler.Name"), true)),
+              QStringLiteral("Becker &amp; &lt;b&gt;Co&lt;/b&gt;"));
+    EXPECT_EQ(text(anna.variable(QStringLiteral("Schueler.Name"))), QStringLiteral("Becker & <b>Co</b>"));
+    EXPECT_EQ(text(anna.variable(QStringLiteral("Zeugnis.Note_DE"), true)), QStringLiteral("gut <sup>1)</sup>"));
 
     // a report text that is the filler gets no end mark
     EXPECT_EQ(text(ReportValues(k.doc, 5).variable(QStringLiteral("Zeugnis.Text_AV"))), QStringLiteral("---------"));
