@@ -5,8 +5,8 @@
 
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
+#include "reportcore/KVWPT.h"
 #include "reportcore/ZeugnisPagePainter.h"
-#include "reports/KVWPT.h"
 #include "reports/fPreviewZeugnis.h"
 #include "wp/render/WpPictureCache.h"
 
