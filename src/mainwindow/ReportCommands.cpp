@@ -6,7 +6,7 @@
 #include "mainwindow/ClassDataCommands.h"
 #include "mainwindow/fmain.h"
 #include "platform/grid/GridView.h"
-#include "reports/ZeugnisPaths.h"
+#include "reportcore/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QDir>
@@ -21,9 +21,8 @@ namespace {
 ReportCommands::PreviewRunner &previewRunner()
 {
     static ReportCommands::PreviewRunner runner = [](TfrmPreviewZeugnis &preview, const QString &caption,
-                                                     const QString &formFile, GradeDocument *grid) {
-        preview.PreviewZeugnis(caption, formFile, grid);
-    };
+                                                     const QString &formFile, GradeDocument *grid,
+                                                     int row) { preview.PreviewZeugnis(caption, formFile, grid, row); };
     return runner;
 }
 
@@ -115,15 +114,8 @@ void ReportCommands::PrintZeugnis(int row)
         return;
     }
     const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
-    // The preview reads the current row of the table.
-    const int savedRow = t.currentRow();
-    t.setCurrentRow(pupilRow);
-    {
-        TfrmPreviewZeugnis preview(&window());
-        previewRunner()(preview, caption, form, &doc());
-    }
-    if (t.currentRow() == pupilRow && savedRow < t.rowCount())
-        t.setCurrentRow(savedRow);
+    TfrmPreviewZeugnis preview(&window());
+    previewRunner()(preview, caption, form, &doc(), pupilRow);
 }
 
 void ReportCommands::btPrintClick()

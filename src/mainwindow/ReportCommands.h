@@ -35,7 +35,7 @@ public:
     // How a prepared report preview is shown (default: modally) and how the printer of the all-reports print is
     // chosen (default: the print dialog). Tests and embedders replace them; each setter returns the previous.
     using PreviewRunner = std::function<void(TfrmPreviewZeugnis &preview, const QString &caption,
-                                             const QString &formFile, GradeDocument *grid)>;
+                                             const QString &formFile, GradeDocument *grid, int row)>;
     using PrinterChooser = std::function<bool(QPrinter &printer)>;
     static PreviewRunner setPreviewRunner(PreviewRunner runner);
     static PrinterChooser setPrinterChooser(PrinterChooser chooser);

@@ -2,6 +2,7 @@
 
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
+#include "core/Kvdate.h"
 #include "core/TKVZeugnis.h"
 #include "core/kvSchule.h"
 #include "mainwindow/ClassDataCommands.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/GridSort.h"
 #include "platform/grid/GridView.h"
 #include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextVariables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,8 +134,7 @@ void TableCommands::FillTextColumn(int col, const QString &heading)
         return;
     GradeTable &t = doc().table();
     for (int row = FirstPupilRow; row < t.rowCount(); ++row) {
-        GradeDocument::LoadPupilRecordFrom(t, row);
-        const QString replaced = Textbausteine().ReplaceTextvariablen(text);
+        const QString replaced = TextVariables::replace(text, doc(), row, today());
         doc().SetCell(col, row, append ? doc().GetCell(col, row) + QLatin1Char(' ') + replaced : replaced);
     }
     doc().setModified(true);

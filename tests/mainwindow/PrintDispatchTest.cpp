@@ -37,7 +37,8 @@ public:
     void SetUp() override
     {
         ReportCommands::setPreviewRunner([](TfrmPreviewZeugnis &preview, const QString &caption, const QString &form,
-                                            GradeDocument *grid) { preview.PrepareZeugnis(caption, form, grid); });
+                                            GradeDocument *grid,
+                                            int row) { preview.PrepareZeugnis(caption, form, grid, row); });
     }
 };
 [[maybe_unused]] ::testing::Environment *const preparedPreviewsOnly =
@@ -69,6 +70,7 @@ struct Shown
 {
     QString caption, form, mergedName;
     int row = -1;
+    int currentRow = -1; // the table's current row while the preview is open
 };
 
 class PrintDispatch : public ::testing::Test
@@ -101,9 +103,9 @@ protected:
         doc.Zeugnisformular = classForm;
 
         previous = ReportCommands::setPreviewRunner([this](TfrmPreviewZeugnis &preview, const QString &caption,
-                                                           const QString &form, GradeDocument *grid) {
-            preview.PrepareZeugnis(caption, form, grid);
-            Shown s{caption, form, QString(), grid ? grid->table().currentRow() : -1};
+                                                           const QString &form, GradeDocument *grid, int row) {
+            preview.PrepareZeugnis(caption, form, grid, row);
+            Shown s{caption, form, QString(), grid ? row : -1, grid ? grid->table().currentRow() : -1};
             const auto fields = preview.document().document().fields(wpobjMergeField, QStringLiteral("Name@schueler"));
             if (!fields.empty())
                 s.mergedName = preview.document().document().fieldText(fields[0]);
@@ -220,13 +222,15 @@ TEST_F(PrintDispatch, MissingClassFormAsksReportDataFirst)
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
 }
 
-// No pupil row: a message, no preview. A given row is previewed and the current row is kept.
+// No pupil row: a message, no preview. A given row is previewed and the current row is kept, also while the
+// preview is open.
 TEST_F(PrintDispatch, RowChoiceAndNoPupil)
 {
     w.PrintZeugnis(FirstPupilRow + 2);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].row, FirstPupilRow + 2);
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Busch"));
+    EXPECT_EQ(shown[0].currentRow, FirstPupilRow + 1);
     EXPECT_EQ(doc.table().currentRow(), FirstPupilRow + 1);
 
     shown.clear();
