@@ -272,8 +272,8 @@ void TfrmMain::connectGrid()
         m_doc.setModified(true);
         UpdateDisplay();
     });
-    connect(sg, &GridView::contextMenuRequested, this, [this](const QPoint &pos) {
-        pmnuListePopup();
+    connect(sg, &GridView::contextMenuRequested, this, [this](int col, int row, const QPoint &pos) {
+        pmnuListePopup(col, row);
         pmnuListe->popup(pos);
     });
 }
@@ -307,12 +307,16 @@ QToolButton *TfrmMain::toolButton(const QString &id) const
 
 MainActionState TfrmMain::actionState() const
 {
-    return MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, sg->currentCol());
+    return MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, sg->currentCol(), sg->currentRow());
 }
 
 void TfrmMain::updateActionStates()
 {
-    const MainActionState state = actionState();
+    updateActionStates(actionState());
+}
+
+void TfrmMain::updateActionStates(const MainActionState &state)
+{
     for (const BuiltAction &built : std::as_const(m_built)) {
         const MainAction &entry = *built.entry;
         if (entry.enabled) {
@@ -339,7 +343,12 @@ void TfrmMain::updateActionStates()
 
 void TfrmMain::pmnuListePopup()
 {
-    updateActionStates();
+    pmnuListePopup(sg->currentCol(), sg->currentRow());
+}
+
+void TfrmMain::pmnuListePopup(int col, int row)
+{
+    updateActionStates(MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, col, row));
 }
 
 // ---------------------------------------------------------------------------------------------------------

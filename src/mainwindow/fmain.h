@@ -65,8 +65,10 @@ public:
     kv::MainActionState actionState() const;
     // Enables and shows every action, menu and tool button by its rules for the current state.
     void updateActionStates();
-    // Prepares the context menu for the current cell.
+    void updateActionStates(const kv::MainActionState &state);
+    // Prepares the context menu for the current cell, or for the cell it was opened on.
     void pmnuListePopup();
+    void pmnuListePopup(int col, int row);
 
     // ---- the commands, one object per area ----
     kv::DocumentCommands &documentCommands() { return m_documentCommands; }

@@ -15,13 +15,16 @@
 #include "platform/ui/RecordingUi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -144,6 +147,32 @@ QList<QAction *> codeActions(Window &f)
 QList<QAction *> markActions(Window &f)
 {
     return contextActions(f, {"pmnuAM1", "pmnuAM2", "pmnuAM99", "pmnuAM0"});
+}
+
+// A right click with the mouse on a pupil's cell, in the fixed pane or in the scrolling part of the grid.
+void rightClick(GridView *grid, GridTableView *view, int col, int row)
+{
+    const QModelIndex index = grid->model()->index(grid->model()->toModelRow(row), col);
+    const QPoint pos = view->visualRect(index).center();
+    QWidget *viewport = view->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, viewport->mapToGlobal(pos), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport->mapToGlobal(pos), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &menu);
+}
+
+QLineEdit *typeIntoEditor(Window &f, int col, int row, const QString &text)
+{
+    f.select(col, row);
+    f.w.sg->editCurrent();
+    auto *editor = qobject_cast<QLineEdit *>(f.w.sg->editor());
+    if (editor)
+        editor->setText(text);
+    return editor;
 }
 
 } // namespace
@@ -360,6 +389,69 @@ TEST(MainWindow, RemarkCodesAndMarks)
         EXPECT_FALSE(a->isEnabled());
     f.w.tableCommands().pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
     EXPECT_EQ(f.cell(FTG, 4), QStringLiteral("3"));
+}
+
+// A right click moves the current cell to the clicked cell before the context menu opens, and the codes and marks
+// are offered only on a pupil's grade: a code chosen after a click on another pupil's name never lands on the grade
+// the cursor was on before.
+TEST(MainWindow, ContextMenuActsOnTheClickedCell)
+{
+    Window f;
+    f.select(DE, 4);
+    rightClick(f.w.sg, f.w.sg->fixedView(), spSchueler, 5);
+    EXPECT_EQ(f.w.sg->currentRow(), 5) << "the row of the clicked name becomes current";
+    EXPECT_TRUE(f.w.pmnuListe->isVisible());
+    for (QAction *a : codeActions(f) + markActions(f))
+        EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(f.w.action(QStringLiteral("pmnuSchuelerEdit"))->isEnabled());
+    codeActions(f)[0]->trigger();
+    markActions(f)[0]->trigger();
+    f.w.pmnuListe->close();
+    EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 0);
+
+    rightClick(f.w.sg, f.w.sg->bodyView(), EN, 6);
+    EXPECT_EQ(f.w.sg->currentCol(), EN);
+    EXPECT_EQ(f.w.sg->currentRow(), 6);
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Englisch"));
+    for (QAction *a : codeActions(f) + markActions(f))
+        EXPECT_TRUE(a->isEnabled());
+    codeActions(f)[3]->trigger();
+    f.w.pmnuListe->close();
+    EXPECT_EQ(f.column(EN), QStringList({"2", "TG", "BF"}));
+    EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
+
+    // A grade refused in its editor keeps its cell: no menu, the cursor stays.
+    typeIntoEditor(f, DE, 4, QStringLiteral("7"));
+    rightClick(f.w.sg, f.w.sg->bodyView(), MA, 5);
+    EXPECT_FALSE(f.w.pmnuListe->isVisible());
+    EXPECT_EQ(f.w.sg->currentCol(), DE);
+    EXPECT_EQ(f.w.sg->currentRow(), 4);
+    f.w.sg->cancelEdit();
+}
+
+// Setting a code or a mark while a grade is being typed in the cell stores the typed grade first, with its check,
+// as a click elsewhere does; a refused grade stays in its editor and nothing is set.
+TEST(MainWindow, CodesAndMarksCommitTheGradeBeingTyped)
+{
+    Window f;
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("4")), nullptr);
+    f.w.tableCommands().pmnuAM1Click(1);
+    EXPECT_FALSE(f.w.sg->isEditing());
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 1);
+
+    ASSERT_NE(typeIntoEditor(f, MA, 5, QStringLiteral("7")), nullptr);
+    f.w.tableCommands().pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
+    f.w.tableCommands().pmnuAM1Click(2);
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->lastNotice().text, QStringLiteral("ungültige Zeugnisnote"));
+    EXPECT_EQ(f.cell(MA, 5), QStringLiteral("5-"));
+    EXPECT_EQ(f.doc.GetMark(MA, 5), 0);
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("6"));
+    f.w.tableCommands().pmnuAM1Click(2);
+    EXPECT_EQ(f.cell(MA, 5), QStringLiteral("6"));
+    EXPECT_EQ(f.doc.GetMark(MA, 5), 2);
 }
 
 TEST(MainWindow, FillValueColumn)

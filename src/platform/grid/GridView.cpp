@@ -8,6 +8,7 @@
 #include "platform/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -42,7 +43,6 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
         v->horizontalHeader()->setMinimumSectionSize(1);
         v->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         v->horizontalHeader()->setSectionsClickable(true);
-        v->setContextMenuPolicy(Qt::CustomContextMenu);
         v->setWordWrap(false);
         v->setCornerButtonEnabled(false);
         connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
@@ -54,14 +54,6 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
         });
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
             Q_EMIT cellDoubleClicked(index.column(), m_model->toSourceRow(index.row()));
-        });
-        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
-            if (v == m_body) {
-                const QModelIndex index = m_body->indexAt(pos);
-                if (index.isValid() && index != m_body->currentIndex() && commitEdit())
-                    m_body->setCurrentIndex(index);
-            }
-            Q_EMIT contextMenuRequested(v->viewport()->mapToGlobal(pos));
         });
     }
     m_left->setSelectionMode(QAbstractItemView::NoSelection);
@@ -78,8 +70,11 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
                             QAbstractItemView::EditKeyPressed);
     m_body->setTabKeyNavigation(true);
     m_body->horizontalHeader()->setSortIndicatorShown(false);
-    m_body->viewport()->installEventFilter(this);
-    m_left->viewport()->installEventFilter(this);
+    // Mouse clicks arrive at the viewports, the context-menu key at the view that has the focus.
+    for (GridTableView *v : {m_left, m_body}) {
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+    }
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -449,8 +444,44 @@ void GridView::onSectionResized(int col, int oldSize, int newSize)
     Q_EMIT columnResized(col);
 }
 
+void GridView::openContextMenu(GridTableView *view, const QContextMenuEvent *event)
+{
+    // A refused value keeps its cell and its editor, as with a left click elsewhere: no menu then.
+    if (!commitEdit())
+        return;
+    QModelIndex index;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        index = view->indexAt(view->viewport()->mapFromGlobal(globalPos));
+    } else {
+        index = m_body->currentIndex();
+        if (index.isValid())
+            globalPos = m_body->viewport()->mapToGlobal(m_body->visualRect(index).center());
+    }
+    int col = -1;
+    int row = -1;
+    if (index.isValid()) {
+        col = index.column();
+        row = m_model->toSourceRow(index.row());
+        // A fixed cell cannot be current: its row becomes the current row, the column stays.
+        if (view == m_body)
+            m_body->setCurrentIndex(index);
+        else
+            setCurrentCell(currentCol(), row);
+    }
+    Q_EMIT contextMenuRequested(col, row, globalPos);
+}
+
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        for (GridTableView *v : {m_left, m_body}) {
+            if (object == v || object == v->viewport()) {
+                openContextMenu(v, static_cast<QContextMenuEvent *>(event));
+                return true;
+            }
+        }
+    }
     // A click elsewhere must not carry a refused value out of its cell.
     if ((object == m_body->viewport() || object == m_left->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&
