@@ -194,11 +194,22 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
         if (makeBackup)
             MakeBackupCopy(fileName);
     } else {
-        Prog().LastFile.clear();
+        closeAfterFailedOpen();
     }
     if (format->extension == QLatin1String(GradeFileFormats::ZipExtension))
         doc.setModified(false);
     return result == GradeFileOpenResult::Ok;
+}
+
+void GradeFileCommands::closeAfterFailedOpen()
+{
+    GradeDocument &doc = document();
+    doc.ResetGradeTable();
+    doc.table().clear();
+    doc.GradeFilePassword.clear();
+    Prog().LastFile.clear();
+    doc.setModified(false);
+    updateDisplay();
 }
 
 bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBackup)
@@ -207,10 +218,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
     QString error;
     if (!GridGradeFile::LoadGridFile(doc.table(), fileName, &error)) {
         // Nothing of a damaged file stays: no table, no current file, nothing to save.
-        doc.table().clear();
-        Prog().LastFile.clear();
-        doc.setModified(false);
-        updateDisplay();
+        closeAfterFailedOpen();
         // A file that is simply gone (the last file at start, a name on the command line) gets no message,
         // as before; a file that is there but cannot be read says why.
         if (fileExists(fileName))
@@ -223,9 +231,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
 
     if (doc.table().text(0, rowFeldname) != gradeFileMarker()) {
         showInvalidFileMessage(QString());
-        Prog().LastFile.clear();
-        doc.table().clear();
-        updateDisplay();
+        closeAfterFailedOpen();
         return false;
     }
 

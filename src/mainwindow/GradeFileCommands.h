@@ -85,6 +85,8 @@ private:
     void updateDisplay();
     void reportWriteError(const QString &error);
     void showInvalidFileMessage(const QString &detail);
+    // After a failed or refused open nothing is open: no table, file, password or header values of the former file.
+    void closeAfterFailedOpen();
 
     GradeDocument *m_doc = nullptr;
     QString m_openDialogFolder;

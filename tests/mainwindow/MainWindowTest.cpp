@@ -1,8 +1,11 @@
 // The main window over a small class: caption, status panels, layout, editing rules, remark codes and
 // marks, filling and clearing columns, sorting and promotion.
 #include "ModalHelper.h"
+#include "TestSupport.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
+#include "mainwindow/MainAction.h"
+#include "mainwindow/MainActionTable.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fTabelleAnpassen.h"
@@ -173,6 +176,25 @@ QLineEdit *typeIntoEditor(Window &f, int col, int row, const QString &text)
     if (editor)
         editor->setText(text);
     return editor;
+}
+
+// What the window shows of its state: caption, title band, page, status bar and every menu item and tool button.
+QStringList shownState(TfrmMain &w)
+{
+    QStringList state = {w.windowTitle(), w.lbProgName->text(), QString::number(w.lbHalbjahr->isVisibleTo(&w)),
+                         QString::number(w.helpPageShown()), QString::number(w.isWindowModified())};
+    for (int i = 0; i < 4; ++i)
+        state << w.statusText(i);
+    for (const MainAction &entry : mainActionTable()) {
+        const QString id = QString::fromLatin1(entry.id);
+        if (auto *b = w.findChild<QToolButton *>(id))
+            state << id + QString::number(b->isEnabled()) + QString::number(b->isVisibleTo(&w));
+        else if (auto *a = w.findChild<QAction *>(id))
+            state << id + QString::number(a->isEnabled()) + QString::number(a->isVisible());
+        else if (auto *m = w.findChild<QMenu *>(id))
+            state << id + QString::number(m->isEnabled()) + QString::number(m->menuAction()->isVisible());
+    }
+    return state;
 }
 
 } // namespace
@@ -650,6 +672,55 @@ TEST(MainWindow, TableViewDialog)
     EXPECT_EQ(f.doc.FontSizeNoten, 12);
     EXPECT_TRUE(f.doc.NotenstufenFarbe);
     EXPECT_EQ(f.w.sg->fontSize(), 12);
+}
+
+// A file that cannot be opened leaves the window as a fresh start shows it: nothing of the former class (teacher in
+// the title band, its table, its name) and no half-read table. A ".zonx" that is no archive is refused without
+// talk of a password that was never asked.
+TEST(MainWindow, FailedOpenShowsTheEmptyState)
+{
+    QStringList fresh;
+    {
+        RecordingUi ui;
+        TfrmMain w(TfrmMain::NoStartUp);
+        w.resize(900, 500);
+        w.show();
+        fresh = shownState(w);
+    }
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } files[] = {
+        {"kaputt.zon", QByteArray("kein Notenraster"), "Datei enthält keine gültigen Daten"},
+        {"kaputt.xml", QByteArray("<Zeugnisdaten><PGC>KVXZGD</PGC><Zeugnisse><Zeugnis>"), "kaputt.xml"},
+        {"fremd.xml", QByteArray("<Zeugnisdaten><PGC>ANDERS</PGC></Zeugnisdaten>"),
+         "Datei enthält keine gültigen Daten"},
+        {"text.zonx", QByteArray("Das ist kein Archiv."), "Die ausgewählte Notendatei enthält keine gültigen Daten."},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = dir.filePath(QString::fromLatin1(file.name));
+        ASSERT_TRUE(kvtest::writeFile(path, file.bytes));
+        Window f;
+        f.doc.Lehrer = QStringLiteral("Frau Kurz");
+        f.doc.GradeFilePassword = QStringLiteral("alt");
+        Prog().LastFile = dir.filePath(QStringLiteral("vorher.zonx"));
+        f.w.UpdateDisplay();
+        f.ui.answerFile(path);
+        f.w.fileCommands().mnuOpenClick();
+        EXPECT_EQ(shownState(f.w), fresh);
+        EXPECT_TRUE(Prog().LastFile.isEmpty());
+        EXPECT_TRUE(f.doc.GradeFilePassword.isEmpty());
+        EXPECT_EQ(f.doc.table().colCount(), 0);
+        EXPECT_TRUE(f.ui.wasAsked(QString::fromUtf8(file.message))) << qPrintable(f.ui.texts().join(QLatin1Char('|')));
+        for (const RecordingUi::Asked &asked : f.ui.asked()) {
+            EXPECT_NE(asked.kind, RecordingUi::Kind::InputPassword);
+            EXPECT_FALSE(asked.content.contains(QStringLiteral("Kennwort")));
+        }
+    }
 }
 
 TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)
