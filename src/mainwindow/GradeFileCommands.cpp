@@ -432,6 +432,7 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     if (current.isEmpty()) {
         request.filterIndex = 1;
         request.fileName = ProposedFileName();
+        request.initialDir = Prog().DataDir(); // where the teacher's files are, not where the system dialog was
     } else {
         request.initialDir = QFileInfo(current).absolutePath();
         request.fileName = QFileInfo(current).fileName();

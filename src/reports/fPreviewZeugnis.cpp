@@ -501,6 +501,7 @@ void TfrmPreviewZeugnis::btPDFClick()
     request.filterIndex = 1;
     request.defaultSuffix = QStringLiteral("pdf");
     request.fileName = proposedPdfName();
+    request.initialDir = Prog().DataDir();
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return;

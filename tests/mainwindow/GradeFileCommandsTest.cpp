@@ -1,4 +1,5 @@
 #include "../gradefile_zon/ZonBytes.h"
+#include "FolderRecordingUi.h"
 #include "TestSupport.h"
 
 #include "core/GradeDocument.h"
@@ -148,6 +149,21 @@ TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenForma
     EXPECT_EQ(reread.table().text(0, 1), QStringLiteral("KVX-ZONoten_1"));
     EXPECT_EQ(reread.table().text(5, 1), QStringLiteral("Zeugnis NI\\A.zoz"));
     EXPECT_EQ(reread.table().text(3, 1), QStringLiteral("#Hannover###"));
+}
+
+// The first save of a new class starts in the data folder, where the teacher's files are; a named file's Save as
+// starts beside it.
+TEST_F(GradeFileCommandsTest, SaveDialogStartsInTheDataFolderOrBesideTheFile)
+{
+    const QString savedDataPath = Prog().DataPath;
+    Prog().DataPath = path(QStringLiteral("Dokumente/KVX Zensoria light"));
+    kvtest::FolderRecordingUi ui;
+    EXPECT_FALSE(m_cmd.mnuFileSaveClick());
+    Prog().LastFile = savedGridFile(QStringLiteral("Klasse 5a.zon"));
+    EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
+    Prog().DataPath = savedDataPath;
+    EXPECT_EQ(ui.saveFolders, QStringList({path(QStringLiteral("Dokumente/KVX Zensoria light/")), m_dir.path()}));
+    EXPECT_EQ(ui.saveNames, QStringList({QStringLiteral("ZONoten_S2009-2010-1"), QStringLiteral("Klasse 5a.zon")}));
 }
 
 TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
