@@ -25,6 +25,7 @@ class QToolButton;
 namespace kv {
 class GradeTableSource;
 class GridView;
+class StatusPanels;
 struct MainAction;
 } // namespace kv
 
@@ -54,6 +55,7 @@ public:
     void UpdateStatusBar();
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
+    kv::StatusPanels *statusPanels() const { return m_statusPanels; }
     bool helpPageShown() const;
     // The product name for captions, also where the program environment has none of its own.
     static QString productName();
@@ -124,5 +126,5 @@ private:
     QToolButton *m_btPrint = nullptr;
     QList<BuiltAction> m_built;
     QHash<QString, int> m_builtById;
-    QLabel *m_panels[4] = {};
+    kv::StatusPanels *m_statusPanels = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "mainwindow/fVersetzung.h"
 #include "mainwindow/fZeugnisdaten.h"
 #include "mainwindow/fmain.h"
+#include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
@@ -289,6 +292,64 @@ TEST(MainWindow, StatusBarPanels)
     f.select(INFO, 4);
     EXPECT_EQ(f.w.statusText(1), QString());
     EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Hinweis"));
+}
+
+// Column titles and status panels show their whole text: a title wider than its column is wrapped onto lines that
+// fit and the title row is high enough for them, at the table's design font and at 12 points; every status panel is
+// as wide as its text at the window's font, in a window of the design width (and a wider one for a larger font),
+// the column description getting room before the averages.
+TEST(MainWindow, TitlesAndStatusPanelsShowTheirWholeText)
+{
+    Window f;
+    f.doc.SetCell(TAV, rowFachkuerzel, QStringLiteral("Bemerkungen"));
+    f.doc.SetCell(FTG, rowFachkuerzel, QStringLiteral("Fehlstd. gesamt"));
+    f.doc.SetCell(FTG, rowBeschreibung, QStringLiteral("Fehlstunden (unentschuldigt)"));
+    f.doc.table().setColWidth(TAV, 50);
+    f.doc.table().setColWidth(FTG, 35);
+    const struct
+    {
+        int tableFont, windowFont, width;
+    } cases[] = {{9, 9, 664}, {12, 9, 664}, {12, 12, 900}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.tableFont).arg(c.windowFont).arg(c.width).toStdString());
+        f.w.resize(c.width, 523);
+        f.w.setFont(QFont(QStringLiteral("Arial"), c.windowFont));
+        f.doc.FontSizeNoten = c.tableFont;
+        f.w.ApplyTableLayout();
+        f.w.UpdateDisplay();
+        QApplication::processEvents();
+
+        auto *header = static_cast<GridHeaderView *>(f.w.sg->bodyView()->horizontalHeader());
+        const QFontMetrics titleMetrics = header->fontMetrics();
+        EXPECT_EQ(header->font().pointSize(), c.tableFont);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int col = FirstSubjectCol; col < f.doc.table().colCount(); ++col) {
+            const QStringList lines = header->shownTitle(col).split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), f.doc.GetCell(col, 0).remove(QLatin1Char(' ')));
+            for (const QString &line : lines)
+                EXPECT_LE(titleMetrics.horizontalAdvance(line), header->sectionSize(col) - 2 * margin)
+                    << qPrintable(line);
+            EXPECT_LE(int(lines.size()) * titleMetrics.lineSpacing() + 2 * margin, header->height()) << col;
+        }
+        EXPECT_GT(header->shownTitle(FTG).count(QLatin1Char('\n')), 0);
+
+        for (const auto &[col, row] : {std::pair{DE, 4}, std::pair{TAV, 4}, std::pair{FTG, 5}}) {
+            f.select(col, row);
+            QApplication::processEvents();
+            const QList<QLabel *> panels = f.w.statusBar()->findChildren<QLabel *>();
+            ASSERT_EQ(panels.size(), 4);
+            for (const QLabel *panel : panels) {
+                const QFontMetrics metrics(panel->font());
+                EXPECT_EQ(panel->font().pointSize(), c.windowFont);
+                EXPECT_GE(panel->contentsRect().width(),
+                          metrics.horizontalAdvance(panel->text()) + metrics.horizontalAdvance(QLatin1Char('x')) / 2)
+                    << qPrintable(panel->text());
+                EXPECT_LE(panel->mapTo(f.w.statusBar(), QPoint(panel->width(), 0)).x(), f.w.statusBar()->width());
+                EXPECT_GE(panel->height(), metrics.height());
+            }
+        }
+        EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Fehlstunden (unentschuldigt)"));
+    }
 }
 
 TEST(MainWindow, CellColoursAndAlignment)

@@ -2,6 +2,7 @@
 
 #include "platform/grid/GridBalloon.h"
 #include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSort.h"
 #include "platform/grid/GridSource.h"
@@ -32,6 +33,7 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
     m_balloon->hide();
 
     for (GridTableView *v : {m_left, m_body}) {
+        v->setHorizontalHeader(new GridHeaderView(v));
         v->setModel(m_model);
         // The fixed pane only paints; its own delegate keeps the editors' signals away from it.
         v->setItemDelegate(v == m_body ? m_delegate : new GridDelegate(v));
@@ -256,13 +258,22 @@ void GridView::updateFixedWidth()
     m_left->setFixedWidth(width);
 }
 
+int GridView::titleHeight() const
+{
+    int h = 0;
+    for (GridTableView *v : {m_left, m_body})
+        h = qMax(h, static_cast<GridHeaderView *>(v->horizontalHeader())->titleHeight());
+    return h;
+}
+
 void GridView::updateHeaderHeight()
 {
     const GridSource *src = source();
     int h = DefaultTitleHeight;
     if (src && src->rowCount() > 0 && src->rowHeight(0) > 0)
         h = src->rowHeight(0);
-    h = qMax(h, QFontMetrics(m_body->horizontalHeader()->font()).height() + 4);
+    // However the title row was sized, its titles stay whole: narrow columns wrap them onto more lines.
+    h = qMax(h, titleHeight());
     for (GridTableView *v : {m_left, m_body})
         v->horizontalHeader()->setFixedHeight(h);
 }
@@ -282,6 +293,7 @@ void GridView::setColumnWidth(int col, int width)
     m_applying = false;
     if (col < m_fixedCols)
         updateFixedWidth();
+    updateHeaderHeight();
 }
 
 int GridView::rowHeight(int row) const
@@ -333,11 +345,7 @@ void GridView::autoSizeTitleRow()
     const GridSource *src = source();
     if (!src || src->rowCount() < 1)
         return;
-    const QFontMetrics fm(m_body->horizontalHeader()->font());
-    int lines = 1;
-    for (int c = 0; c < src->columnCount(); ++c)
-        lines = qMax(lines, int(src->text(c, 0).count(QLatin1Char('\n'))) + 1);
-    setRowHeight(0, fm.height() * lines + 8);
+    setRowHeight(0, titleHeight());
 }
 
 int GridView::currentCol() const
@@ -441,6 +449,7 @@ void GridView::onSectionResized(int col, int oldSize, int newSize)
     source()->setColumnWidth(col, newSize);
     if (col < m_fixedCols)
         updateFixedWidth();
+    updateHeaderHeight();
     Q_EMIT columnResized(col);
 }
 

@@ -51,8 +51,9 @@ public:
     void setRowHeight(int row, int height);
     // Width that shows every text of the column (all rows, titles included).
     void autoSizeColumn(int col);
-    // Height of the title row for its texts.
+    // Height of the title row for its texts: every title whole, wrapped to its column's width.
     void autoSizeTitleRow();
+    int titleHeight() const;
 
     int currentCol() const;
     int currentRow() const;
