@@ -2,6 +2,7 @@
 
 #include "core/CellValue.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace kv {
@@ -181,6 +182,26 @@ QDate ParseDate(const QString &text)
         return QDate();
     const QDate d(year, month, day);
     return d.isValid() ? d : QDate();
+}
+
+QString ImpossibleDateIn(const QString &text)
+{
+    // Day and month of one or two digits, each followed by a point, then a year of two or four digits or none.
+    static const QRegularExpression datePattern(
+        QStringLiteral("(?<![\\d.])(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})?(?![\\d]|\\.\\d)"));
+    auto it = datePattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3).isEmpty()) {
+            // Without a year only a month that exists makes it a date ("bis 16.30." is a time); 2000 has 29 February.
+            const int month = m.captured(2).toInt();
+            if (month >= 1 && month <= 12 && !QDate(2000, month, m.captured(1).toInt()).isValid())
+                return m.captured(0);
+        } else if (!ParseDate(m.captured(0)).isValid()) {
+            return m.captured(0);
+        }
+    }
+    return QString();
 }
 
 QString SchoolYearText(const QDate &date)

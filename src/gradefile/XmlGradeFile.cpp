@@ -96,6 +96,19 @@ const QString &pupilFieldName(int field)
     return names[field];
 }
 
+// Column 8 as the "Geburtsdatum" element: a date as a date value, a birth date the program cannot read as the
+// text it is (never dropped), an empty field (also the empty date mask) as nothing.
+QString birthDateElement(const QString &cell)
+{
+    const QDate birth = ParseDate(cell);
+    if (dateToSerial(birth) > 10)
+        return XmlGradeFile::XmlDateText(birth);
+    const QString text = cell.trimmed();
+    if (birth.isValid() || QString(text).remove(QLatin1Char('.')).trimmed().isEmpty())
+        return QString();
+    return text;
+}
+
 // Columns 0 to 11 of a new pupil row from the texts of the pupil's elements.
 void fillPupilColumns(GradeTable &t, int r, const QString *v)
 {
@@ -108,6 +121,8 @@ void fillPupilColumns(GradeTable &t, int r, const QString *v)
         const QDate d = XmlGradeFile::ParseXmlDate(v[pfGeburtsdatum]);
         if (isDateSet(d))
             t.setText(spGeburtstag, r, d.toString(QStringLiteral("dd.MM.yyyy")));
+        else if (!d.isValid()) // a text that is no date is kept as it is
+            t.setText(spGeburtstag, r, v[pfGeburtsdatum]);
     }
     t.setText(spGeburtsort, r, v[pfGeburtsort]);
     t.setText(spSchulform, r, v[pfSchulform]);
@@ -518,8 +533,7 @@ XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFile
         z.addChild(QStringLiteral("Name"), t.text(spName, r));
         z.addChild(QStringLiteral("Vorname"), t.text(spVorname, r));
         z.addChild(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
-        const QDate birth = ParseDate(t.text(spGeburtstag, r));
-        z.addChild(QStringLiteral("Geburtsdatum"), dateToSerial(birth) > 10 ? XmlDateText(birth) : QString());
+        z.addChild(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
         z.addChild(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
         z.addChild(QStringLiteral("Schulform"), t.text(spSchulform, r));
         z.addChild(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));

@@ -75,12 +75,14 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
     return EntryResult::Ok;
 }
 
-// An archive that is no zipped grade file: nothing of it stays.
-GradeFileReadResult invalidArchive(GradeDocument &doc)
+// An archive that is no zipped grade file: nothing of it stays. The message names the password only when one
+// was asked for.
+GradeFileReadResult invalidArchive(GradeDocument &doc, bool passwordAsked)
 {
     doc.table().clear();
-    return GradeFileReadResult::rejected(GradeFileRejection::InvalidArchive,
-                                         QString::fromUtf8(ZipGradeFile::InvalidArchiveText));
+    return GradeFileReadResult::rejected(
+        GradeFileRejection::InvalidArchive,
+        QString::fromUtf8(passwordAsked ? ZipGradeFile::InvalidArchiveText : ZipGradeFile::NoValidDataText));
 }
 
 } // namespace
@@ -163,12 +165,12 @@ GradeFileReadResult ZipGradeFile::ReadZipGradeFile(GradeDocument &doc, const QBy
     case EntryResult::PasswordNeeded:
         return GradeFileReadResult::asked(GradeFileQuestion::PasswordNeeded);
     case EntryResult::WrongPassword: {
-        GradeFileReadResult r = invalidArchive(doc);
+        GradeFileReadResult r = invalidArchive(doc, true);
         r.question = GradeFileQuestion::WrongPassword;
         return r;
     }
     case EntryResult::Refused:
-        return invalidArchive(doc);
+        return invalidArchive(doc, answers.password.has_value());
     case EntryResult::Failed:
         return GradeFileReadResult::failed(errorText);
     }
@@ -186,7 +188,7 @@ GradeFileReadResult ZipGradeFile::OpenZipGradeFile(GradeDocument &doc, const QSt
     if (!readable) {
         doc.ResetGradeTable();
         doc.GradeFilePassword.clear();
-        return invalidArchive(doc);
+        return invalidArchive(doc, answers.password.has_value());
     }
     GradeFileReadResult result = ReadZipGradeFile(doc, archive, env, answers);
     if (result.status == GradeFileReadResult::Status::Failed)

@@ -54,6 +54,33 @@ QString askOpenPassword(const QString &fileName)
     return entered;
 }
 
+// The password of a file about to be encrypted; empty (also after Cancel) for none. A new password is typed twice,
+// so that one typo cannot lock the file for good: a repetition that differs is refused and the question starts
+// again; Cancel there leads back to the first question as well.
+QString askNewPassword()
+{
+    const QString title = QStringLiteral("Kennwort Notendatei");
+    for (;;) {
+        QString entered;
+        if (!ui().inputPassword(title,
+                                QStringLiteral("Zum Datenschutz kann die Notendatei mit einem Kennwort geschützt "
+                                               "werden. Sie lässt sich danach nur durch Eingabe dieses Kennworts "
+                                               "öffnen."),
+                                entered) ||
+            entered.isEmpty())
+            return QString();
+        QString repeated;
+        if (!ui().inputPassword(title, QStringLiteral("Bitte geben Sie das Kennwort zur Bestätigung noch einmal ein."),
+                                repeated))
+            continue;
+        if (repeated == entered)
+            return entered;
+        ui().messageBox(QStringLiteral("Die beiden Eingaben des Kennworts stimmen nicht überein.\n\nBitte geben Sie "
+                                       "das Kennwort erneut ein und wiederholen Sie es genau gleich."),
+                        title, ButtonOk, DialogIcon::Warning);
+    }
+}
+
 // A file without column table: build one from the keys in the file (true) or add subjects by hand later.
 bool askBuildSubjectTable()
 {
@@ -194,11 +221,22 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
         if (makeBackup)
             MakeBackupCopy(fileName);
     } else {
-        Prog().LastFile.clear();
+        closeAfterFailedOpen();
     }
     if (format->extension == QLatin1String(GradeFileFormats::ZipExtension))
         doc.setModified(false);
     return result == GradeFileOpenResult::Ok;
+}
+
+void GradeFileCommands::closeAfterFailedOpen()
+{
+    GradeDocument &doc = document();
+    doc.ResetGradeTable();
+    doc.table().clear();
+    doc.GradeFilePassword.clear();
+    Prog().LastFile.clear();
+    doc.setModified(false);
+    updateDisplay();
 }
 
 bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBackup)
@@ -207,10 +245,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
     QString error;
     if (!GridGradeFile::LoadGridFile(doc.table(), fileName, &error)) {
         // Nothing of a damaged file stays: no table, no current file, nothing to save.
-        doc.table().clear();
-        Prog().LastFile.clear();
-        doc.setModified(false);
-        updateDisplay();
+        closeAfterFailedOpen();
         // A file that is simply gone (the last file at start, a name on the command line) gets no message,
         // as before; a file that is there but cannot be read says why.
         if (fileExists(fileName))
@@ -223,9 +258,7 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
 
     if (doc.table().text(0, rowFeldname) != gradeFileMarker()) {
         showInvalidFileMessage(QString());
-        Prog().LastFile.clear();
-        doc.table().clear();
-        updateDisplay();
+        closeAfterFailedOpen();
         return false;
     }
 
@@ -372,15 +405,8 @@ bool GradeFileCommands::writeWithPassword(const GradeFileFormat &format, GradeDo
 {
     const QString before = doc.GradeFilePassword;
     // A table without its header rows writes nothing, so it is not asked for a password either.
-    if (format.passwordProtected && doc.GradeFilePassword.isEmpty() && doc.table().rowCount() >= FirstPupilRow) {
-        QString entered;
-        if (ui().inputPassword(QStringLiteral("Kennwort Notendatei"),
-                               QStringLiteral("Zum Datenschutz kann die Notendatei mit einem Kennwort geschützt "
-                                              "werden. Sie lässt sich danach nur durch Eingabe dieses Kennworts "
-                                              "öffnen."),
-                               entered))
-            doc.GradeFilePassword = entered;
-    }
+    if (format.passwordProtected && doc.GradeFilePassword.isEmpty() && doc.table().rowCount() >= FirstPupilRow)
+        doc.GradeFilePassword = askNewPassword();
     bool written = false;
     {
         BusyCursor busy;
@@ -426,6 +452,7 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     if (current.isEmpty()) {
         request.filterIndex = 1;
         request.fileName = ProposedFileName();
+        request.initialDir = Prog().DataDir(); // where the teacher's files are, not where the system dialog was
     } else {
         request.initialDir = QFileInfo(current).absolutePath();
         request.fileName = QFileInfo(current).fileName();

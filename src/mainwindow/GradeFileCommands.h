@@ -65,8 +65,8 @@ public:
     static GradeFileOpenResult openWithQuestions(const GradeFileFormat &format, GradeDocument &doc,
                                                  const QString &fileName, const GradeFileEnvironment &env);
     // Writes with the format's writer. A password-protected format asks for a password first when the document
-    // has none (empty or Cancel: no encryption) and keeps it in GradeFilePassword once the file is written, so
-    // later saves of the same file stay encrypted. False with the writer's German message.
+    // has none (typed twice; empty or Cancel: no encryption) and keeps it in GradeFilePassword once the file is
+    // written, so later saves of the same file stay encrypted. False with the writer's German message.
     static bool writeWithPassword(const GradeFileFormat &format, GradeDocument &doc, const QString &fileName,
                                   const GradeFileEnvironment &env, QString *error);
     // Shows what a read has to tell: its notes, the subject-table notice, and its refusal or error.
@@ -85,6 +85,8 @@ private:
     void updateDisplay();
     void reportWriteError(const QString &error);
     void showInvalidFileMessage(const QString &detail);
+    // After a failed or refused open nothing is open: no table, file, password or header values of the former file.
+    void closeAfterFailedOpen();
 
     GradeDocument *m_doc = nullptr;
     QString m_openDialogFolder;

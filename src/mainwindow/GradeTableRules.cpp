@@ -68,8 +68,10 @@ bool GradeTableRules::validateCell(int col, const QString &value, GridNotice &no
     return true;
 }
 
-bool GradeTableRules::offersRemarks(int col) const
+bool GradeTableRules::offersRemarks(int col, int row) const
 {
+    if (row < FirstPupilRow || row >= m_doc.table().rowCount())
+        return false;
     const QString kind = m_doc.GetCell(col, rowFeldart);
     return kind == QStringLiteral("1") || kind == QStringLiteral("2") || kind == QStringLiteral("3");
 }

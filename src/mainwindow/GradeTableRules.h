@@ -29,8 +29,9 @@ public:
     GridEditorKind editorKind(int col) const;
     // Grade columns refuse a whole number beyond -6..6; any other text (2-, TG, empty) passes.
     bool validateCell(int col, const QString &value, GridNotice &notice) const;
-    // The context menu's remark codes and marks are offered in grade columns only (kind "1", "2" or "3").
-    bool offersRemarks(int col) const;
+    // The context menu's remark codes and marks are offered on pupils' cells of grade columns only (kind "1", "2"
+    // or "3").
+    bool offersRemarks(int col, int row) const;
     // The code an item of the context menu writes: the first word of its caption ("TG (teilgenommen)" -> "TG").
     static QString remarkCode(const QString &caption);
 

@@ -5,7 +5,8 @@
 
 namespace kv {
 
-MainActionState MainActionState::of(const GradeDocument &doc, bool tableShown, const QString &fileName, int currentCol)
+MainActionState MainActionState::of(const GradeDocument &doc, bool tableShown, const QString &fileName, int cellCol,
+                                    int cellRow)
 {
     const GradeTable &t = doc.table();
     MainActionState state;
@@ -13,7 +14,7 @@ MainActionState MainActionState::of(const GradeDocument &doc, bool tableShown, c
     state.hasPupils = t.rowCount() > FirstPupilRow;
     state.hasPupilColumns = t.colCount() >= PupilColumnCount;
     state.hasFile = !fileName.isEmpty();
-    state.gradeColumn = GradeTableRules(doc).offersRemarks(currentCol);
+    state.gradeCell = GradeTableRules(doc).offersRemarks(cellCol, cellRow);
     return state;
 }
 

@@ -13,9 +13,11 @@ struct MainActionState
     bool hasPupils = false;       // the table has rows below the four header rows
     bool hasPupilColumns = false; // the table has at least the twelve pupil columns
     bool hasFile = false;         // the grade file has a name
-    bool gradeColumn = false;     // the current column holds grades, so remark codes and marks apply
+    bool gradeCell = false;       // the cell is a pupil's grade, so remark codes and marks apply
 
-    static MainActionState of(const GradeDocument &doc, bool tableShown, const QString &fileName, int currentCol);
+    // cellCol, cellRow: the current cell, or the cell a context menu was opened on.
+    static MainActionState of(const GradeDocument &doc, bool tableShown, const QString &fileName, int cellCol,
+                              int cellRow);
 };
 
 } // namespace kv

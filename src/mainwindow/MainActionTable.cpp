@@ -33,9 +33,9 @@ bool hasFile(const MainActionState &s)
     return s.hasFile;
 }
 
-bool gradeColumn(const MainActionState &s)
+bool gradeCell(const MainActionState &s)
 {
-    return s.gradeColumn;
+    return s.gradeCell;
 }
 
 // The command object of an area in the window the handler runs for.
@@ -77,7 +77,7 @@ MainAction remarkCode(const char *id, const QString &caption, bool separatorBefo
     return {.id = id,
             .parent = MainAction::ContextMenu,
             .text = caption,
-            .enabled = gradeColumn,
+            .enabled = gradeCell,
             .handler = [caption](TfrmMain &w) { w.tableCommands().pmnuTGClick(caption); },
             .separatorBefore = separatorBefore};
 }
@@ -87,7 +87,7 @@ MainAction mark(const char *id, const QString &caption, int value, bool separato
     return {.id = id,
             .parent = MainAction::ContextMenu,
             .text = caption,
-            .enabled = gradeColumn,
+            .enabled = gradeCell,
             .handler = [value](TfrmMain &w) { w.tableCommands().pmnuAM1Click(value); },
             .separatorBefore = separatorBefore};
 }

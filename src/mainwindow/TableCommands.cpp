@@ -87,19 +87,22 @@ void TableCommands::EditTextCell()
 void TableCommands::pmnuTGClick(const QString &caption)
 {
     const int col = curCol();
-    const int kind = doc().FieldKind(col);
-    if (kind < faZensurPF || kind > faZensurWF)
+    const int row = curRow();
+    // A grade being typed is stored first, with its check, as a click elsewhere does; a refused one keeps its cell.
+    if (!window().rules().offersRemarks(col, row) || !grid()->commitEdit())
         return;
-    grid()->cancelEdit();
-    doc().SetCell(col, curRow(), GradeTableRules::remarkCode(caption));
+    doc().SetCell(col, row, GradeTableRules::remarkCode(caption));
     doc().setModified(true);
     window().UpdateStatusBar();
 }
 
 void TableCommands::pmnuAM1Click(int mark)
 {
-    grid()->cancelEdit();
-    doc().SetMark(curCol(), curRow(), mark);
+    const int col = curCol();
+    const int row = curRow();
+    if (!window().rules().offersRemarks(col, row) || !grid()->commitEdit())
+        return;
+    doc().SetMark(col, row, mark);
     grid()->repaintCells();
     doc().setModified(true);
     window().UpdateStatusBar();
@@ -156,9 +159,8 @@ void TableCommands::FillValueColumn(int col, const QString &value, const QString
 void TableCommands::pmnuSpalteDeleteClick()
 {
     const int col = curCol();
-    if (doc().FieldKind(col) < 1)
+    if (doc().FieldKind(col) < 1 || !grid()->commitEdit())
         return;
-    grid()->cancelEdit();
     const QString title = doc().GetCell(col, rowFachkuerzel);
     TaskDialog d;
     d.title = TfrmMain::productName();

@@ -1,8 +1,9 @@
 #include "mainwindow/fDaten.h"
 
-#include "core/GradeDocument.h"
-#include "mainwindow/DataDialogFields.h"
 #include "base/UiService.h"
+#include "core/GradeDocument.h"
+#include "core/Kvdate.h"
+#include "mainwindow/DataDialogFields.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -261,6 +262,7 @@ void TfrmDaten::LoadRow()
     const bool masked = birth.isEmpty() || fitsMask.match(birth).hasMatch();
     eGeburtsdatum->setInputMask(masked ? kDateMask : QString());
     eGeburtsdatum->setText(birth);
+    m_shownBirthDate = eGeburtsdatum->displayText();
     eGeburtsort->setText(cell(spGeburtsort));
     m_formPath = cell(spZ1);
 
@@ -324,6 +326,26 @@ void TfrmDaten::SaveRow()
     LastStufe = eStufe->currentText();
 }
 
+bool TfrmDaten::birthDateAccepted()
+{
+    // A row without name is not written, so nothing needs checking.
+    if (!isPupilRow() || eName->text().isEmpty())
+        return true;
+    const QString shown = eGeburtsdatum->displayText();
+    if (shown == m_shownBirthDate)
+        return true;
+    const QString typed = shown.trimmed();
+    if (QString(typed).remove(QLatin1Char('.')).trimmed().isEmpty() || ParseDate(typed).isValid())
+        return true;
+    ui().messageBox(QStringLiteral("Das Geburtsdatum \"%1\" ist kein gültiges Datum.\n\nBitte geben Sie einen Tag "
+                                   "ein, den es gibt, in der Form TT.MM.JJJJ (zum Beispiel 28.02.2014).")
+                        .arg(typed),
+                    QStringLiteral("Geburtsdatum"), ButtonOk, DialogIcon::Warning);
+    eGeburtsdatum->setFocus();
+    eGeburtsdatum->selectAll();
+    return false;
+}
+
 void TfrmDaten::showFormLabel(const QString &emptyText)
 {
     eFormular->setText(m_formPath.isEmpty() ? emptyText : dialogfields::storedFileName(m_formPath));
@@ -332,7 +354,7 @@ void TfrmDaten::showFormLabel(const QString &emptyText)
 
 void TfrmDaten::btPriorClick()
 {
-    if (m_row > FirstPupilRow) {
+    if (m_row > FirstPupilRow && birthDateAccepted()) {
         SaveRow();
         setRow(m_row - 1);
     }
@@ -340,7 +362,7 @@ void TfrmDaten::btPriorClick()
 
 void TfrmDaten::btNextClick()
 {
-    if (m_row < m_doc.table().rowCount() - 1) {
+    if (m_row < m_doc.table().rowCount() - 1 && birthDateAccepted()) {
         SaveRow();
         setRow(m_row + 1);
     }
@@ -348,6 +370,8 @@ void TfrmDaten::btNextClick()
 
 void TfrmDaten::btInsertClick()
 {
+    if (!birthDateAccepted())
+        return;
     SaveRow();
     GradeTable &t = m_doc.table();
     // Without the pupil columns there is no grade file to add a pupil to.
@@ -394,6 +418,8 @@ void TfrmDaten::btDeleteClick()
 
 void TfrmDaten::btEmailClick()
 {
+    if (!birthDateAccepted())
+        return;
     SaveRow();
     const QString address = isPupilRow() ? m_doc.GetPersonalField(m_row, QStringLiteral("EMail")) : QString();
     if (address.isEmpty()) {
@@ -451,6 +477,8 @@ void TfrmDaten::btFremdspracheClick()
 
 void TfrmDaten::btnOKClick()
 {
+    if (!birthDateAccepted())
+        return;
     leaveDialog();
     accept();
 }
@@ -491,6 +519,8 @@ bool TfrmDaten::eventFilter(QObject *object, QEvent *event)
 void TfrmDaten::reject()
 {
     // Every way of leaving writes the shown pupil back; only "Schließen" confirms.
+    if (!birthDateAccepted())
+        return;
     leaveDialog();
     QDialog::reject();
 }

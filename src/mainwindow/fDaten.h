@@ -59,6 +59,9 @@ private:
     void btFremdspracheClick();
     void btnOKClick();
     void showFormLabel(const QString &emptyText);
+    // False, with a message and the focus on the field, when a typed birth date names no real day. A date as it
+    // was stored passes even when the program cannot read it: it is kept as the text it is.
+    bool birthDateAccepted();
     void leaveDialog();
     bool isPupilRow() const;
     void setRow(int row);
@@ -69,6 +72,7 @@ private:
     kv::DataDialogHooks m_hooks;
     int m_row = 0;
     QString m_formPath;
+    QString m_shownBirthDate;
     bool m_left = false;
 
     QLabel *m_title = nullptr;

@@ -1,9 +1,10 @@
 #include "mainwindow/fZeugnisdaten.h"
 
+#include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
+#include "core/Kvdate.h"
 #include "mainwindow/DataDialogFields.h"
-#include "base/UiService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,6 +296,36 @@ void TfrmZeugnisdaten::LoadData()
     eUnterschriftSL->setCurrentText(m_doc.UnterschriftSL);
     eUnterrichtsbeginn->setText(m_doc.Unterrichtsbeginn);
     eElternsprechtag->setText(m_doc.Elternsprechtag);
+    m_loadedDates = {eAusstellungsdatum->text(), eKonferenzdatum->text(), eUnterrichtsbeginn->text(),
+                     eElternsprechtag->text()};
+}
+
+bool TfrmZeugnisdaten::datesAccepted()
+{
+    const struct
+    {
+        QLineEdit *edit;
+        const char *label;
+    } fields[] = {{eAusstellungsdatum, "Ausstellungsdatum"},
+                  {eKonferenzdatum, "Konferenz"},
+                  {eUnterrichtsbeginn, "Unterrichtsbeginn"},
+                  {eElternsprechtag, "Elternsprechtag"}};
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        const QString text = fields[i].edit->text();
+        if (i < m_loadedDates.size() && text == m_loadedDates[i])
+            continue;
+        const QString impossible = ImpossibleDateIn(text);
+        if (impossible.isEmpty())
+            continue;
+        ui().messageBox(QStringLiteral("Das Datum \"%1\" im Feld \"%2\" gibt es nicht.\n\nBitte geben Sie einen Tag "
+                                       "ein, den es gibt, in der Form TT.MM.JJJJ.")
+                            .arg(impossible, QString::fromUtf8(fields[i].label)),
+                        QStringLiteral("Zeugnisdaten"), ButtonOk, DialogIcon::Warning);
+        fields[i].edit->setFocus();
+        fields[i].edit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TfrmZeugnisdaten::SaveData()
@@ -323,6 +354,8 @@ void TfrmZeugnisdaten::SaveData()
 
 void TfrmZeugnisdaten::btnOKClick()
 {
+    if (!datesAccepted())
+        return;
     if (m_doc.Zeugnisformular.isEmpty() || !QFileInfo(m_doc.Zeugnisformular).isFile()) {
         ui().messageBox(QStringLiteral("Bitte wählen Sie zunächst ein Zeugnisformular aus."));
         return;
@@ -332,6 +365,8 @@ void TfrmZeugnisdaten::btnOKClick()
 
 void TfrmZeugnisdaten::btFormularClick()
 {
+    if (!datesAccepted())
+        return;
     SaveData();
     if (m_hooks.chooseForm) {
         FormChoiceRequest request;
@@ -349,6 +384,8 @@ void TfrmZeugnisdaten::btFormularClick()
 
 void TfrmZeugnisdaten::btEigenerKopfClick()
 {
+    if (!datesAccepted())
+        return;
     SaveData();
     if (m_hooks.editHeader)
         m_hooks.editHeader();

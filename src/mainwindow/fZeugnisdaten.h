@@ -44,6 +44,9 @@ private:
     void eZwischenzeugnisClick(bool checked);
     void eZeugniskopieClick(bool checked);
     QString headerSnapshot() const;
+    // False, with a message and the focus on the field, when a typed date names no real day. Texts as they were
+    // stored pass unchecked: the dates are free texts, kept as they are.
+    bool datesAccepted();
 
     kv::GradeDocument &m_doc;
     QString m_formsDir;
@@ -70,4 +73,5 @@ private:
     QCheckBox *eZeugniskopie = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+    QStringList m_loadedDates;
 };

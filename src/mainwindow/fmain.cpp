@@ -7,6 +7,7 @@
 #include "core/Kvdate.h"
 #include "mainwindow/GradeTableSource.h"
 #include "mainwindow/MainActionTable.h"
+#include "mainwindow/StatusPanels.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/WindowPlacement.h"
@@ -156,20 +157,10 @@ QWidget *TfrmMain::createToolPanel()
 
 void TfrmMain::createStatusBar()
 {
-    const int widths[4] = {80, 200, 250, 200};
-    const QString texts[4] = {QStringLiteral("0 Schüler"), QStringLiteral("Klassendurchschnitt"),
-                              QStringLiteral("Durchschnittsnoten"), QStringLiteral("Fachbezeichnung")};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(texts[i], statusBar());
-        m_panels[i]->setFrameShape(QFrame::Panel);
-        m_panels[i]->setFrameShadow(QFrame::Sunken);
-        if (i < 3)
-            m_panels[i]->setFixedWidth(widths[i]);
-        else // the last panel takes what is left, so a narrow window never lets panels overlap
-            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        statusBar()->addWidget(m_panels[i], i == 3 ? 1 : 0);
-        m_panels[i]->installEventFilter(this);
-    }
+    m_statusPanels = new StatusPanels(statusBar());
+    statusBar()->addWidget(m_statusPanels, 1);
+    for (int i = 0; i < StatusPanels::PanelCount; ++i)
+        m_statusPanels->panel(i)->installEventFilter(this);
     statusBar()->installEventFilter(this);
 }
 
@@ -267,13 +258,15 @@ void TfrmMain::connectGrid()
             m_doc.table().setRowHeight(row, 0);
         for (int col : GradeTableRules::hiddenColumns())
             m_doc.table().setColWidth(col, 0);
+        // A narrower or wider column wraps its title onto more or fewer lines.
+        sg->autoSizeTitleRow();
     });
     connect(sg, &GridView::headerSorted, this, [this] {
         m_doc.setModified(true);
         UpdateDisplay();
     });
-    connect(sg, &GridView::contextMenuRequested, this, [this](const QPoint &pos) {
-        pmnuListePopup();
+    connect(sg, &GridView::contextMenuRequested, this, [this](int col, int row, const QPoint &pos) {
+        pmnuListePopup(col, row);
         pmnuListe->popup(pos);
     });
 }
@@ -307,12 +300,16 @@ QToolButton *TfrmMain::toolButton(const QString &id) const
 
 MainActionState TfrmMain::actionState() const
 {
-    return MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, sg->currentCol());
+    return MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, sg->currentCol(), sg->currentRow());
 }
 
 void TfrmMain::updateActionStates()
 {
-    const MainActionState state = actionState();
+    updateActionStates(actionState());
+}
+
+void TfrmMain::updateActionStates(const MainActionState &state)
+{
     for (const BuiltAction &built : std::as_const(m_built)) {
         const MainAction &entry = *built.entry;
         if (entry.enabled) {
@@ -339,7 +336,12 @@ void TfrmMain::updateActionStates()
 
 void TfrmMain::pmnuListePopup()
 {
-    updateActionStates();
+    pmnuListePopup(sg->currentCol(), sg->currentRow());
+}
+
+void TfrmMain::pmnuListePopup(int col, int row)
+{
+    updateActionStates(MainActionState::of(m_doc, !helpPageShown(), Prog().LastFile, col, row));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -363,7 +365,7 @@ void TfrmMain::FillTextColumn(int col, const QString &heading)
 bool TfrmMain::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick &&
-        (object == statusBar() || std::find(std::begin(m_panels), std::end(m_panels), object) != std::end(m_panels))) {
+        (object == statusBar() || (object->parent() == m_statusPanels && object->isWidgetType()))) {
         m_tableCommands.pmnuTabelleAnpassenClick();
         return true;
     }
@@ -508,18 +510,17 @@ void TfrmMain::UpdateDisplay()
 
 QString TfrmMain::statusText(int panel) const
 {
-    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+    return m_statusPanels->text(panel);
 }
 
 void TfrmMain::setStatusText(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < 4)
-        m_panels[panel]->setText(text);
+    m_statusPanels->setText(panel, text);
 }
 
 void TfrmMain::UpdateStatusBar()
 {
     const QStringList texts = m_rules.statusTexts(sg->currentCol(), sg->currentRow(), !helpPageShown());
-    for (int i = 0; i < 4; ++i)
-        m_panels[i]->setText(texts[i]);
+    for (int i = 0; i < StatusPanels::PanelCount; ++i)
+        m_statusPanels->setText(i, texts[i]);
 }

@@ -25,6 +25,7 @@ class QToolButton;
 namespace kv {
 class GradeTableSource;
 class GridView;
+class StatusPanels;
 struct MainAction;
 } // namespace kv
 
@@ -54,6 +55,7 @@ public:
     void UpdateStatusBar();
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
+    kv::StatusPanels *statusPanels() const { return m_statusPanels; }
     bool helpPageShown() const;
     // The product name for captions, also where the program environment has none of its own.
     static QString productName();
@@ -65,8 +67,10 @@ public:
     kv::MainActionState actionState() const;
     // Enables and shows every action, menu and tool button by its rules for the current state.
     void updateActionStates();
-    // Prepares the context menu for the current cell.
+    void updateActionStates(const kv::MainActionState &state);
+    // Prepares the context menu for the current cell, or for the cell it was opened on.
     void pmnuListePopup();
+    void pmnuListePopup(int col, int row);
 
     // ---- the commands, one object per area ----
     kv::DocumentCommands &documentCommands() { return m_documentCommands; }
@@ -122,5 +126,5 @@ private:
     QToolButton *m_btPrint = nullptr;
     QList<BuiltAction> m_built;
     QHash<QString, int> m_builtById;
-    QLabel *m_panels[4] = {};
+    kv::StatusPanels *m_statusPanels = nullptr;
 };

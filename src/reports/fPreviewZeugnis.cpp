@@ -323,6 +323,7 @@ void TfrmPreviewZeugnis::btPDFClick()
     request.defaultSuffix = QStringLiteral("pdf");
     // the report's own pupil: the row the main window shows it for
     request.fileName = m_row >= 0 ? QStringLiteral("Zeugnis-%1.pdf").arg(m_row - 3) : proposedPdfName();
+    request.initialDir = Prog().DataDir();
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return;

@@ -42,6 +42,32 @@ TEST_F(DateHelpers, ParseDateReadsGermanDatesYearsAndRejectsTheRest)
         EXPECT_EQ(ParseDate(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+// Free texts of the report data may hold dates among other words; only a date-shaped part naming no real day
+// is reported, the first one.
+TEST_F(DateHelpers, ImpossibleDateInFindsDaysNoCalendarHas)
+{
+    struct Case
+    {
+        const char *text;
+        const char *impossible;
+    } cases[] = {
+        {"31.02.2014", "31.02.2014"},
+        {"31.2.14", "31.2.14"},
+        {"29.02.2023", "29.02.2023"},
+        {"29.02.2024", ""},
+        {"am 31.04. um 10 Uhr", "31.04."},
+        {"am 29.02.", ""},
+        {"12.03.2010, 14.30 Uhr bis 16.30.", ""}, // times are no dates
+        {"01.02.2014 und 30.02.2014", "30.02.2014"},
+        {"12.13.2010", "12.13.2010"},
+        {"1.2.3.4", ""},
+        {"Ende Januar", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImpossibleDateIn(QString::fromUtf8(c.text)), QString::fromUtf8(c.impossible)) << c.text;
+}
+
 TEST_F(DateHelpers, DateTextFormatsGermanAndUnsetDatesAreEmpty)
 {
     const QDate d(2010, 3, 5); // a Friday

@@ -363,8 +363,9 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
     {
         const char *stored;
         const char *written;
-    } cases[] = {{"1.2.2010", "01.02.2010"}, {"03.04.2010", "03.04.2010"}, {"", "  .  .    "},
-                 {"1.2.10", "1.2.10"},       {"unbekannt", "unbekannt"},   {"2010-04-03", "2010-04-03"}};
+    } cases[] = {{"1.2.2010", "01.02.2010"},  {"03.04.2010", "03.04.2010"}, {"", "  .  .    "},
+                 {"1.2.10", "1.2.10"},        {"unbekannt", "unbekannt"},   {"2010-04-03", "2010-04-03"},
+                 {"31.02.2014", "31.02.2014"}};
     for (const auto &c : cases) {
         doc.table().setText(spGeburtstag, 4, QString::fromUtf8(c.stored));
         doc.table().setCurrentRow(4);
@@ -381,6 +382,58 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
         child<QPushButton>(&dlg, "btnOK")->click();
     });
     EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
+}
+
+// A typed birth date must name a real day: leaving the pupil by any way is refused with a message and the focus
+// back on the field until the date is mended or cleared.
+TEST_F(PupilDialog, ImpossibleBirthDateIsRefused)
+{
+    addPupils();
+    TfrmDaten dlg(doc, QString());
+    int rowAfterStep = 0;
+    bool stayedOpen = false;
+    bool focusOnDate = false;
+    const bool ok = run(dlg, [&] {
+        QLineEdit *date = child<QLineEdit>(&dlg, "eGeburtsdatum");
+        replaceText(date, "31022014");
+        child<QToolButton>(&dlg, "btNext")->click();
+        rowAfterStep = dlg.currentRow();
+        child<QToolButton>(&dlg, "btInsert")->click();
+        child<QPushButton>(&dlg, "btnOK")->click();
+        dlg.close();
+        stayedOpen = dlg.isVisible();
+        focusOnDate = dlg.focusWidget() == date;
+        replaceText(date, "3102");
+        child<QPushButton>(&dlg, "btnOK")->click();
+        replaceText(date, "28022014");
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rowAfterStep, 4);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(focusOnDate);
+    EXPECT_EQ(doc.table().rowCount(), 6) << "no pupil was inserted";
+    ASSERT_EQ(ui.asked().size(), 5);
+    EXPECT_EQ(ui.asked()[0].content,
+              QStringLiteral("Das Geburtsdatum \"31.02.2014\" ist kein gültiges Datum.\n\nBitte geben Sie einen Tag "
+                             "ein, den es gibt, in der Form TT.MM.JJJJ (zum Beispiel 28.02.2014)."));
+    EXPECT_TRUE(ui.asked()[4].content.startsWith(QStringLiteral("Das Geburtsdatum \"31.02.\"")));
+    EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("28.02.2014"));
+
+    // A date typed over a stored text that is none must be a date as well; clearing it is allowed.
+    doc.table().setText(spGeburtstag, 4, QStringLiteral("unbekannt"));
+    doc.table().setCurrentRow(4);
+    ui.clear();
+    TfrmDaten again(doc, QString());
+    run(again, [&] {
+        QLineEdit *date = child<QLineEdit>(&again, "eGeburtsdatum");
+        replaceText(date, "irgendwann");
+        child<QPushButton>(&again, "btnOK")->click();
+        replaceText(date, "");
+        child<QPushButton>(&again, "btnOK")->click();
+    });
+    EXPECT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(doc.table().text(spGeburtstag, 4), QString());
 }
 
 // Page Down in a list field steps to the next pupil and leaves the list's value alone.

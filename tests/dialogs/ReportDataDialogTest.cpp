@@ -235,6 +235,50 @@ TEST_F(ReportDataDialog, CancelAfterTheChooserKeepsWhatWasStored)
     EXPECT_TRUE(doc.GradeFileModified());
 }
 
+// The dates are free texts, but a date typed into one of them must name a real day: OK and the buttons that store
+// the values refuse it with a message and the focus on the field. Stored texts and words pass as they are.
+TEST_F(ReportDataDialog, ImpossibleTypedDateIsRefused)
+{
+    doc.Zeugnisformular = form;
+    doc.Konferenzdatum = QStringLiteral("30.02.2010");
+    int chooserRuns = 0;
+    DataDialogHooks hooks;
+    hooks.chooseForm = [&](FormChoiceRequest &) {
+        ++chooserRuns;
+        return false;
+    };
+    TfrmZeugnisdaten dlg(doc, dir.path(), hooks);
+    bool stillOpen = false;
+    bool focusOnField = false;
+    const bool ok = run(dlg, [&] {
+        QLineEdit *issued = child<QLineEdit>(&dlg, "eAusstellungsdatum");
+        typeInto(child<QLineEdit>(&dlg, "eElternsprechtag"), "nach Vereinbarung, 14.30 Uhr");
+        typeInto(issued, "31.02.2014");
+        child<QPushButton>(&dlg, "btnOK")->click();
+        stillOpen = dlg.isVisible();
+        focusOnField = dlg.focusWidget() == issued;
+        child<QPushButton>(&dlg, "btFormular")->click();
+        typeInto(child<QLineEdit>(&dlg, "eUnterrichtsbeginn"), "am 31.04. um 8 Uhr");
+        replaceText(issued, "28.02.2014");
+        child<QPushButton>(&dlg, "btnOK")->click();
+        replaceText(child<QLineEdit>(&dlg, "eUnterrichtsbeginn"), "am 30.04. um 8 Uhr");
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(focusOnField);
+    EXPECT_EQ(chooserRuns, 0);
+    ASSERT_EQ(ui.asked().size(), 3);
+    EXPECT_EQ(ui.asked()[0].content,
+              QStringLiteral("Das Datum \"31.02.2014\" im Feld \"Ausstellungsdatum\" gibt es nicht.\n\nBitte geben Sie "
+                             "einen Tag ein, den es gibt, in der Form TT.MM.JJJJ."));
+    EXPECT_TRUE(ui.asked()[2].content.startsWith(QStringLiteral("Das Datum \"31.04.\" im Feld \"Unterrichtsbeginn\"")));
+    EXPECT_EQ(doc.Ausstellungsdatum, QStringLiteral("28.02.2014"));
+    EXPECT_EQ(doc.Unterrichtsbeginn, QStringLiteral("am 30.04. um 8 Uhr"));
+    EXPECT_EQ(doc.Elternsprechtag, QStringLiteral("nach Vereinbarung, 14.30 Uhr"));
+    EXPECT_EQ(doc.Konferenzdatum, QStringLiteral("30.02.2010")) << "a stored text is kept as it is";
+}
+
 TEST_F(ReportDataDialog, DeletedFormIsRefused)
 {
     doc.Zeugnisformular = form;

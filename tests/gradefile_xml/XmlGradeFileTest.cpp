@@ -89,8 +89,9 @@ TEST_F(XmlGradeFileTest, WrittenFileReadsBackAsTheSameTable)
 TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
 {
     GradeDocument doc;
-    fillSampleClass(doc, 5, 1);
+    fillSampleClass(doc, 7, 1);
     GradeTable &t = doc.table();
+    // A birth date the program cannot read is kept as the text it is; the empty date mask stays empty.
     const struct
     {
         const char *birthday;
@@ -100,11 +101,14 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
     } rows[] = {
         {"01.01.1990", "", "01.01.1990", "0"},
         {"1990", "x7", "01.01.1990", "0"},
-        {"kein Datum", "12", "", "12"},
+        {"kein Datum", "12", "kein Datum", "12"},
         {"01.01.1900", "05", "", "5"},
         {"", "-3", "", "-3"},
+        {"31.02.2014", "5", "31.02.2014", "5"},
+        {"  .  .    ", "5", "", "5"},
     };
-    for (int i = 0; i < 5; ++i) {
+    const int count = int(std::size(rows));
+    for (int i = 0; i < count; ++i) {
         t.setText(spGeburtstag, 4 + i, QString::fromUtf8(rows[i].birthday));
         t.setText(spStufe, 4 + i, QString::fromUtf8(rows[i].stufe));
     }
@@ -114,7 +118,7 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
     EXPECT_TRUE(kvtest::readFile(path("p.xml")).contains("<Religion>rk</Religion>\n\t\t\t<Staat>D</Staat>"));
     GradeDocument back;
     ASSERT_EQ(open(back, path("p.xml")), GradeFileOpenResult::Ok);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         EXPECT_EQ(back.GetCell(spGeburtstag, 4 + i), QString::fromUtf8(rows[i].birthdayBack)) << i;
         EXPECT_EQ(back.GetCell(spStufe, 4 + i), QString::fromUtf8(rows[i].stufeBack)) << i;
     }

@@ -69,8 +69,9 @@ TEST_F(ZipGradeFileTest, PasswordIsAskedKeptAndChecked)
     kvtest::fillSampleClass(doc, 3, 4);
     const QString f = path(QStringLiteral("Klasse 7a.zonx"));
     m_ui.answer(QStringLiteral("geheim"));
+    m_ui.answer(QStringLiteral("geheim")); // a new password is typed twice
     ASSERT_TRUE(save(doc, f));
-    ASSERT_EQ(m_ui.asked().size(), 1);
+    ASSERT_EQ(m_ui.asked().size(), 2);
     EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Kennwort Notendatei"));
     EXPECT_TRUE(m_ui.asked()[0].instruction.startsWith(QStringLiteral("Zum Datenschutz kann die Notendatei")));
     EXPECT_EQ(doc.GradeFilePassword, QStringLiteral("geheim")); // later saves stay encrypted
@@ -179,8 +180,9 @@ TEST_F(ZipGradeFileTest, WithoutPasswordEverySaveAsksAgain)
 
     m_ui.clear();
     m_ui.answer(QStringLiteral("neu"));
+    m_ui.answer(QStringLiteral("neu"));
     ASSERT_TRUE(save(back, f));
-    EXPECT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked().size(), 2);
     ASSERT_TRUE(z.open(kvtest::readFile(f)));
     EXPECT_TRUE(z.entries()[0].encrypted);
 }

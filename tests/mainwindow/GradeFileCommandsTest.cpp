@@ -1,4 +1,5 @@
 #include "../gradefile_zon/ZonBytes.h"
+#include "FolderRecordingUi.h"
 #include "TestSupport.h"
 
 #include "core/GradeDocument.h"
@@ -148,6 +149,21 @@ TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenForma
     EXPECT_EQ(reread.table().text(0, 1), QStringLiteral("KVX-ZONoten_1"));
     EXPECT_EQ(reread.table().text(5, 1), QStringLiteral("Zeugnis NI\\A.zoz"));
     EXPECT_EQ(reread.table().text(3, 1), QStringLiteral("#Hannover###"));
+}
+
+// The first save of a new class starts in the data folder, where the teacher's files are; a named file's Save as
+// starts beside it.
+TEST_F(GradeFileCommandsTest, SaveDialogStartsInTheDataFolderOrBesideTheFile)
+{
+    const QString savedDataPath = Prog().DataPath;
+    Prog().DataPath = path(QStringLiteral("Dokumente/KVX Zensoria light"));
+    kvtest::FolderRecordingUi ui;
+    EXPECT_FALSE(m_cmd.mnuFileSaveClick());
+    Prog().LastFile = savedGridFile(QStringLiteral("Klasse 5a.zon"));
+    EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
+    Prog().DataPath = savedDataPath;
+    EXPECT_EQ(ui.saveFolders, QStringList({path(QStringLiteral("Dokumente/KVX Zensoria light/")), m_dir.path()}));
+    EXPECT_EQ(ui.saveNames, QStringList({QStringLiteral("ZONoten_S2009-2010-1"), QStringLiteral("Klasse 5a.zon")}));
 }
 
 TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
@@ -507,11 +523,58 @@ TEST_F(GradeFileCommandsTest, OpenAsksForThePasswordOnceAndForAMissingSubjectTab
     other.ResetGradeTable();
     m_ui.clear();
     m_ui.answer(QStringLiteral("neu"));
+    m_ui.answer(QStringLiteral("neu"));
     QString error;
     EXPECT_FALSE(GradeFileCommands::writeWithPassword(*GradeFileFormats::byExtension(QStringLiteral(".zonx")), other,
                                                       path(QStringLiteral("fehlt/k.zonx")),
                                                       GradeFileCommands::environment(), &error));
-    EXPECT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked().size(), 2);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(other.GradeFilePassword.isEmpty());
+}
+
+// A new password is typed twice: a repetition that differs is refused with a message and asked again, so one typo
+// cannot lock the class file; Cancel at the repetition starts over, Cancel at the first question saves without
+// password. Opening asks once.
+TEST_F(GradeFileCommandsTest, NewPasswordIsTypedTwice)
+{
+    const QString file = path(QStringLiteral("Klasse 5a.zonx"));
+    m_ui.answerFile(file);
+    m_ui.answer(QStringLiteral("geheim"));
+    m_ui.answer(QStringLiteral("gehiem"));
+    m_ui.answer(ResultOk);
+    m_ui.answer(QStringLiteral("geheim"));
+    m_ui.answer(QStringLiteral("geheim"));
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    QStringList questions;
+    for (const RecordingUi::Asked &asked : m_ui.asked())
+        questions << asked.instruction + asked.content;
+    const QString first = QStringLiteral("Zum Datenschutz kann die Notendatei mit einem Kennwort geschützt werden. "
+                                         "Sie lässt sich danach nur durch Eingabe dieses Kennworts öffnen.");
+    const QString again = QStringLiteral("Bitte geben Sie das Kennwort zur Bestätigung noch einmal ein.");
+    EXPECT_EQ(questions.mid(1),
+              QStringList({first, again,
+                           QStringLiteral("Die beiden Eingaben des Kennworts stimmen nicht überein.\n\nBitte geben Sie "
+                                          "das Kennwort erneut ein und wiederholen Sie es genau gleich."),
+                           first, again}));
+    EXPECT_EQ(m_doc.GradeFilePassword, QStringLiteral("geheim"));
+
+    m_ui.clear();
+    m_ui.answer(QStringLiteral("geheim"));
+    ASSERT_TRUE(m_cmd.OpenGradeFile(file, false));
+    EXPECT_EQ(m_ui.asked().size(), 1);
+    EXPECT_EQ(m_ui.asked()[0].title, QStringLiteral("Dateikennwort:"));
+
+    // Cancel at the repetition, then at the first question: written without password.
+    m_ui.clear();
+    m_ui.answerFile(file);
+    m_ui.answer(QStringLiteral("geheim"));
+    m_ui.answer(QVariant());
+    m_ui.answer(QVariant());
+    ASSERT_TRUE(m_cmd.mnuFileSaveAsClick());
+    EXPECT_EQ(m_ui.asked().size(), 4);
+    EXPECT_TRUE(m_doc.GradeFilePassword.isEmpty());
+    m_ui.clear();
+    ASSERT_TRUE(m_cmd.OpenGradeFile(file, false));
+    EXPECT_TRUE(m_ui.asked().isEmpty());
 }

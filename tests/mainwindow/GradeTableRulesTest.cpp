@@ -104,7 +104,8 @@ TEST(GradeTableRules, EditorsRemarksAndGradeCheckByKind)
         EXPECT_EQ(f.rules.canEditCell(row, c.col), c.editable);
         EXPECT_FALSE(f.rules.canEditCell(rowBeschreibung, c.col)) << "header rows are never edited in place";
         EXPECT_EQ(f.rules.editorKind(c.col), c.editor);
-        EXPECT_EQ(f.rules.offersRemarks(c.col), c.remarks);
+        EXPECT_EQ(f.rules.offersRemarks(c.col, row), c.remarks);
+        EXPECT_FALSE(f.rules.offersRemarks(c.col, rowFachkuerzel)) << "never on a header cell";
     }
 
     const struct

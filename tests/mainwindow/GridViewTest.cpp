@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "platform/grid/GridBalloon.h"
 #include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSort.h"
 #include "platform/grid/GridTableView.h"
@@ -115,6 +116,30 @@ TEST(GridView, TypedCharacterOnCellWithoutEditorIsReported)
     QApplication::sendEvent(f.view.bodyView(), &press);
     EXPECT_EQ(typed, QStringLiteral("a"));
     EXPECT_EQ(f.view.editor(), nullptr);
+}
+
+// Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no
+// character is lost and every line fits.
+TEST(GridHeaderView, WrapTitleKeepsEveryCharacterWithinTheWidth)
+{
+    const QFontMetrics fm(QFont(QStringLiteral("Arial"), 12));
+    const int wide = fm.horizontalAdvance(QStringLiteral("Fehlstunden (Gesamt)"));
+    EXPECT_EQ(GridHeaderView::wrapTitle(QStringLiteral("Fehlstunden (Gesamt)"), fm, wide),
+              QStringList{QStringLiteral("Fehlstunden (Gesamt)")});
+    EXPECT_EQ(GridHeaderView::wrapTitle(QStringLiteral("Fehlstunden (Gesamt)"), fm,
+                                        fm.horizontalAdvance(QStringLiteral("Fehlstunden"))),
+              QStringList({QStringLiteral("Fehlstunden"), QStringLiteral("(Gesamt)")}));
+    EXPECT_EQ(GridHeaderView::wrapTitle(QStringLiteral("DE\nNote"), fm, wide),
+              QStringList({QStringLiteral("DE"), QStringLiteral("Note")}));
+    EXPECT_EQ(GridHeaderView::wrapTitle(QString(), fm, 10), QStringList{QString()});
+    for (int width : {30, 12, 1}) {
+        const QStringList lines = GridHeaderView::wrapTitle(QStringLiteral("Arbeitsverhalten"), fm, width);
+        EXPECT_EQ(lines.join(QString()), QStringLiteral("Arbeitsverhalten")) << width;
+        for (const QString &line : lines) {
+            EXPECT_FALSE(line.isEmpty());
+            EXPECT_TRUE(line.size() == 1 || fm.horizontalAdvance(line) <= width) << width << qPrintable(line);
+        }
+    }
 }
 
 TEST(GridSort, RecognisesNumbersDatesAndText)

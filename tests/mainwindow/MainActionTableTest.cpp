@@ -190,10 +190,11 @@ TEST(MainActionTable, StateFollowsDocumentAndPage)
     f.load(2, QStringLiteral("/daten/Klasse 5a.zon"));
     s = f.w.actionState();
     EXPECT_TRUE(s.tableShown && s.hasPupils && s.hasPupilColumns && s.hasFile);
-    EXPECT_TRUE(MainActionState::of(f.w.document(), true, QString(), FirstSubjectCol).gradeColumn);
-    EXPECT_FALSE(MainActionState::of(f.w.document(), true, QString(), spName).gradeColumn);
+    EXPECT_TRUE(MainActionState::of(f.w.document(), true, QString(), FirstSubjectCol, FirstPupilRow).gradeCell);
+    EXPECT_FALSE(MainActionState::of(f.w.document(), true, QString(), spName, FirstPupilRow).gradeCell);
+    EXPECT_FALSE(MainActionState::of(f.w.document(), true, QString(), FirstSubjectCol, rowBeschreibung).gradeCell);
     // The help page shown over a class: the commands of the table page go, the pupil rules stay.
-    s = MainActionState::of(f.w.document(), false, QString(), FirstSubjectCol);
+    s = MainActionState::of(f.w.document(), false, QString(), FirstSubjectCol, FirstPupilRow);
     EXPECT_FALSE(s.tableShown);
     EXPECT_TRUE(s.hasPupils);
 }

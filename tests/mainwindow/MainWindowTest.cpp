@@ -1,31 +1,40 @@
 // The main window over a small class: caption, status panels, layout, editing rules, remark codes and
 // marks, filling and clearing columns, sorting and promotion.
 #include "ModalHelper.h"
+#include "TestSupport.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
+#include "mainwindow/MainAction.h"
+#include "mainwindow/MainActionTable.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fTabelleAnpassen.h"
 #include "mainwindow/fVersetzung.h"
 #include "mainwindow/fZeugnisdaten.h"
 #include "mainwindow/fmain.h"
+#include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingUi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
@@ -146,6 +155,51 @@ QList<QAction *> markActions(Window &f)
     return contextActions(f, {"pmnuAM1", "pmnuAM2", "pmnuAM99", "pmnuAM0"});
 }
 
+// A right click with the mouse on a pupil's cell, in the fixed pane or in the scrolling part of the grid.
+void rightClick(GridView *grid, GridTableView *view, int col, int row)
+{
+    const QModelIndex index = grid->model()->index(grid->model()->toModelRow(row), col);
+    const QPoint pos = view->visualRect(index).center();
+    QWidget *viewport = view->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, viewport->mapToGlobal(pos), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport->mapToGlobal(pos), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &menu);
+}
+
+QLineEdit *typeIntoEditor(Window &f, int col, int row, const QString &text)
+{
+    f.select(col, row);
+    f.w.sg->editCurrent();
+    auto *editor = qobject_cast<QLineEdit *>(f.w.sg->editor());
+    if (editor)
+        editor->setText(text);
+    return editor;
+}
+
+// What the window shows of its state: caption, title band, page, status bar and every menu item and tool button.
+QStringList shownState(TfrmMain &w)
+{
+    QStringList state = {w.windowTitle(), w.lbProgName->text(), QString::number(w.lbHalbjahr->isVisibleTo(&w)),
+                         QString::number(w.helpPageShown()), QString::number(w.isWindowModified())};
+    for (int i = 0; i < 4; ++i)
+        state << w.statusText(i);
+    for (const MainAction &entry : mainActionTable()) {
+        const QString id = QString::fromLatin1(entry.id);
+        if (auto *b = w.findChild<QToolButton *>(id))
+            state << id + QString::number(b->isEnabled()) + QString::number(b->isVisibleTo(&w));
+        else if (auto *a = w.findChild<QAction *>(id))
+            state << id + QString::number(a->isEnabled()) + QString::number(a->isVisible());
+        else if (auto *m = w.findChild<QMenu *>(id))
+            state << id + QString::number(m->isEnabled()) + QString::number(m->menuAction()->isVisible());
+    }
+    return state;
+}
+
 } // namespace
 
 TEST(MainWindow, CaptionPagesAndMenuStates)
@@ -238,6 +292,64 @@ TEST(MainWindow, StatusBarPanels)
     f.select(INFO, 4);
     EXPECT_EQ(f.w.statusText(1), QString());
     EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Hinweis"));
+}
+
+// Column titles and status panels show their whole text: a title wider than its column is wrapped onto lines that
+// fit and the title row is high enough for them, at the table's design font and at 12 points; every status panel is
+// as wide as its text at the window's font, in a window of the design width (and a wider one for a larger font),
+// the column description getting room before the averages.
+TEST(MainWindow, TitlesAndStatusPanelsShowTheirWholeText)
+{
+    Window f;
+    f.doc.SetCell(TAV, rowFachkuerzel, QStringLiteral("Bemerkungen"));
+    f.doc.SetCell(FTG, rowFachkuerzel, QStringLiteral("Fehlstd. gesamt"));
+    f.doc.SetCell(FTG, rowBeschreibung, QStringLiteral("Fehlstunden (unentschuldigt)"));
+    f.doc.table().setColWidth(TAV, 50);
+    f.doc.table().setColWidth(FTG, 35);
+    const struct
+    {
+        int tableFont, windowFont, width;
+    } cases[] = {{9, 9, 664}, {12, 9, 664}, {12, 12, 900}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.tableFont).arg(c.windowFont).arg(c.width).toStdString());
+        f.w.resize(c.width, 523);
+        f.w.setFont(QFont(QStringLiteral("Arial"), c.windowFont));
+        f.doc.FontSizeNoten = c.tableFont;
+        f.w.ApplyTableLayout();
+        f.w.UpdateDisplay();
+        QApplication::processEvents();
+
+        auto *header = static_cast<GridHeaderView *>(f.w.sg->bodyView()->horizontalHeader());
+        const QFontMetrics titleMetrics = header->fontMetrics();
+        EXPECT_EQ(header->font().pointSize(), c.tableFont);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int col = FirstSubjectCol; col < f.doc.table().colCount(); ++col) {
+            const QStringList lines = header->shownTitle(col).split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), f.doc.GetCell(col, 0).remove(QLatin1Char(' ')));
+            for (const QString &line : lines)
+                EXPECT_LE(titleMetrics.horizontalAdvance(line), header->sectionSize(col) - 2 * margin)
+                    << qPrintable(line);
+            EXPECT_LE(int(lines.size()) * titleMetrics.lineSpacing() + 2 * margin, header->height()) << col;
+        }
+        EXPECT_GT(header->shownTitle(FTG).count(QLatin1Char('\n')), 0);
+
+        for (const auto &[col, row] : {std::pair{DE, 4}, std::pair{TAV, 4}, std::pair{FTG, 5}}) {
+            f.select(col, row);
+            QApplication::processEvents();
+            const QList<QLabel *> panels = f.w.statusBar()->findChildren<QLabel *>();
+            ASSERT_EQ(panels.size(), 4);
+            for (const QLabel *panel : panels) {
+                const QFontMetrics metrics(panel->font());
+                EXPECT_EQ(panel->font().pointSize(), c.windowFont);
+                EXPECT_GE(panel->contentsRect().width(),
+                          metrics.horizontalAdvance(panel->text()) + metrics.horizontalAdvance(QLatin1Char('x')) / 2)
+                    << qPrintable(panel->text());
+                EXPECT_LE(panel->mapTo(f.w.statusBar(), QPoint(panel->width(), 0)).x(), f.w.statusBar()->width());
+                EXPECT_GE(panel->height(), metrics.height());
+            }
+        }
+        EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Fehlstunden (unentschuldigt)"));
+    }
 }
 
 TEST(MainWindow, CellColoursAndAlignment)
@@ -360,6 +472,69 @@ TEST(MainWindow, RemarkCodesAndMarks)
         EXPECT_FALSE(a->isEnabled());
     f.w.tableCommands().pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
     EXPECT_EQ(f.cell(FTG, 4), QStringLiteral("3"));
+}
+
+// A right click moves the current cell to the clicked cell before the context menu opens, and the codes and marks
+// are offered only on a pupil's grade: a code chosen after a click on another pupil's name never lands on the grade
+// the cursor was on before.
+TEST(MainWindow, ContextMenuActsOnTheClickedCell)
+{
+    Window f;
+    f.select(DE, 4);
+    rightClick(f.w.sg, f.w.sg->fixedView(), spSchueler, 5);
+    EXPECT_EQ(f.w.sg->currentRow(), 5) << "the row of the clicked name becomes current";
+    EXPECT_TRUE(f.w.pmnuListe->isVisible());
+    for (QAction *a : codeActions(f) + markActions(f))
+        EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(f.w.action(QStringLiteral("pmnuSchuelerEdit"))->isEnabled());
+    codeActions(f)[0]->trigger();
+    markActions(f)[0]->trigger();
+    f.w.pmnuListe->close();
+    EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 0);
+
+    rightClick(f.w.sg, f.w.sg->bodyView(), EN, 6);
+    EXPECT_EQ(f.w.sg->currentCol(), EN);
+    EXPECT_EQ(f.w.sg->currentRow(), 6);
+    EXPECT_EQ(f.w.statusText(3), QStringLiteral(" Englisch"));
+    for (QAction *a : codeActions(f) + markActions(f))
+        EXPECT_TRUE(a->isEnabled());
+    codeActions(f)[3]->trigger();
+    f.w.pmnuListe->close();
+    EXPECT_EQ(f.column(EN), QStringList({"2", "TG", "BF"}));
+    EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
+
+    // A grade refused in its editor keeps its cell: no menu, the cursor stays.
+    typeIntoEditor(f, DE, 4, QStringLiteral("7"));
+    rightClick(f.w.sg, f.w.sg->bodyView(), MA, 5);
+    EXPECT_FALSE(f.w.pmnuListe->isVisible());
+    EXPECT_EQ(f.w.sg->currentCol(), DE);
+    EXPECT_EQ(f.w.sg->currentRow(), 4);
+    f.w.sg->cancelEdit();
+}
+
+// Setting a code or a mark while a grade is being typed in the cell stores the typed grade first, with its check,
+// as a click elsewhere does; a refused grade stays in its editor and nothing is set.
+TEST(MainWindow, CodesAndMarksCommitTheGradeBeingTyped)
+{
+    Window f;
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("4")), nullptr);
+    f.w.tableCommands().pmnuAM1Click(1);
+    EXPECT_FALSE(f.w.sg->isEditing());
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
+    EXPECT_EQ(f.doc.GetMark(DE, 4), 1);
+
+    ASSERT_NE(typeIntoEditor(f, MA, 5, QStringLiteral("7")), nullptr);
+    f.w.tableCommands().pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
+    f.w.tableCommands().pmnuAM1Click(2);
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->lastNotice().text, QStringLiteral("ungültige Zeugnisnote"));
+    EXPECT_EQ(f.cell(MA, 5), QStringLiteral("5-"));
+    EXPECT_EQ(f.doc.GetMark(MA, 5), 0);
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("6"));
+    f.w.tableCommands().pmnuAM1Click(2);
+    EXPECT_EQ(f.cell(MA, 5), QStringLiteral("6"));
+    EXPECT_EQ(f.doc.GetMark(MA, 5), 2);
 }
 
 TEST(MainWindow, FillValueColumn)
@@ -558,6 +733,55 @@ TEST(MainWindow, TableViewDialog)
     EXPECT_EQ(f.doc.FontSizeNoten, 12);
     EXPECT_TRUE(f.doc.NotenstufenFarbe);
     EXPECT_EQ(f.w.sg->fontSize(), 12);
+}
+
+// A file that cannot be opened leaves the window as a fresh start shows it: nothing of the former class (teacher in
+// the title band, its table, its name) and no half-read table. A ".zonx" that is no archive is refused without
+// talk of a password that was never asked.
+TEST(MainWindow, FailedOpenShowsTheEmptyState)
+{
+    QStringList fresh;
+    {
+        RecordingUi ui;
+        TfrmMain w(TfrmMain::NoStartUp);
+        w.resize(900, 500);
+        w.show();
+        fresh = shownState(w);
+    }
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } files[] = {
+        {"kaputt.zon", QByteArray("kein Notenraster"), "Datei enthält keine gültigen Daten"},
+        {"kaputt.xml", QByteArray("<Zeugnisdaten><PGC>KVXZGD</PGC><Zeugnisse><Zeugnis>"), "kaputt.xml"},
+        {"fremd.xml", QByteArray("<Zeugnisdaten><PGC>ANDERS</PGC></Zeugnisdaten>"),
+         "Datei enthält keine gültigen Daten"},
+        {"text.zonx", QByteArray("Das ist kein Archiv."), "Die ausgewählte Notendatei enthält keine gültigen Daten."},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = dir.filePath(QString::fromLatin1(file.name));
+        ASSERT_TRUE(kvtest::writeFile(path, file.bytes));
+        Window f;
+        f.doc.Lehrer = QStringLiteral("Frau Kurz");
+        f.doc.GradeFilePassword = QStringLiteral("alt");
+        Prog().LastFile = dir.filePath(QStringLiteral("vorher.zonx"));
+        f.w.UpdateDisplay();
+        f.ui.answerFile(path);
+        f.w.fileCommands().mnuOpenClick();
+        EXPECT_EQ(shownState(f.w), fresh);
+        EXPECT_TRUE(Prog().LastFile.isEmpty());
+        EXPECT_TRUE(f.doc.GradeFilePassword.isEmpty());
+        EXPECT_EQ(f.doc.table().colCount(), 0);
+        EXPECT_TRUE(f.ui.wasAsked(QString::fromUtf8(file.message))) << qPrintable(f.ui.texts().join(QLatin1Char('|')));
+        for (const RecordingUi::Asked &asked : f.ui.asked()) {
+            EXPECT_NE(asked.kind, RecordingUi::Kind::InputPassword);
+            EXPECT_FALSE(asked.content.contains(QStringLiteral("Kennwort")));
+        }
+    }
 }
 
 TEST(MainWindow, CloseAsksToSaveAndCancelKeepsWindow)

@@ -1,6 +1,7 @@
 // Report printing from the main window: which form a pupil's report uses (own form inside the forms folder,
 // else the class form), the messages for report-engine templates, a missing form and a missing pupil, the
 // report data asked first when the class form is missing, and the print of all reports into one job.
+#include "FolderRecordingUi.h"
 #include "ModalHelper.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -172,6 +173,23 @@ TEST_F(PrintDispatch, PicksOwnFormInsideFormsFolderElseClassForm)
         EXPECT_EQ(shown[0].caption, QStringLiteral("Zeugnis Albers, Tom"));
         EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
     }
+}
+
+// The PDF export of the report preview starts in the data folder with the name "Zeugnis-" + pupil number.
+TEST_F(PrintDispatch, PdfExportStartsInTheDataFolder)
+{
+    const QString savedDataPath = Prog().DataPath;
+    Prog().DataPath = outside.filePath(QStringLiteral("Daten"));
+    kvtest::FolderRecordingUi folders;
+    ReportCommands::setPreviewRunner(
+        [](TfrmPreviewZeugnis &preview, const QString &caption, const QString &form, GradeDocument *grid, int row) {
+            preview.PrepareZeugnis(caption, form, grid, row);
+            preview.btPDFClick();
+        });
+    w.PrintZeugnis();
+    Prog().DataPath = savedDataPath;
+    EXPECT_EQ(folders.saveFolders, QStringList({outside.filePath(QStringLiteral("Daten/"))}));
+    EXPECT_EQ(folders.saveNames, QStringList({QStringLiteral("Zeugnis-2.pdf")}));
 }
 
 // A class form that is a report-engine template is refused for one report and for all reports alike.

@@ -2,12 +2,14 @@
 
 #include "platform/grid/GridBalloon.h"
 #include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSort.h"
 #include "platform/grid/GridSource.h"
 #include "platform/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -31,6 +33,7 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
     m_balloon->hide();
 
     for (GridTableView *v : {m_left, m_body}) {
+        v->setHorizontalHeader(new GridHeaderView(v));
         v->setModel(m_model);
         // The fixed pane only paints; its own delegate keeps the editors' signals away from it.
         v->setItemDelegate(v == m_body ? m_delegate : new GridDelegate(v));
@@ -42,7 +45,6 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
         v->horizontalHeader()->setMinimumSectionSize(1);
         v->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         v->horizontalHeader()->setSectionsClickable(true);
-        v->setContextMenuPolicy(Qt::CustomContextMenu);
         v->setWordWrap(false);
         v->setCornerButtonEnabled(false);
         connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
@@ -54,14 +56,6 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
         });
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
             Q_EMIT cellDoubleClicked(index.column(), m_model->toSourceRow(index.row()));
-        });
-        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
-            if (v == m_body) {
-                const QModelIndex index = m_body->indexAt(pos);
-                if (index.isValid() && index != m_body->currentIndex() && commitEdit())
-                    m_body->setCurrentIndex(index);
-            }
-            Q_EMIT contextMenuRequested(v->viewport()->mapToGlobal(pos));
         });
     }
     m_left->setSelectionMode(QAbstractItemView::NoSelection);
@@ -78,8 +72,11 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
                             QAbstractItemView::EditKeyPressed);
     m_body->setTabKeyNavigation(true);
     m_body->horizontalHeader()->setSortIndicatorShown(false);
-    m_body->viewport()->installEventFilter(this);
-    m_left->viewport()->installEventFilter(this);
+    // Mouse clicks arrive at the viewports, the context-menu key at the view that has the focus.
+    for (GridTableView *v : {m_left, m_body}) {
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+    }
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -261,13 +258,22 @@ void GridView::updateFixedWidth()
     m_left->setFixedWidth(width);
 }
 
+int GridView::titleHeight() const
+{
+    int h = 0;
+    for (GridTableView *v : {m_left, m_body})
+        h = qMax(h, static_cast<GridHeaderView *>(v->horizontalHeader())->titleHeight());
+    return h;
+}
+
 void GridView::updateHeaderHeight()
 {
     const GridSource *src = source();
     int h = DefaultTitleHeight;
     if (src && src->rowCount() > 0 && src->rowHeight(0) > 0)
         h = src->rowHeight(0);
-    h = qMax(h, QFontMetrics(m_body->horizontalHeader()->font()).height() + 4);
+    // However the title row was sized, its titles stay whole: narrow columns wrap them onto more lines.
+    h = qMax(h, titleHeight());
     for (GridTableView *v : {m_left, m_body})
         v->horizontalHeader()->setFixedHeight(h);
 }
@@ -287,6 +293,7 @@ void GridView::setColumnWidth(int col, int width)
     m_applying = false;
     if (col < m_fixedCols)
         updateFixedWidth();
+    updateHeaderHeight();
 }
 
 int GridView::rowHeight(int row) const
@@ -338,11 +345,7 @@ void GridView::autoSizeTitleRow()
     const GridSource *src = source();
     if (!src || src->rowCount() < 1)
         return;
-    const QFontMetrics fm(m_body->horizontalHeader()->font());
-    int lines = 1;
-    for (int c = 0; c < src->columnCount(); ++c)
-        lines = qMax(lines, int(src->text(c, 0).count(QLatin1Char('\n'))) + 1);
-    setRowHeight(0, fm.height() * lines + 8);
+    setRowHeight(0, titleHeight());
 }
 
 int GridView::currentCol() const
@@ -446,11 +449,48 @@ void GridView::onSectionResized(int col, int oldSize, int newSize)
     source()->setColumnWidth(col, newSize);
     if (col < m_fixedCols)
         updateFixedWidth();
+    updateHeaderHeight();
     Q_EMIT columnResized(col);
+}
+
+void GridView::openContextMenu(GridTableView *view, const QContextMenuEvent *event)
+{
+    // A refused value keeps its cell and its editor, as with a left click elsewhere: no menu then.
+    if (!commitEdit())
+        return;
+    QModelIndex index;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        index = view->indexAt(view->viewport()->mapFromGlobal(globalPos));
+    } else {
+        index = m_body->currentIndex();
+        if (index.isValid())
+            globalPos = m_body->viewport()->mapToGlobal(m_body->visualRect(index).center());
+    }
+    int col = -1;
+    int row = -1;
+    if (index.isValid()) {
+        col = index.column();
+        row = m_model->toSourceRow(index.row());
+        // A fixed cell cannot be current: its row becomes the current row, the column stays.
+        if (view == m_body)
+            m_body->setCurrentIndex(index);
+        else
+            setCurrentCell(currentCol(), row);
+    }
+    Q_EMIT contextMenuRequested(col, row, globalPos);
 }
 
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        for (GridTableView *v : {m_left, m_body}) {
+            if (object == v || object == v->viewport()) {
+                openContextMenu(v, static_cast<QContextMenuEvent *>(event));
+                return true;
+            }
+        }
+    }
     // A click elsewhere must not carry a refused value out of its cell.
     if ((object == m_body->viewport() || object == m_left->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&

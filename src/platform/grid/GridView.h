@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QList>
 
+class QContextMenuEvent;
 class QTimer;
 
 namespace kv {
@@ -50,8 +51,9 @@ public:
     void setRowHeight(int row, int height);
     // Width that shows every text of the column (all rows, titles included).
     void autoSizeColumn(int col);
-    // Height of the title row for its texts.
+    // Height of the title row for its texts: every title whole, wrapped to its column's width.
     void autoSizeTitleRow();
+    int titleHeight() const;
 
     int currentCol() const;
     int currentRow() const;
@@ -85,7 +87,10 @@ Q_SIGNALS:
     void columnResized(int col);
     void rowResized(int row);
     void headerSorted(int col);
-    void contextMenuRequested(const QPoint &globalPos);
+    // The context menu for the cell (col, row) at globalPos; -1 and -1 when the click hit no cell. The current
+    // cell has already followed the click (on a fixed cell only its row), so commands on the current cell act
+    // where the user clicked.
+    void contextMenuRequested(int col, int row, const QPoint &globalPos);
     void valueRefused(int col, int row);
 
 protected:
@@ -99,6 +104,7 @@ private:
     void onSectionResized(int col, int oldSize, int newSize);
     void onRefused(const QModelIndex &index, const GridNotice &notice);
     void onHeaderClicked(int col);
+    void openContextMenu(GridTableView *view, const QContextMenuEvent *event);
     int bodyRowHeight(int sourceRow) const;
 
     GridModel *m_model = nullptr;
