@@ -1,7 +1,8 @@
 // All reports of a class of 30 pupils (two-page form, 15 grades, three text paragraphs, background
-// picture) merged and written as one PDF through the print-all path; reports time and peak memory.
+// picture) merged and written as one PDF through the print-all path and through the report job alone;
+// reports time and peak memory.
 #include "core/GradeDocument.h"
-#include "reports/ZeugnisFormCache.h"
+#include "reportcore/ReportJob.h"
 #include "reports/fPreviewZeugnis.h"
 
 #include <QApplication>
@@ -98,6 +99,24 @@ void BM_ClassReportsAsOnePdf(benchmark::State &state)
     state.counters["peak_MiB"] = double(peakKiB()) / 1024.0;
 }
 BENCHMARK(BM_ClassReportsAsOnePdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same class written by the report job alone, without a preview window.
+void BM_ClassReportsAsOnePdfHeadless(benchmark::State &state)
+{
+    GradeDocument doc;
+    fillClass(doc, 30);
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/Zeugnisse.pdf");
+    int printed = 0;
+    for (auto _ : state) {
+        ReportJob job(doc, Form);
+        job.writePdf(pdf);
+        printed = job.printedCount();
+    }
+    state.counters["reports"] = printed;
+    state.counters["pdf_KiB"] = double(QFileInfo(pdf).size()) / 1024.0;
+}
+BENCHMARK(BM_ClassReportsAsOnePdfHeadless)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MergeOneReport(benchmark::State &state)
 {

@@ -1,6 +1,6 @@
-// Fuzz target: the zip layer and the zipped grade-file reader on arbitrary bytes (entry list, names,
-// every entry with and without password, then the grade-file checks with the password "pw" and a
-// missing column table built).
+// Fuzz target: the zip layer and the zipped grade-file reader on arbitrary bytes (entry list, names, up to
+// 64 entries read with the password "pw", then the grade-file checks with that password and without one,
+// a missing column table built).
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)zip.commentText();
         int n = 0;
         for (const kv::ZipEntryInfo &e : zip.entries()) {
-            if (++n > 8)
+            if (++n > 64)
                 break;
             (void)kv::SafeExtractor::cleanEntryName(e.name);
             QByteArray out;
@@ -45,8 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         doc.ResetGradeTable();
         kv::XmlGradeFile::LoadDocument(doc, root, env, answers);
     }
-    // The whole reader as the open command calls it, streaming the entry.
+    // The whole reader as the open command calls it, streaming the entry: with the password and without one
+    // (a protected file then answers with its question).
     kv::GradeDocument whole;
     kv::ZipGradeFile::ReadZipGradeFile(whole, bytes, env, answers);
+    kv::GradeFileAnswers none;
+    kv::GradeDocument unprotected;
+    kv::ZipGradeFile::ReadZipGradeFile(unprotected, bytes, env, none);
     return 0;
 }

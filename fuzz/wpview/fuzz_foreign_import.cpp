@@ -1,9 +1,10 @@
 // Fuzz target of the readers for other document formats (RTF, HTML and plain text) used when a document
 // is loaded with "AUTO": any input must load without crashing or hanging, and the document read must
-// write as native text that reads back to the same native text.
+// write as native text that reads back to the same native text (HTML also with small caps).
 #include "wp/model/TWPTOOLSReader.h"
 #include "wp/model/TWPTOOLSWriter.h"
 #include "wp/model/WpForeignImport.h"
+#include "wp/model/WpHtmlReader.h"
 #include "wp/render/WpRichText.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         WpDocument html;
         if (WpForeignImport::readHtml(input, &html))
             checkNativeRoundTrip(html);
+        // small caps, so that the paths that cut a document short run as well
+        WpHtmlReader::Limits tight;
+        tight.maxParagraphs = 12;
+        tight.maxCharacters = 40;
+        tight.maxTableDepth = 1;
+        tight.maxColumns = 2;
+        tight.maxPictureBytes = 256;
+        WpDocument capped;
+        if (WpHtmlReader::read(input, &capped, tight))
+            checkNativeRoundTrip(capped);
     }
     return 0;
 }

@@ -206,9 +206,21 @@ QString GradeDocument::GetPersonalField(int row, const QString &name) const
     return QString();
 }
 
-void GradeDocument::LoadPupilRecordFrom(const GradeTable &table, int row)
+namespace {
+// Copies the report header data into a school record; the name and address fields stay as they are.
+void takeReportData(const GradeDocument &doc, TKVSchule &s)
 {
-    TKVSchueler &s = Schueler();
+    s.Schuljahr = doc.Schuljahr;
+    s.Halbjahr = doc.Halbjahr;
+    s.Ort = doc.Ausstellungsort;
+    s.Konferenzdatum = ParseDate(doc.Konferenzdatum);
+    s.Zeugnisdatum = ParseDate(doc.Ausstellungsdatum);
+    s.Unterrichtsbeginn = doc.Unterrichtsbeginn;
+    s.Elternsprechtag = doc.Elternsprechtag;
+}
+
+void fillPupil(TKVSchueler &s, const GradeTable &table, int row)
+{
     s.Clear();
     if (row < 0 || row >= table.rowCount())
         return;
@@ -221,6 +233,31 @@ void GradeDocument::LoadPupilRecordFrom(const GradeTable &table, int row)
     s.Geburtsort = table.text(spGeburtsort, row);
     s.Klasse = table.text(spKlasse, row);
     s.Stufe = cellIntValue(table.text(spStufe, row));
+}
+} // namespace
+
+TKVSchueler GradeDocument::PupilRecordFrom(const GradeTable &table, int row)
+{
+    TKVSchueler s;
+    fillPupil(s, table, row);
+    return s;
+}
+
+TKVSchueler GradeDocument::PupilRecord(int row) const
+{
+    return PupilRecordFrom(m_table, row);
+}
+
+TKVSchule GradeDocument::SchoolRecord() const
+{
+    TKVSchule s;
+    takeReportData(*this, s);
+    return s;
+}
+
+void GradeDocument::LoadPupilRecordFrom(const GradeTable &table, int row)
+{
+    fillPupil(Schueler(), table, row);
 }
 
 void GradeDocument::LoadPupilRecord(int row) const
@@ -278,14 +315,7 @@ void GradeDocument::ApplyBasicLayout()
 
 void GradeDocument::SyncReportData() const
 {
-    TKVSchule &s = Schule();
-    s.Schuljahr = Schuljahr;
-    s.Halbjahr = Halbjahr;
-    s.Ort = Ausstellungsort;
-    s.Konferenzdatum = ParseDate(Konferenzdatum);
-    s.Zeugnisdatum = ParseDate(Ausstellungsdatum);
-    s.Unterrichtsbeginn = Unterrichtsbeginn;
-    s.Elternsprechtag = Elternsprechtag;
+    takeReportData(*this, Schule());
 }
 
 void GradeDocument::WriteHeaderCells(const QString &marker, const QString &storedForm)

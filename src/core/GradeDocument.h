@@ -8,6 +8,8 @@
 // 3 Beschreibung; pupils from row 4; pupil columns 0..11 (TKVSchuelerspalte); subject columns from 12.
 // Every helper checks row and column against the table: out of range reads "" / -1 and writes nothing.
 #include "core/GradeTable.h"
+#include "core/TKVSchueler.h"
+#include "core/TKVSchule.h"
 
 #include <QObject>
 #include <QString>
@@ -124,10 +126,15 @@ public:
     // Part of the "#"-joined personal data (column 11) by name: "Religion", "Staat", "Strasse", "PLZ", "Ort",
     // "Telefon", "Fax", "EMail", "EB1", "EB2"; "" for any other name or a missing part. row < 0: current row.
     QString GetPersonalField(int row, const QString &name) const;
-    // Clears kv::Schueler() and fills Name, Vorname, Geschlecht, Geburtsdatum, Geburtsort, Klasse and Stufe
-    // from the pupil row (a row outside the table leaves the record cleared).
+    // The pupil of a row as a record: cleared, then Name, Vorname, Geschlecht, Geburtsdatum, Geburtsort, Klasse
+    // and Stufe from the row (a row outside the table gives the cleared record). Reports and text variables
+    // take it as a parameter.
+    TKVSchueler PupilRecord(int row) const;
+    static TKVSchueler PupilRecordFrom(const GradeTable &table, int row);
+    // The school and report-run record of this document: what SyncReportData copies into kv::Schule().
+    TKVSchule SchoolRecord() const;
+    // Fills kv::Schueler() like PupilRecord (the text-field editor reads the current pupil from it).
     void LoadPupilRecord(int row) const;
-    // Clears kv::Schueler() and fills it from the row like LoadPupilRecord (used when filling a text column).
     static void LoadPupilRecordFrom(const GradeTable &table, int row);
     // The empty table: today's school year and half-year, header data emptied, signature defaults, 4 rows x 12
     // columns with the pupil-column titles, then the table layout (main window hooks, else ApplyBasicLayout).

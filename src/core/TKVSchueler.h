@@ -1,6 +1,6 @@
 #pragma once
-// One pupil (the current pupil kv::Schueler(), or a private instance of an import). Filled from a pupil row by
-// GradeDocument::LoadPupilRecord before text variables are replaced.
+// One pupil: built from a pupil row by GradeDocument::PupilRecord and passed to reports and text variables;
+// kv::Schueler() is the current pupil of the text-field editor, and imports keep private instances.
 #include <QDate>
 #include <QString>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The school and the report-run data (one instance: kv::Schule()). SyncReportData fills the run data from the
-// report header of the open grade file; the name and address fields are read by text variables and writers.
+// The school and the report-run data. GradeDocument::SchoolRecord builds it from the report header of a grade
+// file for reports and text variables; kv::Schule() is the program's one instance, filled by SyncReportData.
+// The name and address fields are read by text variables and writers.
 #include <QDate>
 #include <QString>
 

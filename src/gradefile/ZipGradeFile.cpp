@@ -44,6 +44,9 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
         return EntryResult::Failed;
     };
     ZipReader zip;
+    // Each entry is capped; all reads together (the first entry, a second try of the password, the grade entry)
+    // at most three entries' worth.
+    zip.setLimits({maxEntrySize, 3 * maxEntrySize});
     if (!zip.open(archive) || zip.count() == 0)
         return EntryResult::Refused;
 
@@ -55,7 +58,7 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
             return EntryResult::PasswordNeeded;
         key = *password;
     }
-    ZipReader::Status s = zip.read(first.index, content, key, maxEntrySize);
+    ZipReader::Status s = zip.read(first.index, content, key);
     if (s == ZipReader::Status::NeedPassword || s == ZipReader::Status::WrongPassword)
         return first.encrypted ? EntryResult::WrongPassword : EntryResult::Refused;
     if (s == ZipReader::Status::TooLarge)
@@ -70,7 +73,7 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
     if (index < 0)
         return EntryResult::Refused;
     if (index != first.index) {
-        s = zip.read(index, content, key, maxEntrySize);
+        s = zip.read(index, content, key);
         if (s == ZipReader::Status::NeedPassword || s == ZipReader::Status::WrongPassword)
             return EntryResult::Refused;
         if (s == ZipReader::Status::TooLarge)

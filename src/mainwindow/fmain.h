@@ -1,29 +1,31 @@
 #pragma once
-// The main window: owns the one open grade file (GradeDocument), shows it in the grade table, carries the
-// menus, tool buttons, title panel and status bar, and implements the hooks through which the other parts of
-// the program reach it (table layout, display refresh, report-data dialog, filling a text column).
+// The main window frame: owns the open grade file, shows it with title panel and status bar, builds menus and
+// tool buttons from the action table, runs start and close, and owns one command object per area.
 #include "core/GradeDocument.h"
 #include "core/MainWindowHooks.h"
-#include "mainwindow/GradeFileCommands.h"
-#include "mainwindow/DataDialogHooks.h"
+#include "mainwindow/ClassDataCommands.h"
+#include "mainwindow/DocumentCommands.h"
+#include "mainwindow/ExtraCommands.h"
+#include "mainwindow/GradeTableRules.h"
+#include "mainwindow/MainActionState.h"
+#include "mainwindow/ReportCommands.h"
+#include "mainwindow/TableCommands.h"
 
+#include <QHash>
 #include <QMainWindow>
-#include <QSet>
 
-#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QPrinter;
 class QStackedWidget;
 class QToolButton;
 
 namespace kv {
 class GradeTableSource;
 class GridView;
-class TfrmPreviewZeugnis;
+struct MainAction;
 } // namespace kv
 
 class TfrmMain : public QMainWindow, public kv::MainWindowHooks
@@ -51,62 +53,29 @@ public:
     // ---- display ----
     void UpdateStatusBar();
     QString statusText(int panel) const;
+    void setStatusText(int panel, const QString &text);
     bool helpPageShown() const;
+    // The product name for captions, also where the program environment has none of its own.
+    static QString productName();
 
-    // ---- commands ----
-    void mnuSortNameClick(int item); // 0 Name, 1 Geschlecht/Name, 2 Klasse/Name, 3 Klasse/Geschlecht/Name
-    void pmnuTabelleAnpassenClick();
-    void sgDblClickCell(int col, int row);
-    void EditTextCell();
-    void pmnuTGClick(const QString &caption);
-    void pmnuAM1Click(int mark);
+    // ---- actions (ids as in the action table) ----
+    QAction *action(const QString &id) const;
+    QMenu *menu(const QString &id) const;
+    QToolButton *toolButton(const QString &id) const;
+    kv::MainActionState actionState() const;
+    // Enables and shows every action, menu and tool button by its rules for the current state.
+    void updateActionStates();
+    // Prepares the context menu for the current cell.
     void pmnuListePopup();
-    void mnuEintragAlleClick();
-    void FillValueColumn(int col, const QString &value, const QString &heading);
-    void pmnuSpalteDeleteClick();
-    void mnuVersetzungClick();
-    void PromoteClass(const QString &oldClass);
-    void mnuSchuelerEditClick();
-    void mnuFachEditClick();
-    void mnuZeugnisdatenClick();
-    void btZeugnisdatenClick();
-    // The connections of the data dialogs to other windows (form choice, mail).
-    kv::DataDialogHooks dataDialogHooks();
-    void pmnuDateiInfoClick();
-    void acHelpInfoExecute();
-    void mnuDesktopsymbolClick();
 
-    // ---- report printing ----
-    // The current pupil's report (stores the value being typed first).
-    void btPrintClick();
-    // Another mouse button than the left one on "Zeugnis": the report data first, then the report.
-    void btPrintMouseUp(Qt::MouseButton button);
-    // The reports of all pupils in one print job, after a question and the printer choice.
-    void mnuPrintZeugnisAlleClick();
-    // The form for the pupil in this row: the pupil's own form (column 10, inside the forms folder) when it
-    // exists, else the class form. Empty for a row that is no pupil row.
-    QString reportFormFor(int row) const;
-
-    // How a prepared report preview is shown (default: modally) and how the printer of the all-reports print is
-    // chosen (default: the print dialog). Tests and embedders replace them; each setter returns the previous.
-    using PreviewRunner = std::function<void(kv::TfrmPreviewZeugnis &preview, const QString &caption,
-                                             const QString &formFile, kv::GradeDocument *grid)>;
-    using PrinterChooser = std::function<bool(QPrinter &printer)>;
-    static PreviewRunner setPreviewRunner(PreviewRunner runner);
-    static PrinterChooser setPrinterChooser(PrinterChooser chooser);
-    // The new command: the save question, the subject-list choice, the empty table or the chosen list without
-    // becoming the current file, today's school year and half-year, then the report data.
-    void mnuNewClick();
-    void mnuOpenClick();
-    void mnuFileSaveClick();
-    void mnuFileSaveAsClick();
-    // Opens a grade file by its extension with a backup copy, then lays the table out.
-    bool OpenGradeFile(const QString &fileName);
-    kv::GradeFileCommands &fileCommands() { return m_files; }
-
-    // ---- editing rules of the grade table ----
-    bool sgCanEditCell(int row, int col) const;
-    bool sgCellValidate(int col, int row, QString &value, QString &title, QString &text);
+    // ---- the commands, one object per area ----
+    kv::DocumentCommands &documentCommands() { return m_documentCommands; }
+    kv::TableCommands &tableCommands() { return m_tableCommands; }
+    kv::ClassDataCommands &classDataCommands() { return m_classDataCommands; }
+    kv::ReportCommands &reportCommands() { return m_reportCommands; }
+    kv::ExtraCommands &extraCommands() { return m_extraCommands; }
+    kv::GradeFileCommands &fileCommands() { return m_documentCommands.gradeFiles(); }
+    const kv::GradeTableRules &rules() const { return m_rules; }
 
     // Components named as in the window's design.
     kv::GridView *sg = nullptr;
@@ -118,57 +87,40 @@ public:
     QLabel *lbPortable = nullptr;
     QMenu *pmnuListe = nullptr;
 
-    QAction *mnuNew = nullptr;
-    QAction *mnuOpen = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuSaveAs = nullptr;
-    QAction *mnuDateiInfo = nullptr;
-    QMenu *mnuDatenaustausch = nullptr;
-    QMenu *mnuImportExport = nullptr;
-    QMenu *mnuDrucken = nullptr;
-    QAction *mnuSchuelerEdit = nullptr;
-    QAction *mnuFachEdit = nullptr;
-    QAction *mnuZeugnisdaten = nullptr;
-    QAction *mnuEintragAlle = nullptr;
-    QAction *mnuVersetzung = nullptr;
-    QMenu *mnuSortieren = nullptr;
-    QList<QAction *> pmnuCodes; // the six remark codes
-    QList<QAction *> pmnuMarks; // the four mark items
-
-    QToolButton *btNew = nullptr;
-    QToolButton *btOpen = nullptr;
-    QToolButton *btSave = nullptr;
-    QToolButton *btSchueler = nullptr;
-    QToolButton *btZeugnisdaten = nullptr;
-    QToolButton *btPrint = nullptr;
-    QToolButton *btListen = nullptr;
-    QToolButton *btDatenaustausch = nullptr;
-    QWidget *sepListen = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    void createMenus();
-    void createToolPanel();
+    // One built entry of the action table and what was made of it.
+    struct BuiltAction
+    {
+        const kv::MainAction *entry = nullptr;
+        QAction *action = nullptr;     // menu item, or the action of a submenu
+        QMenu *menu = nullptr;         // a submenu
+        QToolButton *button = nullptr; // a tool button
+        QWidget *separator = nullptr;  // the tool panel's separator before the button
+    };
+
+    QWidget *createToolPanel();
     void createStatusBar();
-    void createContextMenu();
-    QAction *addCommand(QMenu *menu, const QString &text, void (TfrmMain::*handler)() = nullptr);
-    void setActionEnabled(QAction *action, bool enabled);
-    void setButtonVisible(QToolButton *button, bool visible);
-    bool classFormExists() const;
-    void showEngineTemplateMessage(const QString &form);
+    // Builds the entries of the action table placed in the menu bar, the tool panel or the context menu.
+    void buildActions(const char *place);
+    void connectGrid();
     bool FormCloseQuery();
     void FormClose();
-    QString formsDir() const;
-    int curCol() const;
-    int curRow() const;
 
     kv::GradeDocument m_doc;
-    kv::GradeFileCommands m_files{&m_doc};
+    kv::GradeTableRules m_rules{m_doc};
+    kv::DocumentCommands m_documentCommands{*this};
+    kv::TableCommands m_tableCommands{*this};
+    kv::ClassDataCommands m_classDataCommands{*this};
+    kv::ReportCommands m_reportCommands{*this};
+    kv::ExtraCommands m_extraCommands{*this};
     std::unique_ptr<kv::GradeTableSource> m_source;
+    QWidget *m_toolPanel = nullptr;
+    QToolButton *m_btPrint = nullptr;
+    QList<BuiltAction> m_built;
+    QHash<QString, int> m_builtById;
     QLabel *m_panels[4] = {};
-    QSet<QObject *> m_unconnected; // commands whose window belongs to a part not connected yet
-    bool m_closing = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The table dialog: table width and position, column width and vertical alignment, row height.
-#include "reports/KVWPTTable.h"
+#include "reportcore/KVWPTTable.h"
 
 #include <QDialog>
 

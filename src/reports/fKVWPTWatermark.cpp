@@ -1,8 +1,8 @@
 #include "reports/fKVWPTWatermark.h"
 
 #include "platform/ui/DialogButtons.h"
+#include "reportcore/KVWPT.h"
 #include "wp/render/WpRichText.h"
-#include "reports/KVWPT.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,18 @@
 #include "reports/fPreviewZeugnis.h"
 
+#include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/KVText.h"
-#include "core/kvSchule.h"
-#include "base/UiService.h"
+#include "reportcore/KVWPT.h"
+#include "reportcore/ReportJob.h"
+#include "reportcore/ReportMerge.h"
+#include "reportcore/ReportValues.h"
+#include "reportcore/ZeugnisFormCache.h"
+#include "reportcore/ZeugnisPagePainter.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
+#include "wp/render/WpPageOutput.h"
 #include "wp/view/dialogs/WpBorderDialog.h"
 #include "wp/view/dialogs/WpBulletDialog.h"
 #include "wp/view/dialogs/WpFontDialog.h"
@@ -15,12 +21,6 @@
 #include "wp/view/dialogs/WpStyleDialog.h"
 #include "wp/view/dialogs/WpSymbolDialog.h"
 #include "wp/view/dialogs/WpTabsDialog.h"
-#include "wp/model/WpDocumentImport.h"
-#include "wp/render/WpPageOutput.h"
-#include "reports/KVWPT.h"
-#include "reports/ZeugnisFormCache.h"
-#include "reports/ZeugnisPagePainter.h"
-#include "reports/ZeugnisPaths.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -42,20 +42,6 @@ namespace kv {
 using namespace kv::wp;
 
 namespace {
-
-// An unset date prints as empty.
-QString dateForPrint(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return text;
-    const QDate d = ParseDate(t);
-    if (d.isValid() && !isDateSet(d))
-        return QString();
-    if (t == QLatin1String("00.00.0000") || t == QLatin1String("0"))
-        return QString();
-    return text;
-}
 
 QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint)
 {
@@ -179,151 +165,32 @@ void TfrmPreviewZeugnis::setCaption(const QString &caption)
     setWindowTitle(QStringLiteral("Druckvorschau: ") + caption);
 }
 
-TfrmPreviewZeugnis::Pupil TfrmPreviewZeugnis::readPupil(const GradeDocument *grid, int row)
-{
-    Pupil p;
-    if (!grid || !grid->table().isValid(0, row))
-        return p;
-    const GradeTable &t = grid->table();
-    p.snr = t.text(spSNR, row);
-    p.schulform = t.text(spSchulform, row);
-    p.stufe = t.text(spStufe, row);
-    p.klasse = t.text(spKlasse, row);
-    p.name = t.text(spName, row);
-    p.vorname = t.text(spVorname, row);
-    p.geburtstag = t.text(spGeburtstag, row);
-    p.geburtsort = t.text(spGeburtsort, row);
-    return p;
-}
-
 void TfrmPreviewZeugnis::setHalfYearTexts(GradeDocument &g)
 {
-    g.Halbjahr12 = g.Halbjahr == 1 ? QStringLiteral("1.") : QStringLiteral("1. und 2.");
-    g.HJ1SJ = g.Halbjahr == 1 ? QStringLiteral("1. Halbjahr") : QStringLiteral("Schuljahr");
-}
-
-void TfrmPreviewZeugnis::readOwnHeader(GradeDocument &g)
-{
-    m_ownHeader.reset();
-    if (!g.EigenerZeugniskopf)
-        return;
-    WpRichText header;
-    const QByteArray bytes = LoadFileAsWPTString(g.ZeugniskopfDatei);
-    if (!bytes.isEmpty())
-        header.loadFromBytes(bytes, QStringLiteral("WPTOOLS"));
-    m_ownHeader = header.document();
-}
-
-bool TfrmPreviewZeugnis::loadForm(const QString &file)
-{
-    WpDocument doc;
-    if (!ZeugnisFormCache::load(file, &doc)) {
-        m_rt.clear();
-        return false;
-    }
-    m_rt.clear();
-    m_rt.setDocument(doc);
-    m_rt.reformat();
-    return true;
-}
-
-void TfrmPreviewZeugnis::setOwnHeader(GradeDocument &g)
-{
-    if (!g.EigenerZeugniskopf || !m_ownHeader)
-        return;
-    WpDocument &doc = m_rt.document();
-    std::vector<WpParagraph> paragraphs = WpDocumentImport::bodyFor(doc, *m_ownHeader);
-    WpElement &header = doc.ensureElement(WpElementKind::Header, WpElementRange::OnFirstPage);
-    header.paragraphs = std::move(paragraphs);
-    m_rt.reformat();
-}
-
-void TfrmPreviewZeugnis::mergePupil(GradeDocument &g, const GradeDocument *grid, int row, bool trimBookmarks)
-{
-    // the pack's mail merge with the fillers of the callback
-    if (grid)
-        m_rt.mailMerge([this](const QString &name, WpMergeContents &c) { wpt1MailMergeGetText(name, c); });
-
-    const Pupil p = readPupil(grid, row);
-    const QString vornameName = p.vorname + QLatin1Char(' ') + p.name;
-    const QString halbjahr = QString::number(g.Halbjahr);
-    const std::pair<const char *, QString> fixed[] = {
-        {"Schulname1@schule", g.Schulname1},
-        {"Schulname2@schule", g.Schulname2},
-        {"Schulname3@schule", g.Schulname3},
-        {"Schuljahr@zeugnis", g.Schuljahr},
-        {"Halbjahr@zeugnis", halbjahr + QLatin1Char('.')},
-        {"HJ@zeugnis", halbjahr},
-        {"Halbjahr12@zeugnis", g.Halbjahr12},
-        {"HJ1SJ@zeugnis", g.HJ1SJ},
-        {"SNR@schueler", p.snr},
-        {"Name@schueler", p.name},
-        {"Vorname@schueler", p.vorname},
-        {"VornameName@schueler", grid ? vornameName : QString()},
-        {"Geburtsdatum@schueler", dateForPrint(p.geburtstag)},
-        {"Geburtsort@schueler", p.geburtsort},
-        {"Schulform@zeugnis", p.schulform},
-        {"Stufe@zeugnis", p.stufe},
-        {"Schulbesuchsjahr@zeugnis", p.stufe},
-        {"Klasse@zeugnis", p.klasse},
-        {"Ausstellungsdatum@zeugnis", dateForPrint(g.Ausstellungsdatum)},
-        {"Ausstellungsort@zeugnis", g.Ausstellungsort},
-    };
-    for (const auto &[name, value] : fixed)
-        SetMergeFieldText(m_rt, QLatin1String(name), value);
-    const std::pair<const char *, QString> optional[] = {
-        {"UnterschriftKL@zeugnis", g.UnterschriftKL},
-        {"UnterschriftSL@zeugnis", g.UnterschriftSL},
-        {"Unterrichtsbeginn@zeugnis", dateForPrint(g.Unterrichtsbeginn)},
-        {"Konferenzdatum@zeugnis", dateForPrint(g.Konferenzdatum)},
-    };
-    for (const auto &[name, value] : optional)
-        if (!value.isEmpty())
-            SetMergeFieldText(m_rt, QLatin1String(name), value);
-
-    if (!grid || !grid->table().isValid(0, row))
-        return;
-    const GradeTable &t = grid->table();
-    for (int c = t.fixedCols(); c < t.colCount(); ++c) {
-        QString key = t.text(c, rowFeldname);
-        if (!key.contains(QLatin1String("@zeugnis")))
-            key += QLatin1String("@zeugnis");
-        QString value = t.text(c, row);
-        if (key.contains(QLatin1String("Note_"))) {
-            value = GradeText(value, g.NotenAlsTextDrucken, true);
-            if (g.EntwertungLeerfelder && value.isEmpty())
-                value = QStringLiteral("----");
-        } else if (key.contains(QLatin1String("Text_"))) {
-            if (g.EntwertungLeerfelder && value.isEmpty())
-                value = QStringLiteral("----");
-            if (g.TextEndeZeichen && !value.isEmpty() && value != QLatin1String("----"))
-                value += QStringLiteral(" \u2022/\u2022");
-        }
-        SetMergeFieldText(m_rt, key, value);
-        const int mark = t.mark(c, row);
-        if (mark != 0) {
-            const QString text = mark == 99 ? QStringLiteral("*)") : QStringLiteral("*%1)").arg(mark);
-            QString name = QStringLiteral("A_") + t.text(c, rowFachkuerzel);
-            if (trimBookmarks)
-                name = trimControl(name);
-            InsertTextAtObject(m_rt, name, text);
-        }
-    }
+    // the derived texts of the report data, which the report variables read as well
+    g.Halbjahr12 = ReportValues::halbjahr12(g.Halbjahr);
+    g.HJ1SJ = ReportValues::hj1sj(g.Halbjahr);
 }
 
 void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid)
 {
+    PrepareZeugnis(Caption, FormFile, Grid, Grid ? Grid->table().currentRow() : -1);
+}
+
+void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid, int Row)
+{
     GradeDocument &g = Grid ? *Grid : activeDocument();
     m_globals = &g;
+    m_row = Grid ? Row : -1;
     setCaption(Caption);
     m_formFile = FormFile;
-    const int row = Grid ? Grid->table().currentRow() : -1;
     setHalfYearTexts(g);
-    readOwnHeader(g);
     m_rt.clear();
-    if (QFileInfo(FormFile).isFile() && loadForm(FormFile)) {
-        mergePupil(g, Grid, row, true);
-        setOwnHeader(g);
+    const ZeugnisFormCache::Form form = QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile) : nullptr;
+    if (form) {
+        ReportMerge merge(g);
+        merge.setTrimBookmarkNames(true);
+        m_rt.document() = Grid ? merge.merge(Row, *form) : merge.mergeWithoutPupil(*form);
         m_rt.reformat();
     }
     m_rt.modified = false;
@@ -334,7 +201,12 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
 
 void TfrmPreviewZeugnis::PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid)
 {
-    PrepareZeugnis(Caption, FormFile, Grid);
+    PreviewZeugnis(Caption, FormFile, Grid, Grid ? Grid->table().currentRow() : -1);
+}
+
+void TfrmPreviewZeugnis::PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid, int Row)
+{
+    PrepareZeugnis(Caption, FormFile, Grid, Row);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
@@ -346,7 +218,6 @@ int TfrmPreviewZeugnis::PrintZeugnisAlle(const QString &Caption, const QString &
         return 0;
     m_formFile = FormFile;
     m_globals = &Grid;
-    readOwnHeader(Grid);
     setHalfYearTexts(Grid);
 
     std::unique_ptr<QPrinter> ownPrinter;
@@ -356,34 +227,13 @@ int TfrmPreviewZeugnis::PrintZeugnisAlle(const QString &Caption, const QString &
         printer = ownPrinter.get();
     }
     printer->setDocName(Prog().ProductName);
-    WpPageOutput job;
-    if (!job.begin(printer))
-        return 0;
-    int printed = 0;
-    const GradeTable &t = Grid.table();
-    for (int r = t.fixedRows(); r < t.rowCount(); ++r) {
-        QString form = FormFile;
-        const QString own = ZeugnisPaths::resolveInside(Prog().FormsDir(), t.text(spZ1, r));
-        if (!own.isEmpty())
-            form = own;
-        if (QFileInfo(form).suffix().toLower() != QLatin1String("zoz"))
-            continue;
-        m_formFile = form;
-        if (!loadForm(form))
-            continue;
-        mergePupil(Grid, &Grid, r, false);
-        setOwnHeader(Grid);
-        m_rt.reformat();
-        if (!job.printDocument(m_rt))
-            break;
-        ++printed;
-    }
-    m_formFile = FormFile;
-    if (!job.end()) {
+    ReportJob job(Grid, FormFile);
+    const bool ok = job.print(printer);
+    if (!ok && !job.wasCancelled() && !job.errorString().isEmpty())
         ui().messageBox(job.errorString(), Prog().ProductName, ButtonOk, DialogIcon::Error);
-        return 0;
-    }
-    return printed;
+    if (!job.leftOut().isEmpty())
+        ui().messageBox(job.leftOutMessage(), Prog().ProductName, ButtonOk, DialogIcon::Warning);
+    return ok ? job.printedCount() : 0;
 }
 
 void TfrmPreviewZeugnis::wpt1MailMergeGetText(const QString &fieldName, WpMergeContents &contents)
@@ -392,41 +242,16 @@ void TfrmPreviewZeugnis::wpt1MailMergeGetText(const QString &fieldName, WpMergeC
         return;
     contents.takeParagraphAttributes = true;
     const GradeDocument &g = m_globals ? *m_globals : activeDocument();
-    if (!g.EntwertungLeerfelder)
-        return;
-    const QString part = GetField(fieldName, QLatin1Char('@'), 1);
-    const QString text = contents.text;
-    if (part.startsWith(QLatin1String("Note_"))) {
-        if (text.trimmed().isEmpty())
-            contents.setText(g.LeerfelderNotenZ);
-    } else if (part.startsWith(QLatin1String("Text_"))) {
-        if (text.isEmpty())
-            contents.setText(g.LeerfelderTextZ);
-    } else if (part.startsWith(QLatin1String("Fach_"))) {
-        if (text.trimmed().isEmpty())
-            contents.setText(g.LeerfelderFachZ);
-    } else if (part.startsWith(QLatin1String("Kurs_"))) {
-        if (text.trimmed().isEmpty())
-            contents.setText(g.LeerfelderNotenZ);
-    } else if (part.left(3) == QLatin1String("FTG") || part.left(3) == QLatin1String("FST")) {
-        bool ok = false;
-        const int n = text.toInt(&ok);
-        if (!ok || n < 0)
-            contents.setText(g.LeerfelderNotenZ);
-    }
+    if (const std::optional<QString> filler = ReportValues(g).emptyFieldFiller(fieldName, contents.text))
+        contents.setText(*filler);
 }
 
 void TfrmPreviewZeugnis::wpt1PaintWatermark(QPainter &canvas, const QRect &pageRect, int xRes, int yRes)
 {
     const GradeDocument &g = m_globals ? *m_globals : activeDocument();
-    ZeugnisPageDecoration d;
-    d.hg = GetRTFVariable(m_rt, QStringLiteral("HG"));
-    d.rm = GetRTFVariable(m_rt, QStringLiteral("RM"));
-    d.rm4 = GetRTFVariable(m_rt, QStringLiteral("RM4"));
-    d.formFolder = m_formFile.isEmpty() ? QString() : QFileInfo(m_formFile).absolutePath();
-    d.zwischenzeugnis = g.Zwischenzeugnis;
-    d.zeugniskopie = g.Zeugniskopie;
-    ZeugnisPagePainter::paint(canvas, pageRect, xRes, yRes, d);
+    ZeugnisPagePainter::paint(
+        canvas, pageRect, xRes, yRes,
+        ZeugnisPagePainter::decorationOf(m_rt.document(), m_formFile, g.Zwischenzeugnis, g.Zeugniskopie));
 }
 
 QString TfrmPreviewZeugnis::statusPage() const
@@ -458,14 +283,10 @@ bool TfrmPreviewZeugnis::ExportPDF(const QString &FileName)
         return false;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
-    WpPageOutput pdf;
-    bool ok = pdf.beginPdf(FileName, QStringLiteral("Zeugnis"), Prog().ProductName, dpi > 0 ? dpi : 96);
-    ok = ok && pdf.printDocument(m_rt);
-    ok = pdf.end() && ok;
+    QString error;
+    const bool ok = ReportJob::writePdf(m_rt, FileName, dpi > 0 ? dpi : 96, &error);
     if (!ok)
-        ui().messageBox(pdf.errorString().isEmpty() ? QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden.")
-                                                    : pdf.errorString(),
-                        Prog().ProductName, ButtonOk, DialogIcon::Error);
+        ui().messageBox(error, Prog().ProductName, ButtonOk, DialogIcon::Error);
     return ok;
 }
 
@@ -500,7 +321,8 @@ void TfrmPreviewZeugnis::btPDFClick()
     request.filter = QStringLiteral("PDF-Datei (*.pdf)|*.pdf");
     request.filterIndex = 1;
     request.defaultSuffix = QStringLiteral("pdf");
-    request.fileName = proposedPdfName();
+    // the report's own pupil: the row the main window shows it for
+    request.fileName = m_row >= 0 ? QStringLiteral("Zeugnis-%1.pdf").arg(m_row - 3) : proposedPdfName();
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return;
@@ -699,7 +521,8 @@ void TfrmPreviewZeugnis::pmnuFontClick(int item)
             doc.pageFormat = format;
             // sections with their own paper or margins take the new page too
             for (WpSection &section : doc.sections)
-                if (section.pageFormat.defines(WpPageFormat::Paper) || section.pageFormat.defines(WpPageFormat::Margins))
+                if (section.pageFormat.defines(WpPageFormat::Paper) ||
+                    section.pageFormat.defines(WpPageFormat::Margins))
                     section.pageFormat = format;
             changed = true;
         }

@@ -1,10 +1,10 @@
 #pragma once
-// The report preview: loads a report form, fills its merge fields from the grade table and the report
-// header data, puts the school's own report header on the first page and shows the pages; prints one or
-// all reports and writes PDF files. The page decoration (background, frames, stamps) is painted on every
-// page, on screen, in print and in PDF alike.
-#include "wp/view/WpPagedView.h"
+// The report preview: shows the report of one pupil (merged by ReportMerge from the report form, the grade
+// table and the report header data) and lets the user correct, print and save it as PDF; the corrections
+// never reach the grade table. Printing all reports goes through ReportJob. The page decoration (background,
+// frames, stamps) is painted on every page, on screen, in print and in PDF alike.
 #include "wp/render/WpRichText.h"
+#include "wp/view/WpPagedView.h"
 
 #include <QDialog>
 #include <QString>
@@ -34,14 +34,19 @@ public:
     // Merges the current row of the grid into the form and shows the window modally. Without a grid the
     // school and report fields are filled and the pupil fields emptied.
     void PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid);
+    // The same for the pupil in Row (the grid's current cell stays as it is).
+    void PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid, int Row);
     // The same without showing the window (the document is then ready for printing or PDF).
     void PrepareZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid);
+    void PrepareZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid, int Row);
     // Prints the filled report of every pupil row into one print job (each pupil with their own form when
-    // it exists, else FormFile); the window is never shown. Returns the number of reports printed.
+    // it exists, else FormFile); the window is never shown. Pupils left out are named in one message.
+    // Returns the number of reports printed.
     int PrintZeugnisAlle(const QString &Caption, const QString &FormFile, GradeDocument &Grid);
-    // The merge callback: fillers for empty fields when empty fields are to be struck out.
+    // The merge callback: fillers for empty fields when empty fields are to be struck out (ReportValues).
     void wpt1MailMergeGetText(const QString &fieldName, wp::WpMergeContents &contents);
-    // Writes the document as PDF; false (with a message) when the file cannot be written.
+    // Writes the document shown, corrections included, as PDF; false (with a message) when the file cannot be
+    // written.
     bool ExportPDF(const QString &FileName);
     void UpdateStatus();
     // Page painting of every page: background picture "HG", frames "RM"/"RM4", stamps.
@@ -56,8 +61,16 @@ public:
     void btZoomPageClick();
     void Timer1Timer();
     // The items of the format menu, in menu order.
-    enum FormatItem { fmtZeichen, fmtAbsatz, fmtTabulator, fmtSymbol, fmtRahmen, fmtNummerierung, fmtStilvorlagen,
-                      fmtSeite };
+    enum FormatItem {
+        fmtZeichen,
+        fmtAbsatz,
+        fmtTabulator,
+        fmtSymbol,
+        fmtRahmen,
+        fmtNummerierung,
+        fmtStilvorlagen,
+        fmtSeite
+    };
     // Shared by the items of pmnuFormat: opens the item's dialog for the view and repaints it afterwards.
     void pmnuFontClick(int item);
     QMenu *formatMenu() const { return pmnuFormat; }
@@ -86,17 +99,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Pupil
-    {
-        QString snr, schulform, stufe, klasse, name, vorname, geburtstag, geburtsort;
-    };
-    static Pupil readPupil(const GradeDocument *grid, int row);
     void setCaption(const QString &caption);
-    void setHalfYearTexts(GradeDocument &globals);
-    void readOwnHeader(GradeDocument &globals);
-    bool loadForm(const QString &file);
-    void mergePupil(GradeDocument &globals, const GradeDocument *grid, int row, bool trimBookmarks);
-    void setOwnHeader(GradeDocument &globals);
+    static void setHalfYearTexts(GradeDocument &globals);
 
     wp::WpRichText m_rt;
     wp::WpPagedView *wpt1 = nullptr;
@@ -116,7 +120,7 @@ private:
     QString m_formFile;
     std::optional<wp::WpHit> m_clicked; // ClickedObject
     GradeDocument *m_globals = nullptr;
-    std::optional<wp::WpDocument> m_ownHeader; // the parsed own report header (empty document when unreadable)
+    int m_row = -1; // the pupil row of the report; -1 without a grid
     QPrinter *m_printer = nullptr;
     bool m_autoLaunch = true;
 };

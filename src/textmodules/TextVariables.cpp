@@ -1,5 +1,6 @@
 #include "textmodules/TextVariables.h"
 
+#include "core/GradeDocument.h"
 #include "core/KVText.h"
 #include "core/kvPersonal.h"
 #include "core/kvSchule.h"
@@ -109,6 +110,14 @@ QString TextVariables::replace(const QString &text, const kv::TKVSchueler &s, co
     return out;
 }
 
+QString TextVariables::replace(const QString &text, const kv::GradeDocument &document, int row, const QDate &today)
+{
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return replace(text, document.PupilRecord(row), document.SchoolRecord(), kv::SchulPersonal(), today);
+}
+
+// The text-module collection's own entry reads the program's current records.
 QString TKVTextbausteine::ReplaceTextvariablen(const QString &text) const
 {
     return TextVariables::replace(text, kv::Schueler(), kv::Schule(), kv::SchulPersonal(), kv::today());

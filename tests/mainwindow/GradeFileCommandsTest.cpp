@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -684,7 +685,7 @@ TEST(GradeFileCommandsWindow, CloseAndNewStopWhenTheSaveFails)
         ui.answer(ResultYes);
         const bool closed = w.close();
         ui.answer(ResultYes);
-        w.mnuNewClick();
+        w.action(QStringLiteral("mnuNew"))->trigger();
         out << closed << w.isVisible() << ui.texts() << doc.GradeFileModified() << (kvtest::readFile(file) == before)
             << doc.table().text(12, 4);
     });

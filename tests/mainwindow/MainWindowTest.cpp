@@ -129,6 +129,23 @@ QString styleOf(Window &f, int col, int row, int role)
     return v.isValid() ? v.value<QColor>().name() : QString();
 }
 
+// The context menu's six remark codes and its four mark items.
+QList<QAction *> contextActions(Window &f, std::initializer_list<const char *> ids)
+{
+    QList<QAction *> actions;
+    for (const char *id : ids)
+        actions << f.w.action(QString::fromLatin1(id));
+    return actions;
+}
+QList<QAction *> codeActions(Window &f)
+{
+    return contextActions(f, {"pmnuTG", "pmnuNT", "pmnuNE", "pmnuBF", "pmnuME", "pmnuSB"});
+}
+QList<QAction *> markActions(Window &f)
+{
+    return contextActions(f, {"pmnuAM1", "pmnuAM2", "pmnuAM99", "pmnuAM0"});
+}
+
 } // namespace
 
 TEST(MainWindow, CaptionPagesAndMenuStates)
@@ -142,19 +159,19 @@ TEST(MainWindow, CaptionPagesAndMenuStates)
     EXPECT_EQ(f.w.lbProgName->text(), QStringLiteral(" Zeugnisse  Frau Kurz"));
     EXPECT_EQ(f.w.lbHalbjahr->text(),
               QString::number(f.doc.Halbjahr) + QStringLiteral(". Halbjahr  ") + f.doc.Schuljahr);
-    EXPECT_TRUE(f.w.mnuEintragAlle->isEnabled());
-    EXPECT_TRUE(f.w.mnuDrucken->menuAction()->isVisible());
-    EXPECT_TRUE(f.w.mnuDateiInfo->isVisible());
+    EXPECT_TRUE(f.w.action(QStringLiteral("mnuEintragAlle"))->isEnabled());
+    EXPECT_TRUE(f.w.menu(QStringLiteral("mnuDrucken"))->menuAction()->isVisible());
+    EXPECT_TRUE(f.w.action(QStringLiteral("mnuDateiInfo"))->isVisible());
 
     // Header rows only: the table page with 12 columns, no pupils.
     f.doc.ResetGradeTable();
     f.w.UpdateDisplay();
     EXPECT_EQ(f.w.pgc->currentWidget(), f.w.pgDaten);
     EXPECT_EQ(f.w.statusText(0), QString());
-    EXPECT_FALSE(f.w.mnuDrucken->menuAction()->isVisible());
-    EXPECT_FALSE(f.w.mnuEintragAlle->isEnabled());
-    EXPECT_FALSE(f.w.mnuVersetzung->isEnabled());
-    EXPECT_FALSE(f.w.mnuSortieren->isEnabled());
+    EXPECT_FALSE(f.w.menu(QStringLiteral("mnuDrucken"))->menuAction()->isVisible());
+    EXPECT_FALSE(f.w.action(QStringLiteral("mnuEintragAlle"))->isEnabled());
+    EXPECT_FALSE(f.w.action(QStringLiteral("mnuVersetzung"))->isEnabled());
+    EXPECT_FALSE(f.w.menu(QStringLiteral("mnuSortieren"))->isEnabled());
 
     // No table at all: the help page and the bare product name.
     f.doc.table().clear();
@@ -265,7 +282,7 @@ TEST(MainWindow, InPlaceEditingRulesAndGradeValidation)
     } cells[] = {{4, DE, true},  {4, FWP, true}, {4, spPersonaldaten, true}, {4, TAV, false}, {4, spSchueler, false},
                  {0, DE, false}, {3, DE, false}};
     for (const auto &c : cells)
-        EXPECT_EQ(f.w.sgCanEditCell(c.row, c.col), c.editable) << c.row << "/" << c.col;
+        EXPECT_EQ(f.w.rules().canEditCell(c.row, c.col), c.editable) << c.row << "/" << c.col;
 
     const struct
     {
@@ -275,11 +292,11 @@ TEST(MainWindow, InPlaceEditingRulesAndGradeValidation)
     } values[] = {{DE, "7", false}, {DE, "-7", false}, {EN, "12", false}, {DE, "6", true}, {DE, "-6", true},
                   {DE, "2-", true}, {DE, "TG", true},  {DE, "", true},    {DE, "0", true}, {FTG, "17", true}};
     for (const auto &v : values) {
-        QString value = QString::fromLatin1(v.value), title, text;
-        EXPECT_EQ(f.w.sgCellValidate(v.col, 4, value, title, text), v.valid) << v.value;
+        GridNotice notice;
+        EXPECT_EQ(f.w.rules().validateCell(v.col, QString::fromLatin1(v.value), notice), v.valid) << v.value;
         if (!v.valid) {
-            EXPECT_EQ(title, QStringLiteral("Stopp!"));
-            EXPECT_EQ(text, QStringLiteral("ungültige Zeugnisnote"));
+            EXPECT_EQ(notice.title, QStringLiteral("Stopp!"));
+            EXPECT_EQ(notice.text, QStringLiteral("ungültige Zeugnisnote"));
         }
     }
 
@@ -318,30 +335,30 @@ TEST(MainWindow, RemarkCodesAndMarks)
     Window f;
     f.select(DE, 4);
     f.w.pmnuListePopup();
-    for (QAction *a : f.w.pmnuCodes + f.w.pmnuMarks)
+    for (QAction *a : codeActions(f) + markActions(f))
         EXPECT_TRUE(a->isEnabled());
-    f.w.pmnuAM1Click(2);
+    f.w.tableCommands().pmnuAM1Click(2);
     EXPECT_EQ(f.doc.GetMark(DE, 4), 2);
     EXPECT_EQ(f.cell(DE, 4), QStringLiteral("2")) << "a mark keeps the text";
     EXPECT_TRUE(f.doc.GradeFileModified());
 
     const QStringList codes = {"TG", "NT", "NE", "BF", "ME", "SB"};
     for (int i = 0; i < codes.size(); ++i) {
-        f.w.pmnuCodes[i]->trigger();
+        codeActions(f)[i]->trigger();
         EXPECT_EQ(f.cell(DE, 4), codes[i]);
     }
     EXPECT_EQ(f.doc.GetMark(DE, 4), 2) << "a code keeps the mark";
-    f.w.pmnuMarks[2]->trigger();
+    markActions(f)[2]->trigger();
     EXPECT_EQ(f.doc.GetMark(DE, 4), 99);
-    f.w.pmnuMarks[3]->trigger();
+    markActions(f)[3]->trigger();
     EXPECT_EQ(f.doc.GetMark(DE, 4), 0);
 
     // Not offered outside grade columns; a code never lands there.
     f.select(FTG, 4);
     f.w.pmnuListePopup();
-    for (QAction *a : f.w.pmnuCodes + f.w.pmnuMarks)
+    for (QAction *a : codeActions(f) + markActions(f))
         EXPECT_FALSE(a->isEnabled());
-    f.w.pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
+    f.w.tableCommands().pmnuTGClick(QStringLiteral("TG (teilgenommen)"));
     EXPECT_EQ(f.cell(FTG, 4), QStringLiteral("3"));
 }
 
@@ -356,7 +373,7 @@ TEST(MainWindow, FillValueColumn)
         EXPECT_EQ(d->eDaten->text(), QStringLiteral("1")) << "the current cell is proposed";
         d->btnOK->click();
     });
-    f.w.mnuEintragAlleClick();
+    f.w.tableCommands().mnuEintragAlleClick();
     EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
     EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
     EXPECT_TRUE(f.doc.GradeFileModified());
@@ -372,7 +389,7 @@ TEST(MainWindow, FillValueColumn)
         d->eDaten->setText(QStringLiteral("5"));
         d->btnOK->click();
     });
-    f.w.mnuEintragAlleClick();
+    f.w.tableCommands().mnuEintragAlleClick();
     EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
 
     // An empty entry still asks, then does nothing.
@@ -382,14 +399,14 @@ TEST(MainWindow, FillValueColumn)
         d->eDaten->setText(QStringLiteral("  "));
         d->btnOK->click();
     });
-    f.w.mnuEintragAlleClick();
+    f.w.tableCommands().mnuEintragAlleClick();
     EXPECT_EQ(f.ui.asked().size(), 1);
     EXPECT_EQ(f.column(DE), QStringList({"1", "1", "1"}));
 
     // A pupil column is refused with a message.
     f.ui.clear();
     f.select(spPersonaldaten, 4);
-    f.w.mnuEintragAlleClick();
+    f.w.tableCommands().mnuEintragAlleClick();
     ASSERT_EQ(f.ui.asked().size(), 1);
     EXPECT_EQ(f.ui.asked()[0].content, QStringLiteral("Bitte wählen Sie znächst das betreffende Fach, indem Sie mit "
                                                       "dem Cursor in die Fächerspalte klicken."));
@@ -409,7 +426,7 @@ TEST(MainWindow, FillTextColumnReplacesVariablesAndAppends)
         d->cbTextAdd->setChecked(true);
         d->btnOK->click();
     });
-    f.w.mnuEintragAlleClick();
+    f.w.tableCommands().mnuEintragAlleClick();
     EXPECT_EQ(f.column(TAV), QStringList({"Alt. Anna arbeitet.", " Tom arbeitet.", " Lea arbeitet."}));
     EXPECT_TRUE(f.doc.GradeFileModified());
     EXPECT_EQ(f.ui.asked()[0].instruction,
@@ -433,17 +450,17 @@ TEST(MainWindow, ClearColumnAsksTwiceAndKeepsMarks)
     f.select(DE, 4);
     // Abbrechen, then Yes/No "No": nothing happens.
     f.ui.answer(101);
-    f.w.pmnuSpalteDeleteClick();
+    f.w.tableCommands().pmnuSpalteDeleteClick();
     f.ui.answer(100);
     f.ui.answer(ResultNo);
-    f.w.pmnuSpalteDeleteClick();
+    f.w.tableCommands().pmnuSpalteDeleteClick();
     EXPECT_EQ(f.column(DE), QStringList({"2", "1", "3"}));
     EXPECT_FALSE(f.doc.GradeFileModified());
 
     f.ui.clear();
     f.ui.answer(100);
     f.ui.answer(ResultYes);
-    f.w.pmnuSpalteDeleteClick();
+    f.w.tableCommands().pmnuSpalteDeleteClick();
     EXPECT_EQ(f.column(DE), QStringList({"", "", ""}));
     EXPECT_EQ(f.cell(DE, 0), QStringLiteral("DE"));
     EXPECT_EQ(f.doc.GetMark(DE, 5), 1);
@@ -458,7 +475,7 @@ TEST(MainWindow, ClearColumnAsksTwiceAndKeepsMarks)
     // A pupil column is left alone without a question.
     f.ui.clear();
     f.select(spPersonaldaten, 4);
-    f.w.pmnuSpalteDeleteClick();
+    f.w.tableCommands().pmnuSpalteDeleteClick();
     EXPECT_TRUE(f.ui.asked().isEmpty());
 }
 
@@ -466,13 +483,13 @@ TEST(MainWindow, SortCommandsSortPupilRowsOnly)
 {
     Window f;
     const QStringList header = f.doc.table().rowTexts(0);
-    f.w.mnuSortNameClick(0);
+    f.w.tableCommands().mnuSortNameClick(0);
     EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
-    f.w.mnuSortNameClick(1);
+    f.w.tableCommands().mnuSortNameClick(1);
     EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Albers, Lea", "Meier, Anna"}));
-    f.w.mnuSortNameClick(2);
+    f.w.tableCommands().mnuSortNameClick(2);
     EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Meier, Anna", "Albers, Lea"}));
-    f.w.mnuSortNameClick(3);
+    f.w.tableCommands().mnuSortNameClick(3);
     EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Meier, Anna", "Albers, Lea"}));
     EXPECT_EQ(f.doc.table().rowTexts(0), header);
     EXPECT_EQ(f.cell(DE, 1), QStringLiteral("Note_DE"));
@@ -499,7 +516,7 @@ TEST(MainWindow, PromotionChangesExactClassOnly)
             d->eStufeNeu->setEditText(QString::fromLatin1(level));
             (ok ? d->btnOK : d->btnCancel)->click();
         });
-        f.w.mnuVersetzungClick();
+        f.w.tableCommands().mnuVersetzungClick();
     };
     promote("6a", "6", false);
     EXPECT_EQ(f.column(spKlasse), QStringList({"5a", "5a", "5A"}));
@@ -528,7 +545,7 @@ TEST(MainWindow, TableViewDialog)
         d->cbNotenstufenFarbig->setChecked(true);
         d->reject(); // the close box
     });
-    f.w.pmnuTabelleAnpassenClick();
+    f.w.tableCommands().pmnuTabelleAnpassenClick();
     EXPECT_EQ(f.doc.FontSizeNoten, 9);
     EXPECT_FALSE(f.doc.NotenstufenFarbe);
 
@@ -537,7 +554,7 @@ TEST(MainWindow, TableViewDialog)
         d->cbNotenstufenFarbig->setChecked(true);
         d->btnOK->click();
     });
-    f.w.pmnuTabelleAnpassenClick();
+    f.w.tableCommands().pmnuTabelleAnpassenClick();
     EXPECT_EQ(f.doc.FontSizeNoten, 12);
     EXPECT_TRUE(f.doc.NotenstufenFarbe);
     EXPECT_EQ(f.w.sg->fontSize(), 12);
@@ -586,8 +603,8 @@ TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
     const QString outside = elsewhere.filePath(QStringLiteral("fremd.zoz"));
     QFile(outside).open(QIODevice::WriteOnly);
 
-    ASSERT_TRUE(f.w.btZeugnisdaten->isVisible());
-    ASSERT_TRUE(f.w.btZeugnisdaten->isEnabled());
+    ASSERT_TRUE(f.w.toolButton(QStringLiteral("btZeugnisdaten"))->isVisible());
+    ASSERT_TRUE(f.w.toolButton(QStringLiteral("btZeugnisdaten"))->isEnabled());
     f.ui.answerFile(outside);
     f.ui.answer(ResultOk); // the notice about the forms folder
     f.ui.answerFile(form);
@@ -600,7 +617,7 @@ TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
         choose->click();
         d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
-    f.w.btZeugnisdaten->click();
+    f.w.toolButton(QStringLiteral("btZeugnisdaten"))->click();
     Prog().FormsPath = savedForms;
 
     EXPECT_TRUE(outsideRefused);

@@ -159,7 +159,7 @@ TEST(NewGradeFile, OwnSubjectsGiveTheEmptyTableWithoutCurrentFile)
         cancelReportDataWhenShown(&reportData);
         d->btnOK->click();
     });
-    f.w.btNew->click();
+    f.w.toolButton(QStringLiteral("btNew"))->click();
 
     EXPECT_TRUE(checked);
     EXPECT_TRUE(reportData);
@@ -218,7 +218,7 @@ TEST(NewGradeFile, SubjectListIsListedAndOpenedWithoutBackupOrCurrentFile)
         cancelReportDataWhenShown(&reportData);
         d->btnOK->click();
     });
-    f.w.mnuNew->trigger();
+    f.w.action(QStringLiteral("mnuNew"))->trigger();
 
     EXPECT_TRUE(reportData);
     EXPECT_EQ(f.subjectTitles(), (QStringList{QStringLiteral("T-AV"), QStringLiteral("T-SV"), QStringLiteral("FTG")}));
@@ -249,7 +249,7 @@ TEST(NewGradeFile, CancelChangesNothing)
         selectNode(d, kOwnNode);
         d->btnCancel->click();
     });
-    f.w.btNew->click();
+    f.w.toolButton(QStringLiteral("btNew"))->click();
     EXPECT_EQ(f.doc.table().rowCount(), FirstPupilRow + 2);
     EXPECT_EQ(f.doc.table().colCount(), FirstSubjectCol + 1);
     EXPECT_EQ(Prog().LastFile, f.classFile);
@@ -270,7 +270,7 @@ TEST(NewGradeFile, CancelChangesNothing)
         }
     });
     guard.start();
-    f.w.btNew->click();
+    f.w.toolButton(QStringLiteral("btNew"))->click();
     guard.stop();
     EXPECT_TRUE(f.ui.wasAsked(QStringLiteral("Möchten Sie die geänderte Notendatei speichern?")));
     EXPECT_FALSE(dialogShown);
@@ -305,7 +305,7 @@ TEST(NewGradeFile, DamagedSubjectListLeavesNoTable)
         }
     });
     guard.start();
-    f.w.btNew->click();
+    f.w.toolButton(QStringLiteral("btNew"))->click();
     guard.stop();
     EXPECT_FALSE(f.ui.texts().isEmpty());
     EXPECT_EQ(f.doc.table().colCount(), 0);

@@ -8,8 +8,8 @@
 #include "mainwindow/fmain.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingUi.h"
-#include "wp/model/TWPTOOLSWriter.h"
 #include "reports/fPreviewZeugnis.h"
+#include "wp/model/TWPTOOLSWriter.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,8 +36,9 @@ class PreparedPreviewsOnly : public ::testing::Environment
 public:
     void SetUp() override
     {
-        TfrmMain::setPreviewRunner([](TfrmPreviewZeugnis &preview, const QString &caption, const QString &form,
-                                      GradeDocument *grid) { preview.PrepareZeugnis(caption, form, grid); });
+        ReportCommands::setPreviewRunner([](TfrmPreviewZeugnis &preview, const QString &caption, const QString &form,
+                                            GradeDocument *grid,
+                                            int row) { preview.PrepareZeugnis(caption, form, grid, row); });
     }
 };
 [[maybe_unused]] ::testing::Environment *const preparedPreviewsOnly =
@@ -69,6 +70,7 @@ struct Shown
 {
     QString caption, form, mergedName;
     int row = -1;
+    int currentRow = -1; // the table's current row while the preview is open
 };
 
 class PrintDispatch : public ::testing::Test
@@ -100,10 +102,10 @@ protected:
         writeForm(classForm);
         doc.Zeugnisformular = classForm;
 
-        previous = TfrmMain::setPreviewRunner([this](TfrmPreviewZeugnis &preview, const QString &caption,
-                                                     const QString &form, GradeDocument *grid) {
-            preview.PrepareZeugnis(caption, form, grid);
-            Shown s{caption, form, QString(), grid ? grid->table().currentRow() : -1};
+        previous = ReportCommands::setPreviewRunner([this](TfrmPreviewZeugnis &preview, const QString &caption,
+                                                           const QString &form, GradeDocument *grid, int row) {
+            preview.PrepareZeugnis(caption, form, grid, row);
+            Shown s{caption, form, QString(), grid ? row : -1, grid ? grid->table().currentRow() : -1};
             const auto fields = preview.document().document().fields(wpobjMergeField, QStringLiteral("Name@schueler"));
             if (!fields.empty())
                 s.mergedName = preview.document().document().fieldText(fields[0]);
@@ -112,7 +114,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmMain::setPreviewRunner(previous);
+        ReportCommands::setPreviewRunner(previous);
         Prog().FormsPath = savedForms;
     }
 
@@ -124,7 +126,7 @@ protected:
     QString savedForms;
     QString classForm;
     QList<Shown> shown;
-    TfrmMain::PreviewRunner previous;
+    ReportCommands::PreviewRunner previous;
 };
 
 // The pupil's own form (column 10, relative to the forms folder, "\" and any case) wins over the class form; a
@@ -178,12 +180,12 @@ TEST_F(PrintDispatch, EngineTemplateAsClassFormGivesMessage)
     doc.Zeugnisformular = forms.filePath(QStringLiteral("Klasse.FR3"));
     QFile(doc.Zeugnisformular).open(QIODevice::WriteOnly);
     bool printerChosen = false;
-    const auto previousChooser = TfrmMain::setPrinterChooser([&](QPrinter &) { return printerChosen = true; });
+    const auto previousChooser = ReportCommands::setPrinterChooser([&](QPrinter &) { return printerChosen = true; });
 
     w.PrintZeugnis();
     ui.answer(100);
-    w.mnuPrintZeugnisAlleClick();
-    TfrmMain::setPrinterChooser(previousChooser);
+    w.reportCommands().mnuPrintZeugnisAlleClick();
+    ReportCommands::setPrinterChooser(previousChooser);
 
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(printerChosen);
@@ -220,13 +222,15 @@ TEST_F(PrintDispatch, MissingClassFormAsksReportDataFirst)
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
 }
 
-// No pupil row: a message, no preview. A given row is previewed and the current row is kept.
+// No pupil row: a message, no preview. A given row is previewed and the current row is kept, also while the
+// preview is open.
 TEST_F(PrintDispatch, RowChoiceAndNoPupil)
 {
     w.PrintZeugnis(FirstPupilRow + 2);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].row, FirstPupilRow + 2);
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Busch"));
+    EXPECT_EQ(shown[0].currentRow, FirstPupilRow + 1);
     EXPECT_EQ(doc.table().currentRow(), FirstPupilRow + 1);
 
     shown.clear();
@@ -256,7 +260,7 @@ TEST_F(PrintDispatch, AllReportsIntoOneJob)
     doc.table().setText(spZ1, FirstPupilRow, QStringLiteral("Eigen.zoz"));
     const QString pdf = outside.filePath(QStringLiteral("alle.pdf"));
     int chosen = 0;
-    const auto previousChooser = TfrmMain::setPrinterChooser([&](QPrinter &printer) {
+    const auto previousChooser = ReportCommands::setPrinterChooser([&](QPrinter &printer) {
         ++chosen;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -264,7 +268,7 @@ TEST_F(PrintDispatch, AllReportsIntoOneJob)
     });
 
     ui.answer(101);
-    w.mnuPrintZeugnisAlleClick();
+    w.reportCommands().mnuPrintZeugnisAlleClick();
     ASSERT_EQ(ui.asked().size(), 1);
     const RecordingUi::Asked &q = ui.asked()[0];
     EXPECT_EQ(q.kind, RecordingUi::Kind::Task);
@@ -276,8 +280,8 @@ TEST_F(PrintDispatch, AllReportsIntoOneJob)
 
     ui.clear();
     ui.answer(100);
-    w.mnuPrintZeugnisAlleClick();
-    TfrmMain::setPrinterChooser(previousChooser);
+    w.reportCommands().mnuPrintZeugnisAlleClick();
+    ReportCommands::setPrinterChooser(previousChooser);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(pdfPages(pdf), 3);
     EXPECT_EQ(ui.waitDepth(), 0);
@@ -287,15 +291,15 @@ TEST_F(PrintDispatch, AllReportsIntoOneJob)
 // The report commands are reachable; commands whose windows do not exist yet stay disabled.
 TEST_F(PrintDispatch, ReportCommandsEnabled)
 {
-    EXPECT_TRUE(w.btPrint->isEnabled());
+    EXPECT_TRUE(w.toolButton(QStringLiteral("btPrint"))->isEnabled());
     QMap<QString, bool> enabled;
-    for (QAction *a : w.mnuDrucken->actions())
+    for (QAction *a : w.menu(QStringLiteral("mnuDrucken"))->actions())
         enabled.insert(a->text(), a->isEnabled());
     EXPECT_TRUE(enabled.value(QStringLiteral("Zeugnis...")));
     EXPECT_TRUE(enabled.value(QStringLiteral("Zeugnisse für alle Schüler...")));
     EXPECT_FALSE(enabled.value(QStringLiteral("Listen und Formulare..."), true));
 
-    w.btPrint->click();
+    w.toolButton(QStringLiteral("btPrint"))->click();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
 }

@@ -1,14 +1,14 @@
 // Page painting at 600 pixels per inch: background picture, frames and stamps where the report
 // forms expect them, through the same page painter that preview, printer and PDF use.
-#include "ReportTestSupport.h"
 #include "../wpmeta/MetaWriter.h"
+#include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVText.h"
-#include "wp/render/WpPictureCache.h"
-#include "reports/KVWPT.h"
-#include "reports/ZeugnisPagePainter.h"
+#include "reportcore/KVWPT.h"
+#include "reportcore/ZeugnisPagePainter.h"
 #include "reports/fPreviewZeugnis.h"
+#include "wp/render/WpPictureCache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
-#include "wp/model/TWPTOOLSWriter.h"
-#include "reports/KVWPT.h"
+#include "reportcore/KVWPT.h"
 #include "reports/fPreviewZeugnis.h"
+#include "wp/model/TWPTOOLSWriter.h"
 
 #include <QTemporaryDir>
 

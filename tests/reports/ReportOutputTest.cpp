@@ -1,12 +1,13 @@
 // Output of filled reports: PDF text, page count and title for every pattern form and pupil, and the
-// print job of all reports with each pupil's own form.
+// print job of all reports with each pupil's own form and the pupils left out named.
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
+#include "platform/ui/RecordingUi.h"
+#include "reports/fPreviewZeugnis.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
-#include "reports/fPreviewZeugnis.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +114,16 @@ TEST(ReportOutput, PrintAllUsesEachPupilsOwnFormInOneJob)
     printer.setOutputFileName(pdf);
     TfrmPreviewZeugnis preview;
     preview.setPrinter(&printer);
+    RecordingUi ui;
     const int printed = preview.PrintZeugnisAlle(QStringLiteral("alle"),
                                                  patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")), doc);
     Prog().FormsPath = savedForms;
     EXPECT_EQ(printed, 4);
+    // the pupil left out is named once, after the print
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].kind, RecordingUi::Kind::Message);
+    EXPECT_TRUE(ui.asked()[0].content.contains(QStringLiteral("Dorn, Clara: Das Formular \"Liste.fr3\"")))
+        << ui.asked()[0].content.toStdString();
     // class form: two pages each for Anna, Emil and Frieda; Ben's own form: one page
     EXPECT_EQ(pdfPages(pdf), 7);
     const QString text = pdfText(pdf).simplified();

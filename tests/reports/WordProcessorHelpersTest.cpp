@@ -3,11 +3,11 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
+#include "reportcore/KVWPT.h"
+#include "reports/fPreviewZeugnis.h"
 #include "wp/model/TWPTOOLSReader.h"
 #include "wp/render/WpRichText.h"
 #include "wp/render/WpTextConverter.h"
-#include "reports/KVWPT.h"
-#include "reports/fPreviewZeugnis.h"
 
 #include <QFile>
 #include <QTemporaryDir>

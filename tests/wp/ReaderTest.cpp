@@ -250,6 +250,47 @@ TEST(WpReader, LimitsGiveWarningsNotCrashes)
     EXPECT_EQ(w.size(), 101);
 }
 
+// Nested tables cost the layout twice as much with every level: deeper ones are read as plain paragraphs,
+// with a word about it, and nothing of their text is lost.
+TEST(WpReader, TablesNestedTooDeeplyAreFlattened)
+{
+    QByteArray in = head();
+    for (int i = 0; i < 20; ++i)
+        in += "<table><tr><td>L" + QByteArray::number(i);
+    in += "<table><tr><th>a</th><td>b<div>c</div><table><tr><td>d</td></tr></table></td></tr><tr><td>e</td></tr>"
+          "</table>";
+    for (int i = 20; i-- > 0;)
+        in += "</td><td>R" + QByteArray::number(i) + "</td></tr></table>";
+    in += "<div>Ende</div>";
+    QStringList w;
+    const WpDocument d = readDoc(in, &w);
+    EXPECT_EQ(tableDepth(d.body), WpMaxTableNesting);
+    ASSERT_EQ(w.size(), 1);
+    EXPECT_TRUE(w[0].contains(QStringLiteral("verschachtelt"))) << w[0].toStdString();
+    QStringList expected;
+    for (int i = 0; i < 20; ++i)
+        expected << QStringLiteral("L%1").arg(i);
+    expected << "a"
+             << "b"
+             << "c"
+             << "d"
+             << "e";
+    for (int i = 20; i-- > 0;)
+        expected << QStringLiteral("R%1").arg(i);
+    expected << "Ende";
+    EXPECT_EQ(allText(d.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    ASSERT_EQ(d.body.size(), 2u);
+    EXPECT_EQ(d.body[1].text(), QStringLiteral("Ende"));
+
+    // a form nested within the cap keeps every table
+    QByteArray fits = head();
+    for (int i = 0; i < WpMaxTableNesting; ++i)
+        fits += "<table><tr><td>x";
+    w.clear();
+    EXPECT_EQ(tableDepth(readDoc(fits, &w).body), WpMaxTableNesting);
+    EXPECT_TRUE(w.isEmpty());
+}
+
 TEST(WpReader, ClosingThReturnsToRow)
 {
     QStringList w;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+
 namespace wptest {
 
 using namespace kv::wp;
@@ -58,6 +60,24 @@ inline void appendPair(WpParagraph &p, int type, const QString &name, int tag, c
     p.chars.push_back(WpChar{1, false, cs, open});
     p.appendText(content, cs);
     p.chars.push_back(WpChar{1, false, cs, close});
+}
+
+// How deeply tables nest in the paragraphs (0: no table).
+inline int tableDepth(const std::vector<WpParagraph> &pars)
+{
+    int depth = 0;
+    for (const WpParagraph &p : pars)
+        depth = std::max(depth, (p.isTable() ? 1 : 0) + tableDepth(p.children));
+    return depth;
+}
+
+// The text of all paragraphs, depth first, one line each.
+inline QString allText(const std::vector<WpParagraph> &pars)
+{
+    QString text;
+    for (const WpParagraph &p : pars)
+        text += p.text() + QLatin1Char('\n') + allText(p.children);
+    return text;
 }
 
 inline QByteArray roundTrip(const QByteArray &first, QStringList *warnings = nullptr)

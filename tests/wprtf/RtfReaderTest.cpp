@@ -1,13 +1,14 @@
 // Reading RTF into the native model: formatting, tables, pictures, fields, headers, code pages and
 // damaged input.
+#include "../wp/WpTestHelpers.h"
 #include "TestSupport.h"
 #include "wp/model/TWPTOOLSReader.h"
 #include "wp/model/TWPTOOLSWriter.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpForeignImport.h"
+#include "wp/model/WpRtfReader.h"
 #include "wp/render/WpPictureCache.h"
 #include "wp/render/WpRichText.h"
-#include "wp/model/WpRtfReader.h"
 
 #include <QPainter>
 
@@ -376,6 +377,26 @@ TEST(WpRtfReader, ImportedPageRendersTextTableAndPicture)
         }
     EXPECT_GT(dark, 500); // text
     EXPECT_GT(red, 100);  // the red picture (40 x 30 pixels) and the red word
+}
+
+// Tables nested in tables (as Word writes them) are read as one table with the text of the inner cells kept,
+// so no nesting depth reaches the layout.
+TEST(WpRtfReader, NestedTablesStayFlat)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+    for (int level = 1; level <= 20; ++level)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(level) + " L" + QByteArray::number(level) + "\\par ";
+    for (int level = 20; level > 1; --level)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(level) +
+               " R\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}";
+    rtf += "\\pard\\intbl\\itap1 \\cell\\trowd\\cellx5000\\row\\pard Ende\\par}";
+    const WpDocument doc = readOk(rtf);
+    EXPECT_EQ(wptest::tableDepth(doc.body), 1);
+    const QString text = wptest::allText(doc.body);
+    for (int level = 1; level <= 20; ++level)
+        EXPECT_TRUE(text.contains(QStringLiteral("L%1\n").arg(level))) << level;
+    EXPECT_EQ(text.count(QLatin1Char('R')), 19);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Ende\n")));
 }
 
 TEST(WpRtfReader, LimitsCapWhatIsKept)

@@ -89,6 +89,26 @@ QByteArray rawStoredZip(const QByteArray &name, const QByteArray &data, quint16 
     return z;
 }
 
+// Makes every entry of an archive claim `size` unpacked bytes, in its local and its central header.
+void patchDeclaredSizes(QByteArray &zip, quint32 size)
+{
+    const char bytes[4] = {char(size & 0xFF), char((size >> 8) & 0xFF), char((size >> 16) & 0xFF), char(size >> 24)};
+    for (const auto &[signature, offset] : {std::pair{QByteArray("PK\x03\x04"), 22}, {QByteArray("PK\x01\x02"), 24}})
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            zip.replace(at + offset, 4, bytes, 4);
+}
+
+// Entries of 1 MiB of zeros (about a kilobyte each when deflated) that claim to hold 1,000 bytes.
+QByteArray lyingArchive(int entries)
+{
+    QList<ZipWriter::Entry> list;
+    for (int i = 0; i < entries; ++i)
+        list.append({QStringLiteral("bombe%1.bin").arg(i), QByteArray(1 << 20, '\0'), 9, {}});
+    QByteArray zip = makeArchive(list);
+    patchDeclaredSizes(zip, 1000);
+    return zip;
+}
+
 } // namespace
 
 TEST(Zip, WritesAndReadsCommentEntriesAndPasswords)
@@ -171,6 +191,37 @@ TEST(Zip, DamagedAndForeignInputIsRefused)
     }
 }
 
+// Unpacking stops one byte past what an entry declares, and the caps of the caller refuse an entry by its
+// declared size before anything is unpacked.
+TEST(Zip, UnpackingStopsAtTheDeclaredSizeAndTheCaps)
+{
+    ZipReader r;
+    ASSERT_TRUE(r.open(lyingArchive(1)));
+    EXPECT_EQ(r.entries()[0].size, 1000);
+    QByteArray out;
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::Damaged);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_LE(r.unpackedBytes(), 1000);
+
+    const QByteArray part(300000, 'a');
+    ASSERT_TRUE(r.open(makeArchive({{QStringLiteral("1"), part, 1, {}},
+                                    {QStringLiteral("2"), part, 1, {}},
+                                    {QStringLiteral("3"), part, 1, QStringLiteral("k")}})));
+    EXPECT_EQ(r.unpackedBytes(), 0);
+    r.setLimits({100000, 700000});
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::TooLarge); // above the per-entry cap
+    EXPECT_EQ(r.unpackedBytes(), 0);
+    EXPECT_EQ(r.read(0, out, {}, 400000), ZipReader::Status::Ok); // the caller's cap for this read
+    r.setLimits({400000, 700000});
+    EXPECT_EQ(r.read(1, out), ZipReader::Status::Ok);
+    EXPECT_EQ(out, part);
+    EXPECT_EQ(r.unpackedBytes(), 600000);
+    EXPECT_EQ(r.read(2, out, QStringLiteral("k")), ZipReader::Status::TooLarge); // the archive's cap
+    EXPECT_EQ(r.unpackedBytes(), 600000);
+    ASSERT_TRUE(r.open(makeArchive({{QStringLiteral("1"), part, 1, {}}})));
+    EXPECT_EQ(r.read(0, out), ZipReader::Status::Ok); // the caps stay, the count starts anew
+}
+
 TEST(Zip, NamesWithoutUtf8FlagAreWindows1252)
 {
     ZipReader r;
@@ -246,13 +297,21 @@ TEST(SafeExtractor, CapsTotalSizeAndDoesNotFollowLinks)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(QFile::exists(tmp.path() + QStringLiteral("/bombe.bin")));
 
-    // A link planted in the target folder is never written through.
+    // Entries that unpack to more than they declare stop there.
+    const auto lying = SafeExtractor::extract(lyingArchive(20), tmp.path(), SafeExtractor::Options());
+    EXPECT_TRUE(lying.written.isEmpty());
+    EXPECT_LE(lying.unpackedBytes, 20 * 1000);
+
+    // A link planted in the target folder is never written or created through, not even a folder.
     QTemporaryDir outside;
     ASSERT_TRUE(QFile::link(outside.path(), tmp.path() + QStringLiteral("/link")));
-    const QByteArray viaLink = makeArchive({{QStringLiteral("link/x.txt"), "evil", 1, {}}});
+    const QByteArray viaLink = makeArchive({{QStringLiteral("link/x.txt"), "evil", 1, {}},
+                                            {QStringLiteral("link/neu/y.txt"), "evil", 1, {}},
+                                            {QStringLiteral("link/ordner/"), {}, 0, {}},
+                                            {QStringLiteral("gut/z.txt"), "fine", 1, {}}});
     const auto r2 = SafeExtractor::extract(viaLink, tmp.path(), SafeExtractor::Options());
-    EXPECT_TRUE(r2.written.isEmpty());
-    EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/x.txt")));
+    EXPECT_EQ(r2.written, QStringList{QStringLiteral("gut/z.txt")});
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     const auto r3 = SafeExtractor::extract(QByteArray("kein zip"), tmp.path(), SafeExtractor::Options());
     EXPECT_FALSE(r3.ok);

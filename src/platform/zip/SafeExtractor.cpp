@@ -10,9 +10,26 @@ namespace kv {
 
 namespace {
 
-bool insideFolder(const QString &path, const QString &base)
+// Creates the folders of a cleaned relative path below base one by one. Every part that exists must be a
+// real folder: a symbolic link (to a folder outside or anywhere else) or a file stops it before anything
+// is created through it.
+bool makeFolders(const QString &base, const QString &relative)
 {
-    return path == base || path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+    QString path = base;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return false;
+        if (info.exists()) {
+            if (!info.isDir())
+                return false;
+            continue;
+        }
+        if (!QDir().mkdir(path))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -87,7 +104,8 @@ SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QS
         return r;
     }
 
-    qint64 total = 0;
+    // The total cap holds while reading: every byte unpacked counts, whether the entry is written or not.
+    zip.setLimits({options.maxTotalBytes, options.maxTotalBytes});
     for (const ZipEntryInfo &e : zip.entries()) {
         const QString rel = cleanEntryName(e.name);
         if (rel.isEmpty()) {
@@ -105,12 +123,12 @@ SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QS
         }
         const QString target = base + QLatin1Char('/') + rel;
         if (e.directory) {
-            if (!QDir().mkpath(target) || !insideFolder(QFileInfo(target).canonicalFilePath(), base))
+            if (!makeFolders(base, rel))
                 r.skipped.append({e.name, QStringLiteral("Ordner kann nicht angelegt werden")});
             continue;
         }
-        const QString parent = QFileInfo(target).path();
-        if (!QDir().mkpath(parent) || !insideFolder(QFileInfo(parent).canonicalFilePath(), base)) {
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !makeFolders(base, rel.left(slash))) {
             r.skipped.append({e.name, QStringLiteral("Ordner kann nicht angelegt werden")});
             continue;
         }
@@ -124,7 +142,8 @@ SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QS
             continue;
         }
         QByteArray data;
-        const ZipReader::Status s = zip.read(e.index, data, options.password, options.maxTotalBytes - total);
+        const ZipReader::Status s = zip.read(e.index, data, options.password);
+        r.unpackedBytes = zip.unpackedBytes();
         if (s == ZipReader::Status::TooLarge) {
             r.error = QStringLiteral("Das Archiv ist entpackt zu groß.");
             return r;
@@ -133,7 +152,6 @@ SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QS
             r.skipped.append({e.name, ZipReader::statusText(s)});
             continue;
         }
-        total += data.size();
         QString reason;
         if (!saveAtomically(target, data, &reason)) {
             r.skipped.append({e.name, QStringLiteral("Datei kann nicht geschrieben werden: ") + reason});

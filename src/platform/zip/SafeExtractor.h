@@ -1,8 +1,9 @@
 #pragma once
 // The one way to unpack zip archives that come from outside (form collections, template archives).
 // Entry names with "..", a root ("/" or "\") or a drive letter are skipped, "\" counts as a separator,
-// names without the UTF-8 flag are decoded as Windows-1252, symbolic links are never created, and the
-// total size and entry count are capped. Every file is written atomically inside the target folder.
+// names without the UTF-8 flag are decoded as Windows-1252, symbolic links are never created nor followed
+// inside the target, and the total size (while unpacking) and entry count are capped. Every file is written
+// atomically inside the target folder.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ public:
         QString error;       // German, when !ok
         QStringList written; // cleaned relative paths of the files written
         QList<Skipped> skipped;
+        qint64 unpackedBytes = 0; // read from the archive, written or not; never beyond maxTotalBytes
     };
 
     // Cleans an entry name: "\" becomes "/", empty and "." parts vanish. Returns an empty string for

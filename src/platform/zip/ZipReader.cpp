@@ -55,6 +55,7 @@ void ZipReader::close()
     }
     m_entries.clear();
     m_bytes.clear();
+    m_unpacked = 0;
 }
 
 bool ZipReader::openFile(const QString &path, qint64 maxFileSize)
@@ -179,21 +180,28 @@ ZipReader::Status ZipReader::read(int index, QByteArray &out, const QString &pas
     if ((e.encrypted && !zip_encryption_method_supported(e.encryptionMethod, 0)) ||
         !zip_compression_method_supported(e.compressionMethod, 0))
         return Status::Unsupported;
+    // Reading never goes beyond the declared size, so the caps hold when the declared size fits them.
+    const qint64 cap = maxSize >= 0 ? maxSize : m_limits.maxEntrySize;
+    if (e.size > cap || e.size > m_limits.maxArchiveSize - m_unpacked)
+        return Status::TooLarge;
     if (!e.encrypted)
-        return readWithKey(index, out, QByteArray(), maxSize);
+        return readWithKey(index, out, QByteArray());
     if (password.isEmpty())
         return Status::NeedPassword;
     const QByteArray utf8 = password.toUtf8();
-    Status s = readWithKey(index, out, utf8, maxSize);
+    Status s = readWithKey(index, out, utf8);
     if (s == Status::WrongPassword) {
         const QByteArray ansi = ZipNameCodec::toWindows1252(password);
-        if (ansi != utf8)
-            s = readWithKey(index, out, ansi, maxSize);
+        if (ansi != utf8) {
+            if (e.size > m_limits.maxArchiveSize - m_unpacked)
+                return Status::TooLarge;
+            s = readWithKey(index, out, ansi);
+        }
     }
     return s;
 }
 
-ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByteArray &key, qint64 maxSize) const
+ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByteArray &key) const
 {
     out.clear();
     const ZipEntryInfo &e = m_entries.at(index);
@@ -220,11 +228,14 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
             return e.encrypted ? Status::WrongPassword : Status::Damaged;
         }
     }
-    out.reserve(qMin(qMin(e.size, maxSize), qint64(1024) * 1024)); // grows as data really arrives
+    const qint64 declared = e.size;
+    out.reserve(qMin(declared, qint64(1024) * 1024)); // grows as data really arrives
     char buf[65536];
     Status status = Status::Ok;
     for (;;) {
-        const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
+        // one byte beyond the declared size tells that the entry unpacks to more than it says
+        const qint64 want = qMin<qint64>(qint64(sizeof buf), declared - out.size() + 1);
+        const zip_int64_t got = zip_fread(zf, buf, zip_uint64_t(want));
         if (got < 0 && aes && zip_error_code_zip(zip_file_get_error(zf)) == ZIP_ER_CRC) {
             // Entries of the AES extension's second version store no CRC (0); the data was already
             // authenticated above, so the CRC complaint at the end is no fault.
@@ -241,17 +252,15 @@ ZipReader::Status ZipReader::readWithKey(int index, QByteArray &out, const QByte
         }
         if (got == 0)
             break;
-        if (out.size() + got > maxSize) {
-            status = Status::TooLarge;
+        m_unpacked += qMin<qint64>(got, declared - out.size()); // what lies beyond the declared size is refused
+        if (out.size() + got > declared) {
+            status = e.encrypted ? Status::WrongPassword : Status::Damaged;
             break;
         }
         out.append(buf, qsizetype(got));
     }
     zip_fclose(zf);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (status == Status::Ok && zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        zip_uint64_t(out.size()) != st.size)
+    if (status == Status::Ok && out.size() != declared)
         status = e.encrypted ? Status::WrongPassword : Status::Damaged;
     if (status != Status::Ok)
         out.clear();

@@ -100,7 +100,9 @@ void TWPTOOLSReader::reset()
     m_skipTag.clear();
     m_skipDepth = 0;
     m_pairs.clear();
-    m_pairWarned = m_depthWarned = m_limitWarned = false;
+    m_pairWarned = m_depthWarned = m_limitWarned = m_flatWarned = false;
+    m_flatTables = 0;
+    m_flatBase = 0;
     m_paragraphCount = m_charCount = 0;
     m_pendingObject.reset();
     m_binary.clear();
@@ -553,6 +555,8 @@ void TWPTOOLSReader::handleTag(const Tag &t)
         }
         return;
     }
+    if (handleFlatTableTag(t))
+        return;
     if (t.closing) {
         if (n == "txtobj") {
             closeTextObject();
@@ -567,6 +571,7 @@ void TWPTOOLSReader::handleTag(const Tag &t)
         } else if (n == "element") {
             m_part = -1;
             m_path.clear();
+            m_flatTables = 0;
             refreshCurrent();
         } else if (n == "td" || n == "th") {
             closeCell();
@@ -801,6 +806,51 @@ void TWPTOOLSReader::closeTable()
     closeParagraph();
 }
 
+int TWPTOOLSReader::tableDepth()
+{
+    int depth = 0;
+    const std::vector<WpParagraph> *list = &partParagraphs();
+    for (size_t k = 0; k < m_path.size() && m_path[k] < list->size(); ++k) {
+        const WpParagraph &p = (*list)[m_path[k]];
+        if (p.isTable())
+            ++depth;
+        list = &p.children;
+    }
+    return depth;
+}
+
+bool TWPTOOLSReader::handleFlatTableTag(const Tag &t)
+{
+    const QByteArray &n = t.name;
+    const bool cell = n == "td" || n == "th";
+    if (n != "table" && n != "tr" && !cell)
+        return false;
+    if (m_flatTables == 0) {
+        if (n != "table" || t.closing || tableDepth() < WpMaxTableNesting)
+            return false;
+        if (!m_flatWarned)
+            warn(QStringLiteral("Tabellen sind tiefer als %1 Ebenen ineinander verschachtelt; die tieferen Tabellen "
+                                "wurden als einfache Absätze gelesen.")
+                     .arg(WpMaxTableNesting));
+        m_flatWarned = true;
+        m_flatBase = m_path.size();
+    }
+    if (n == "table" && !t.closing) {
+        ++m_flatTables;
+        return true;
+    }
+    if (n == "table")
+        --m_flatTables;
+    // every cell of a flattened table becomes a paragraph in the paragraph that holds the table
+    if (m_path.size() > m_flatBase) {
+        m_path.resize(m_flatBase);
+        refreshCurrent();
+    }
+    if (cell && !t.closing)
+        openParagraph(WpParKind::Div, false, false, t);
+    return true;
+}
+
 // ---------------------------------------------------------------- head, styles, sections, elements
 
 void TWPTOOLSReader::readStandardFont(const Tag &t)
@@ -861,6 +911,7 @@ void TWPTOOLSReader::newSection(const Tag &t)
     // the section starts with the next paragraph at the top level of the body
     m_part = -1;
     m_path.clear();
+    m_flatTables = 0;
     refreshCurrent();
 }
 
@@ -986,6 +1037,7 @@ void TWPTOOLSReader::openElement(const Tag &t)
     m_doc->elements.push_back(std::move(e));
     m_part = int(m_doc->elements.size()) - 1;
     m_path.clear();
+    m_flatTables = 0;
     refreshCurrent();
 }
 

@@ -85,6 +85,9 @@ private:
     void openCell(const Tag &t, bool header);
     void closeCell();
     void closeTable();
+    int tableDepth();
+    // Tags of a table nested deeper than WpMaxTableNesting: its cells become plain paragraphs.
+    bool handleFlatTableTag(const Tag &t);
     void addChar(char16_t c, const QSharedDataPointer<WpTextObject> &object = {});
     void addCode(qint64 code);
     void warn(const QString &message);
@@ -129,6 +132,9 @@ private:
     bool m_pairWarned = false;
     bool m_depthWarned = false;
     bool m_limitWarned = false;
+    int m_flatTables = 0;  // open tables being flattened (0: none)
+    size_t m_flatBase = 0; // path length of the paragraph that holds the flattened cells
+    bool m_flatWarned = false;
     qsizetype m_paragraphCount = 0;
     qsizetype m_charCount = 0;
 

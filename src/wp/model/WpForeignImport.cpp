@@ -1,13 +1,10 @@
 #include "wp/model/WpForeignImport.h"
 
+#include "base/KVCodec.h"
+#include "wp/model/WpHtmlReader.h"
 #include "wp/model/WpRtfReader.h"
 
-#include "base/KVCodec.h"
-
 #include <QStringDecoder>
-
-#include <QTextDocument>
-#include <cctype>
 
 namespace kv::wp {
 
@@ -60,74 +57,63 @@ bool WpForeignImport::readPlainText(const QByteArray &bytes, WpDocument *documen
     return true;
 }
 
-namespace {
-// The depth of open elements, as far as a quick look at the tags tells: elements that never take
-// contents or that close themselves when the next one starts do not count. Qt's HTML reader takes time
-// growing with the square of this depth.
-int htmlNestingDepth(const QByteArray &bytes, int limit)
-{
-    static const char *const flat[] = {"br", "img", "hr", "meta", "link", "input", "col", "area",   "base",  "wbr",
-                                       "p",  "li",  "td", "th",   "tr",   "dt",    "dd",  "option", "param", "source"};
-    int depth = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (bytes[i] != '<')
-            continue;
-        if (bytes.mid(i, 4) == "<!--") {
-            const qsizetype end = bytes.indexOf("-->", i + 4);
-            if (end < 0)
-                break;
-            i = end + 2;
-            continue;
-        }
-        qsizetype j = i + 1;
-        const bool closing = j < n && bytes[j] == '/';
-        if (closing)
-            ++j;
-        qsizetype k = j;
-        while (k < n && std::isalnum(static_cast<unsigned char>(bytes[k])))
-            ++k;
-        if (k == j)
-            continue;
-        const QByteArray name = bytes.mid(j, k - j).toLower();
-        const qsizetype end = bytes.indexOf('>', k);
-        if (end < 0)
-            break;
-        const bool selfClosing = bytes[end - 1] == '/';
-        i = end;
-        bool counts = !selfClosing;
-        for (const char *f : flat)
-            if (name == f)
-                counts = false;
-        if (!counts)
-            continue;
-        if (closing)
-            depth = qMax(0, depth - 1);
-        else if (++depth > limit)
-            return depth;
-    }
-    return depth;
-}
-} // namespace
-
 bool WpForeignImport::readHtml(const QByteArray &bytes, WpDocument *document)
 {
-    constexpr int MaxNesting = 256;
-    if (htmlNestingDepth(bytes, MaxNesting) > MaxNesting)
-        return false;
-    QTextDocument d;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString html = utf8.decode(bytes);
-    if (utf8.hasError())
-        html = kv::fromWindows1252(bytes);
-    d.setHtml(html);
-    fromLines(d.toPlainText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), document);
-    return true;
+    return WpHtmlReader::read(bytes, document);
 }
 
 bool WpForeignImport::readRtf(const QByteArray &bytes, WpDocument *document)
 {
     return WpRtfReader::read(bytes, document);
+}
+
+QSharedDataPointer<WpTextObject> WpForeignImport::pictureObject(const QByteArray &format, const QByteArray &data,
+                                                                int widthTw, int heightTw)
+{
+    QSharedDataPointer<WpTextObject> o(new WpTextObject);
+    o->type = wpobjImage;
+    o->width = qBound(0, widthTw, 31680 * 4);
+    o->height = qBound(0, heightTw, 31680 * 4);
+    WpEmbeddedObject e;
+    e.setIntProperty(QStringLiteral("WidthTW"), qBound(0, o->width, 32767));
+    e.setIntProperty(QStringLiteral("HeightTW"), qBound(0, o->height, 32767));
+    e.setIdentProperty(QStringLiteral("WriteRTFMode"), QStringLiteral("wobAutomatic"));
+    e.setIntProperty(QStringLiteral("ObjTag"), 0);
+    e.pictureFormat = format;
+    e.pictureData = data;
+    o->embedded = e;
+    return o;
+}
+
+QSharedDataPointer<WpTextObject> WpForeignImport::pairOpening(int type, const QString &name, int tag)
+{
+    QSharedDataPointer<WpTextObject> o(new WpTextObject);
+    o->type = type;
+    o->name = name;
+    o->mode = WpTextObject::IsPair | WpTextObject::IsOpening;
+    o->tag = tag;
+    return o;
+}
+
+QSharedDataPointer<WpTextObject> WpForeignImport::pairClosing(const QSharedDataPointer<WpTextObject> &opening)
+{
+    QSharedDataPointer<WpTextObject> close = opening;
+    close->embedded.reset();
+    close->mode = (close->mode & ~quint32(WpTextObject::IsOpening)) | WpTextObject::IsPair | WpTextObject::IsClosing;
+    return close;
+}
+
+QString WpForeignImport::fontName(const QString &name)
+{
+    // control characters and quotes cannot stand in a font name of the native format
+    QString out;
+    for (const QChar c : name) {
+        if (out.size() >= 256)
+            break;
+        if (c.isPrint() && c != QLatin1Char('"') && c != QLatin1Char('\''))
+            out.append(c);
+    }
+    return out.trimmed();
 }
 
 } // namespace kv::wp

@@ -32,6 +32,10 @@ enum class WpParKind : int {
     ParBox,
 };
 constexpr int WpParKindCount = 17;
+// Deepest nesting of tables that is read and shown as tables: laying out nested tables costs twice as much
+// with every level, and no real form comes close. Readers and the converter flatten deeper tables into
+// plain paragraphs.
+constexpr int WpMaxTableNesting = 8;
 // Tag name of a kind ("div", "p", ... "parbox").
 const char *parKindName(WpParKind kind);
 

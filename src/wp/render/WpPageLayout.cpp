@@ -48,6 +48,23 @@ double textWidthOf(const WpPageFormat &f)
     return qMax(1440.0, paperOf(f).width() - qMax(0, f.marginLeft) - qMax(0, f.marginRight));
 }
 
+// The text layout keeps positions as 26.6 fixed-point numbers: 2^31 / 64 twips, some 2,000 pages of A4.
+constexpr double LayoutRange = 33554432.0;
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("Das Dokument ist zu groß, um in Seiten aufgeteilt zu werden (mehr als etwa 2000 Seiten). "
+                          "Es kann nicht angezeigt oder gedruckt werden.");
+}
+
+// A part that could not be laid out shows the message instead (and no paragraph of the model).
+void showMessage(WpConvertedPart &part, WpTextConverter &converter, const WpTextConverter::PageSetup &setup)
+{
+    std::vector<WpParagraph> none;
+    part = converter.convert(-1, none, 0, 0, setup);
+    QTextCursor(part.doc.get()).insertText(tooLargeMessage());
+}
+
 } // namespace
 
 WpPageLayout::WpPageLayout() : m_fieldHandler(std::make_unique<WpPageFieldHandler>()) {}
@@ -99,6 +116,7 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
     m_sections.clear();
     m_elements.clear();
     m_pages.clear();
+    m_error.clear();
     WpTextConverter::Options opt = options;
     opt.pageFieldHandler = m_fieldHandler.get();
     WpTextConverter converter(document, opt);
@@ -138,6 +156,10 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         WpTextConverter::PageSetup setup;
         setup.textWidth = textWidthOf(f);
         e.part = converter.convert(int(i), el.paragraphs, 0, el.paragraphs.size(), setup);
+        if (!withinLayoutRange(*e.part.doc)) {
+            m_error = tooLargeMessage();
+            showMessage(e.part, converter, setup);
+        }
         e.height = el.paragraphs.empty() ? 0 : e.part.doc->size().height();
         m_elements.push_back(std::move(e));
     }
@@ -176,9 +198,13 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         setup.margins = QMarginsF(qMax(0, s.format.marginLeft), s.top, qMax(0, s.format.marginRight), s.bottom);
         setup.topSpacer = qMax(0.0, topFirst - topOther);
         s.body = converter.convert(-1, document.body, r.from, r.to, setup);
-        QTextDocument *d = s.body.doc.get();
-        applyPageRules(*d, opt.widowOrphanControl);
-        s.pages = qMax(1, d->pageCount());
+        applyPageRules(*s.body.doc, opt.widowOrphanControl);
+        if (!withinLayoutRange(*s.body.doc)) {
+            m_error = tooLargeMessage();
+            setup.topSpacer = 0;
+            showMessage(s.body, converter, setup);
+        }
+        s.pages = qMax(1, s.body.doc->pageCount());
         s.firstPage = page;
         for (int k = 0; k < s.pages; ++k)
             m_pages.push_back({int(m_sections.size()), k});
@@ -247,6 +273,28 @@ void WpPageLayout::applyPageRules(QTextDocument &doc, bool widowOrphanControl)
         if (!moved)
             break;
     }
+}
+
+bool WpPageLayout::withinLayoutRange(QTextDocument &doc)
+{
+    // Beyond the range positions wrap around to large negative values (and the page count comes out as
+    // one). Every block and line is looked at, so that a layout that wrapped more than once is caught too:
+    // the steps from one to the next are far smaller than the range. Nothing laid out properly stands
+    // more than a little above the top.
+    constexpr double wrapped = -100000;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const double height = layout->documentSize().height();
+    if (!(height >= 0 && height < LayoutRange))
+        return false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (layout->blockBoundingRect(b).top() < wrapped)
+            return false;
+        if (const QTextLayout *tl = b.layout())
+            for (int i = 0; i < tl->lineCount(); ++i)
+                if (tl->lineAt(i).y() < wrapped)
+                    return false;
+    }
+    return true;
 }
 
 QSizeF WpPageLayout::pageSize(int page) const

@@ -34,6 +34,9 @@ public:
     WpPageLayout &operator=(const WpPageLayout &) = delete;
 
     void build(WpDocument &document, const WpTextConverter::Options &options);
+    // German message when a part of the document was too large to be laid out (its pages then show the
+    // message instead); empty when everything was laid out.
+    QString error() const { return m_error; }
     int pageCount() const { return int(m_pages.size()); }
     // Paper size of a page in twips (A4 for a page out of range).
     QSizeF pageSize(int page) const;
@@ -69,6 +72,8 @@ private:
     // Moves paragraphs that are to stay with the next one onto the next one's page, and (with widow and
     // orphan control) paragraphs that would leave a single line alone at the foot or top of a page.
     static void applyPageRules(QTextDocument &doc, bool widowOrphanControl);
+    // Whether the layout of doc stayed within the range of the layout's coordinates (see there).
+    static bool withinLayoutRange(QTextDocument &doc);
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
     void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;
@@ -84,6 +89,7 @@ private:
     std::vector<Element> m_elements;
     std::vector<std::pair<int, int>> m_pages; // section, page within the section
     std::unique_ptr<WpPageFieldHandler> m_fieldHandler;
+    QString m_error;
 };
 
 } // namespace kv::wp

@@ -113,6 +113,8 @@ void WpRichText::ensureLayout()
     opt.keepWithNext = !ignoreKeepN;
     opt.widowOrphanControl = widowControl || orphanControl;
     m_layout.build(m_doc, opt);
+    if (!m_layout.error().isEmpty() && !m_warnings.contains(m_layout.error()))
+        m_warnings << m_layout.error();
     m_dirty = false;
     ++m_layoutGeneration;
 }

@@ -59,6 +59,7 @@ public:
     QByteArray saveToBytes(const QString &format = QStringLiteral("WPTOOLS")) const;
     // Atomic save; false with a German message when the file cannot be written.
     bool saveToFile(const QString &path, QString *error = nullptr) const;
+    // Warnings of loading, and of the layout once it was made (a document too large for pages).
     const QStringList &loadWarnings() const { return m_warnings; }
 
     // Lays the document out again on next use.

@@ -292,6 +292,7 @@ struct WpTextConverter::Context
     int shiftLeft = 0;              // indents already taken by a surrounding box
     int shiftRight = 0;
     std::vector<RowHeight> rowHeights; // table rows with a minimum height, applied after the layout
+    int tableDepth = 0;                // tables and boxes around the paragraphs being converted
 
     QTextCharFormat paragraphCharFormat(const WpParagraph &p, const AttrChain &chain) const
     {
@@ -687,11 +688,16 @@ struct WpTextConverter::Context
     {
         for (size_t i = from; i < to && i < pars.size(); ++i) {
             WpParagraph &p = pars[i];
+            if (p.isTable() && tableDepth >= WpMaxTableNesting) {
+                flatTable(cursor, p, fresh);
+                continue;
+            }
             if (p.isTable()) {
                 keepSpaceAfterFrame(table(cursor, p, fresh), pars, i + 1, to);
                 continue;
             }
-            if (const std::optional<BorderSpec> spec = border(p)) {
+            // a box is a table as well: none where no further table may go
+            if (const std::optional<BorderSpec> spec = tableDepth < WpMaxTableNesting ? border(p) : std::nullopt) {
                 // bordered paragraphs: consecutive ones with the same border share one box
                 size_t end = i + 1;
                 while (end < to && end < pars.size() && !pars[end].isTable() && border(pars[end]) == spec)
@@ -703,6 +709,23 @@ struct WpTextConverter::Context
             block(cursor, p, fresh);
             if (!p.children.empty())
                 list(cursor, p.children, 0, p.children.size(), fresh);
+        }
+    }
+
+    // A table nested too deeply (whatever model it came from): its cells as plain paragraphs, so that the
+    // text stays and the layout does not double its work with every further level.
+    void flatTable(QTextCursor &cursor, WpParagraph &tbl, bool &fresh)
+    {
+        for (WpParagraph &row : tbl.children) {
+            if (!row.isRow())
+                continue;
+            for (WpParagraph &cell : row.children) {
+                if (!cell.isCell)
+                    continue;
+                block(cursor, cell, fresh);
+                if (!cell.children.empty())
+                    list(cursor, cell.children, 0, cell.children.size(), fresh);
+            }
         }
     }
 
@@ -791,6 +814,7 @@ struct WpTextConverter::Context
                                        spec.padding[2] - spec.width[0] - spec.width[2]);
         bool cellFresh = true;
         QTextCharFormat first;
+        ++tableDepth;
         for (size_t k = from; k < to; ++k) {
             const QTextCharFormat cf = block(cc, pars[k], cellFresh);
             if (k == from)
@@ -798,6 +822,7 @@ struct WpTextConverter::Context
             if (!pars[k].children.empty())
                 list(cc, pars[k].children, 0, pars[k].children.size(), cellFresh);
         }
+        --tableDepth;
         shiftLeft = oldLeft;
         shiftRight = oldRight;
         availableWidth = oldWidth;
@@ -1027,6 +1052,7 @@ struct WpTextConverter::Context
                 if (cs > 1 || rs > 1)
                     spans[{r, c}] = {rs, cs};
             }
+        ++tableDepth;
         for (int r = 0; r < nrows; ++r)
             for (int c = 0; c < cols; ++c) {
                 if (base[size_t(r)][size_t(c)] != std::make_pair(r, c) || size_t(c) >= cells[size_t(r)].size())
@@ -1047,6 +1073,7 @@ struct WpTextConverter::Context
                 merged.merge(cellFormat(*cell, *rows[size_t(r)], tbl));
                 qc.setFormat(merged);
             }
+        --tableDepth;
         // merged last: setting a cell's format afterwards would drop its spans
         for (const auto &[cell, span] : spans)
             t->mergeCells(cell.first, cell.second, span.first, span.second);

@@ -10,6 +10,10 @@ class QPainter;
 
 namespace kv {
 
+namespace wp {
+class WpDocument;
+}
+
 // Length in centimetres to device pixels: twips rounded, then scaled by the resolution (rounded).
 int CmToDeviceX(double cm, int xRes);
 int CmToDeviceY(double cm, int yRes);
@@ -29,6 +33,10 @@ struct ZeugnisPageDecoration
 class ZeugnisPagePainter
 {
 public:
+    // The decoration of a report: "HG", "RM" and "RM4" of its document, the background picture beside the
+    // form file, and the stamps asked for.
+    static ZeugnisPageDecoration decorationOf(const wp::WpDocument &report, const QString &formFile,
+                                              bool zwischenzeugnis, bool zeugniskopie);
     // Paints the decoration of one page; pageRect in device pixels at xRes/yRes pixels per inch.
     static void paint(QPainter &painter, const QRect &pageRect, int xRes, int yRes, const ZeugnisPageDecoration &d);
     // The background picture file named by "HG", looked up in the form's folder without regard to case;

@@ -1,4 +1,4 @@
-#include "reports/ZeugnisPaths.h"
+#include "reportcore/ZeugnisPaths.h"
 
 #include "core/KVFile.h"
 

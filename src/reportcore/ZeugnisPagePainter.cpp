@@ -1,10 +1,12 @@
-#include "reports/ZeugnisPagePainter.h"
+#include "reportcore/ZeugnisPagePainter.h"
 
 #include "core/KVText.h"
+#include "reportcore/ZeugnisPaths.h"
+#include "wp/model/WpDocument.h"
 #include "wp/render/WpMetafile.h"
 #include "wp/render/WpPictureCache.h"
-#include "reports/ZeugnisPaths.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,6 +80,19 @@ const QImage &ZeugnisPagePainter::zeugniskopieStamp()
 {
     static const QImage stamp = makeStamp(QStringLiteral("Zeugniskopie"), 74, 346);
     return stamp;
+}
+
+ZeugnisPageDecoration ZeugnisPagePainter::decorationOf(const wp::WpDocument &report, const QString &formFile,
+                                                       bool zwischenzeugnis, bool zeugniskopie)
+{
+    ZeugnisPageDecoration d;
+    d.hg = report.variable(QStringLiteral("HG"));
+    d.rm = report.variable(QStringLiteral("RM"));
+    d.rm4 = report.variable(QStringLiteral("RM4"));
+    d.formFolder = formFile.isEmpty() ? QString() : QFileInfo(formFile).absolutePath();
+    d.zwischenzeugnis = zwischenzeugnis;
+    d.zeugniskopie = zeugniskopie;
+    return d;
 }
 
 QString ZeugnisPagePainter::backgroundFile(const QString &hg, const QString &formFolder)

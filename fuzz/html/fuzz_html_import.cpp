@@ -1,0 +1,52 @@
+// Fuzz target of the HTML import on inputs of any size (up to 256 KB unless -max_len says otherwise): any
+// input must be read or refused without crashing or hanging, and the document read must write as native
+// text that reads back to the same native text and lay out as pages.
+#include "wp/model/TWPTOOLSReader.h"
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpForeignImport.h"
+#include "wp/render/WpRichText.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // inputs far beyond the 4 KB libFuzzer starts with, unless the caller chose a length (libFuzzer reads its
+    // flags after this function)
+    static std::vector<char *> args(*argv, *argv + *argc);
+    static char maxLen[] = "-max_len=262144";
+    bool given = false;
+    for (int i = 1; i < *argc; ++i)
+        given = given || std::strncmp((*argv)[i], "-max_len=", 9) == 0;
+    if (!given) {
+        args.insert(args.begin() + 1, maxLen);
+        args.push_back(nullptr);
+        *argc += 1;
+        *argv = args.data();
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace kv::wp;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    WpRichText text;
+    if (!WpForeignImport::readHtml(input, &text.document()))
+        return 0;
+    const QByteArray first = TWPTOOLSWriter::save(text.document());
+    WpDocument again;
+    TWPTOOLSReader reader;
+    if (!reader.read(first, &again) || TWPTOOLSWriter::save(again) != first)
+        abort();
+    text.reformat();
+    if (text.pageCount() < 1)
+        abort();
+    return 0;
+}

@@ -1,0 +1,190 @@
+#include "mainwindow/ReportCommands.h"
+
+#include "base/UiService.h"
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "mainwindow/ClassDataCommands.h"
+#include "mainwindow/fmain.h"
+#include "platform/grid/GridView.h"
+#include "reportcore/ZeugnisPaths.h"
+#include "reports/fPreviewZeugnis.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace kv {
+
+namespace {
+
+ReportCommands::PreviewRunner &previewRunner()
+{
+    static ReportCommands::PreviewRunner runner = [](TfrmPreviewZeugnis &preview, const QString &caption,
+                                                     const QString &formFile, GradeDocument *grid,
+                                                     int row) { preview.PreviewZeugnis(caption, formFile, grid, row); };
+    return runner;
+}
+
+ReportCommands::PrinterChooser &printerChooser()
+{
+    static ReportCommands::PrinterChooser chooser = [](QPrinter &printer) {
+        QPrintDialog dialog(&printer, ui().parentWidget());
+        dialog.setWindowTitle(QStringLiteral("Zeugnisse drucken"));
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return chooser;
+}
+
+bool isEngineTemplate(const QString &form)
+{
+    return QFileInfo(form).suffix().toLower() == QLatin1String("fr3");
+}
+
+} // namespace
+
+ReportCommands::PreviewRunner ReportCommands::setPreviewRunner(PreviewRunner runner)
+{
+    PreviewRunner previous = previewRunner();
+    if (runner)
+        previewRunner() = std::move(runner);
+    return previous;
+}
+
+ReportCommands::PrinterChooser ReportCommands::setPrinterChooser(PrinterChooser chooser)
+{
+    PrinterChooser previous = printerChooser();
+    if (chooser)
+        printerChooser() = std::move(chooser);
+    return previous;
+}
+
+bool ReportCommands::classFormExists() const
+{
+    return !doc().Zeugnisformular.isEmpty() && QFileInfo(doc().Zeugnisformular).isFile();
+}
+
+QString ReportCommands::reportFormFor(int row) const
+{
+    const GradeTable &t = doc().table();
+    if (row < FirstPupilRow || row >= t.rowCount())
+        return QString();
+    // The pupil's own form is stored relative to the forms folder; a path that leaves it counts as missing.
+    const QString own = ZeugnisPaths::resolveInside(Prog().FormsDir(), t.text(spZ1, row).trimmed());
+    return own.isEmpty() ? doc().Zeugnisformular : own;
+}
+
+void ReportCommands::showEngineTemplateMessage(const QString &form)
+{
+    ui().messageBox(QStringLiteral("Das Formular \"") + QFileInfo(form).fileName() +
+                        QStringLiteral("\" ist eine Druckvorlage für Listen und Berichte (.fr3).\n\n"
+                                       "Solche Vorlagen kann dieses Programm noch nicht drucken. Bitte wählen Sie "
+                                       "unter \"Bearbeiten>Zeugnisdaten und Formularauswahl\" ein Zeugnisformular "
+                                       "(.zoz) aus."),
+                    TfrmMain::productName(), ButtonOk, DialogIcon::Information);
+}
+
+void ReportCommands::PrintZeugnis(int row)
+{
+    GradeTable &t = doc().table();
+    const int pupilRow = row < 0 ? t.currentRow() : row;
+    if (pupilRow < FirstPupilRow || pupilRow >= t.rowCount()) {
+        ui().messageBox(QStringLiteral("Kein Schüler ausgewählt. Klicken Sie zunächst mit der Maus in die "
+                                       "Tabellenzeile eines Schülers."),
+                        TfrmMain::productName(), ButtonOk, DialogIcon::Information);
+        return;
+    }
+    QString form = reportFormFor(pupilRow);
+    if (!classFormExists()) {
+        // The class form is chosen in the report data; afterwards it is used whatever the pupil's own form was.
+        window().classDataCommands().EditZeugnisdaten();
+        form = doc().Zeugnisformular;
+    }
+    if (!classFormExists()) {
+        if (!doc().Zeugnisformular.isEmpty())
+            ui().messageBox(QStringLiteral("Das Zeugnisformular wurde nicht gefunden:\n") +
+                                QDir::toNativeSeparators(doc().Zeugnisformular) +
+                                QStringLiteral("\n\nBitte wählen Sie unter \"Bearbeiten>Zeugnisdaten und "
+                                               "Formularauswahl\" ein Zeugnisformular aus."),
+                            TfrmMain::productName(), ButtonOk, DialogIcon::Warning);
+        return;
+    }
+    if (isEngineTemplate(form)) {
+        showEngineTemplateMessage(form);
+        return;
+    }
+    const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
+    TfrmPreviewZeugnis preview(&window());
+    previewRunner()(preview, caption, form, &doc(), pupilRow);
+}
+
+void ReportCommands::btPrintClick()
+{
+    if (!grid()->commitEdit())
+        return;
+    PrintZeugnis();
+    window().UpdateDisplay();
+}
+
+void ReportCommands::btPrintMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        return;
+    if (!grid()->commitEdit())
+        return;
+    if (window().classDataCommands().EditZeugnisdaten())
+        PrintZeugnis();
+    window().UpdateDisplay();
+}
+
+void ReportCommands::btZeugnisdatenClick()
+{
+    if (!grid()->commitEdit())
+        return;
+    if (window().classDataCommands().EditZeugnisdaten())
+        PrintZeugnis();
+    window().UpdateDisplay();
+}
+
+void ReportCommands::mnuPrintZeugnisAlleClick()
+{
+    if (!grid()->commitEdit())
+        return;
+    TaskDialog d;
+    d.title = Prog().ProductName;
+    d.icon = DialogIcon::Warning;
+    d.instruction = QStringLiteral("Zeugnis für alle Schüler drucken?");
+    d.content =
+        QStringLiteral("Es werden die Zeugnisse für alle Schüler der Datei hintereinander gedruckt.<br><br>Dabei wird "
+                       "das unter \"Bearbeiten>Zeugnisdaten\" festgelegte Zeugnisformular verwendet.<br><br>Falls Sie "
+                       "unter \"Bearbeiten>Schülerdaten\" für einzelne Schüler die Formulare individuell ausgewählt "
+                       "haben, wird dieses berücksichtigt.");
+    d.buttons = {{100, QStringLiteral("Zeugnisse für alle drucken")}, {101, QStringLiteral("Abbrechen")}};
+    d.standardButtons = ButtonNone;
+    d.defaultButton = 101;
+    if (ui().taskDialog(d) != 100)
+        return;
+    if (!classFormExists())
+        window().classDataCommands().EditZeugnisdaten();
+    if (!classFormExists())
+        return;
+    const QString form = doc().Zeugnisformular;
+    if (isEngineTemplate(form)) {
+        showEngineTemplateMessage(form);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(Prog().ProductName);
+    if (!printerChooser()(printer))
+        return;
+    Prog().ShowWaitInfo(QString());
+    struct HideWait
+    {
+        ~HideWait() { Prog().HideWaitInfo(); }
+    } hideWait;
+    TfrmPreviewZeugnis preview(&window());
+    preview.setPrinter(&printer);
+    preview.PrintZeugnisAlle(QStringLiteral("Zeugnis für alle Schüler"), form, doc());
+}
+
+} // namespace kv

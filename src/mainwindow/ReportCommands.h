@@ -1,0 +1,48 @@
+#pragma once
+// The report commands of the main window: the current pupil's report (the form it uses, the report data asked
+// first when the class form is missing), the report data before the report, and all reports in one print job.
+#include "mainwindow/CommandArea.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace kv {
+
+class TfrmPreviewZeugnis;
+
+class ReportCommands : public CommandArea
+{
+public:
+    using CommandArea::CommandArea;
+
+    // Preview of the report of the pupil in this row (row < 0: the current row).
+    void PrintZeugnis(int row = -1);
+    // The current pupil's report (stores the value being typed first).
+    void btPrintClick();
+    // Another mouse button than the left one on "Zeugnis": the report data first, then the report.
+    void btPrintMouseUp(Qt::MouseButton button);
+    // " Formular" and the half-year label: the report data first, then the report when it was confirmed.
+    void btZeugnisdatenClick();
+    // The reports of all pupils in one print job, after a question and the printer choice.
+    void mnuPrintZeugnisAlleClick();
+    // The form for the pupil in this row: the pupil's own form (column 10, inside the forms folder) when it
+    // exists, else the class form. Empty for a row that is no pupil row.
+    QString reportFormFor(int row) const;
+
+    // How a prepared report preview is shown (default: modally) and how the printer of the all-reports print is
+    // chosen (default: the print dialog). Tests and embedders replace them; each setter returns the previous.
+    using PreviewRunner = std::function<void(TfrmPreviewZeugnis &preview, const QString &caption,
+                                             const QString &formFile, GradeDocument *grid, int row)>;
+    using PrinterChooser = std::function<bool(QPrinter &printer)>;
+    static PreviewRunner setPreviewRunner(PreviewRunner runner);
+    static PrinterChooser setPrinterChooser(PrinterChooser chooser);
+
+private:
+    bool classFormExists() const;
+    void showEngineTemplateMessage(const QString &form);
+};
+
+} // namespace kv

@@ -1,0 +1,215 @@
+#include "mainwindow/TableCommands.h"
+
+#include "base/UiService.h"
+#include "core/GradeDocument.h"
+#include "core/Kvdate.h"
+#include "core/TKVZeugnis.h"
+#include "core/kvSchule.h"
+#include "mainwindow/ClassDataCommands.h"
+#include "mainwindow/GradeTableRules.h"
+#include "mainwindow/fEintragAlleDaten.h"
+#include "mainwindow/fEintragAlleText.h"
+#include "mainwindow/fTabelleAnpassen.h"
+#include "mainwindow/fVersetzung.h"
+#include "mainwindow/fmain.h"
+#include "platform/grid/GridSort.h"
+#include "platform/grid/GridView.h"
+#include "textmodules/TKVTextbausteine.h"
+#include "textmodules/TextVariables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace kv {
+
+void TableCommands::sgDblClickCell(int col, int row)
+{
+    if (col < FirstSubjectCol) {
+        if (row >= FirstPupilRow)
+            grid()->setCurrentCell(qMax(curCol(), doc().table().fixedCols()), row);
+        window().classDataCommands().mnuSchuelerEditClick();
+    } else if (row == rowFachkuerzel) {
+        grid()->setCurrentCell(col, qMax(curRow(), FirstPupilRow));
+        doc().table().setCurrentCol(col);
+        window().classDataCommands().mnuFachEditClick();
+    } else {
+        EditTextCell();
+    }
+}
+
+void TableCommands::mnuSortNameClick(int item)
+{
+    static const QList<QList<int>> columns = {
+        {spName, spVorname},
+        {spGeschlecht, spName, spVorname},
+        {spKlasse, spName, spVorname},
+        {spKlasse, spGeschlecht, spName, spVorname},
+    };
+    if (item < 0 || item >= columns.size() || !grid()->commitEdit())
+        return;
+    if (doc().table().rowCount() > FirstPupilRow + 1) {
+        GridSort::sortRows(*grid()->source(), FirstPupilRow, columns[item], true);
+        grid()->refresh();
+        doc().setModified(true);
+    }
+    window().UpdateDisplay();
+}
+
+void TableCommands::pmnuTabelleAnpassenClick()
+{
+    TfrmTabelleAnpassen dlg(&window());
+    dlg.eFontSize->setValue(qMax(6, doc().FontSizeNoten));
+    dlg.cbNotenstufenFarbig->setChecked(doc().NotenstufenFarbe);
+    if (dlg.Execute()) {
+        doc().NotenstufenFarbe = dlg.cbNotenstufenFarbig->isChecked();
+        doc().FontSizeNoten = dlg.eFontSize->value();
+        grid()->setFontSize(doc().FontSizeNoten);
+        window().ApplyTableLayout();
+    }
+    window().UpdateDisplay();
+}
+
+void TableCommands::EditTextCell()
+{
+    const int col = curCol();
+    const int row = curRow();
+    if (row < FirstPupilRow || doc().GetCell(col, rowFeldart) != QStringLiteral("4"))
+        return;
+    doc().LoadPupilRecord(row);
+    Zeugnis().Clear();
+    window().setStatusText(3, QStringLiteral("Textfelder"));
+    // The text-field editor of the text-module part opens here once it is connected.
+}
+
+void TableCommands::pmnuTGClick(const QString &caption)
+{
+    const int col = curCol();
+    const int kind = doc().FieldKind(col);
+    if (kind < faZensurPF || kind > faZensurWF)
+        return;
+    grid()->cancelEdit();
+    doc().SetCell(col, curRow(), GradeTableRules::remarkCode(caption));
+    doc().setModified(true);
+    window().UpdateStatusBar();
+}
+
+void TableCommands::pmnuAM1Click(int mark)
+{
+    grid()->cancelEdit();
+    doc().SetMark(curCol(), curRow(), mark);
+    grid()->repaintCells();
+    doc().setModified(true);
+    window().UpdateStatusBar();
+}
+
+void TableCommands::mnuEintragAlleClick()
+{
+    if (!grid()->commitEdit())
+        return;
+    const int col = curCol();
+    const int kind = doc().FieldKind(col);
+    const QString title = doc().GetCell(col, rowFachkuerzel);
+    if (kind == faTextfeld) {
+        FillTextColumn(col, QStringLiteral("Textfeld: ") + title);
+    } else if (kind < 1) {
+        ui().messageBox(QStringLiteral("Bitte wählen Sie znächst das betreffende Fach, indem Sie mit dem Cursor in "
+                                       "die Fächerspalte klicken."));
+    } else {
+        FillValueColumn(col, doc().GetCell(col, curRow()), QStringLiteral("Feld: ") + title);
+    }
+    window().UpdateStatusBar();
+}
+
+void TableCommands::FillTextColumn(int col, const QString &heading)
+{
+    TfrmEintragAlleText dlg(&window());
+    dlg.lbFach->setText(heading);
+    // The module picker of the text-module part is connected here once it exists.
+    const QString text = dlg.Execute();
+    const bool append = dlg.cbTextAdd->isChecked();
+    if (text.isEmpty())
+        return;
+    GradeTable &t = doc().table();
+    for (int row = FirstPupilRow; row < t.rowCount(); ++row) {
+        const QString replaced = TextVariables::replace(text, doc(), row, today());
+        doc().SetCell(col, row, append ? doc().GetCell(col, row) + QLatin1Char(' ') + replaced : replaced);
+    }
+    doc().setModified(true);
+}
+
+void TableCommands::FillValueColumn(int col, const QString &value, const QString &heading)
+{
+    TfrmEintragAlleDaten dlg(&window());
+    dlg.lbFach->setText(heading);
+    dlg.eDaten->setText(value);
+    const QString entry = dlg.Execute();
+    if (entry.isEmpty())
+        return;
+    for (int row = FirstPupilRow; row < doc().table().rowCount(); ++row)
+        doc().SetCell(col, row, entry);
+    doc().setModified(true);
+}
+
+void TableCommands::pmnuSpalteDeleteClick()
+{
+    const int col = curCol();
+    if (doc().FieldKind(col) < 1)
+        return;
+    grid()->cancelEdit();
+    const QString title = doc().GetCell(col, rowFachkuerzel);
+    TaskDialog d;
+    d.title = TfrmMain::productName();
+    d.icon = DialogIcon::Warning;
+    d.instruction = QStringLiteral("Inhalt er gesamten Fächerspalte löschen [") + title + QLatin1Char(']');
+    d.content = QStringLiteral("Mit dieser Funktion können Sie die Eintragungen in der aktuellen Tabllenspalte bei "
+                               "allen Schüler löschen.<br><br><B>Achtung:<br>Anschließend sind alle in dieser Spalte "
+                               "vorhandenen Einträge wirklich gelöscht. Führen Sie diese Funktion nur nach genauer "
+                               "Überlegung aus.</B>");
+    d.buttons = {{100, QStringLiteral("Inhalte endgültig löschen")}, {101, QStringLiteral("Abbrechen")}};
+    d.defaultButton = 101;
+    if (ui().taskDialog(d) != 100)
+        return;
+    if (ui().messageBox(QStringLiteral("Möchten Sie jetzt bei allen Schülern die Inhalte der Spalte \"") + title +
+                            QStringLiteral("\" löschen?"),
+                        QStringLiteral("Letzte Nachfrage"), ButtonYes | ButtonNo, DialogIcon::Question) != ResultYes)
+        return;
+    for (int row = FirstPupilRow; row < doc().table().rowCount(); ++row)
+        doc().SetCell(col, row, QString());
+    doc().setModified(true);
+    window().UpdateStatusBar();
+}
+
+void TableCommands::mnuVersetzungClick()
+{
+    if (!grid()->commitEdit())
+        return;
+    PromoteClass(doc().GetCell(spKlasse, curRow()));
+}
+
+void TableCommands::PromoteClass(const QString &oldClass)
+{
+    {
+        TfrmVersetzung dlg(&window());
+        if (dlg.Execute(oldClass) && !dlg.KlasseNeu.isEmpty()) {
+            // An empty or non-numeric level leaves the level column as it is.
+            bool levelGiven = false;
+            dlg.eStufeNeu->currentText().trimmed().toInt(&levelGiven, 10);
+            GradeTable &t = doc().table();
+            for (int row = FirstPupilRow; row < t.rowCount(); ++row) {
+                if (t.text(spKlasse, row) != dlg.KlasseAlt)
+                    continue;
+                t.setText(spKlasse, row, dlg.KlasseNeu);
+                if (levelGiven)
+                    t.setText(spStufe, row, QString::number(dlg.StufeNeu));
+            }
+            window().ApplyTableLayout();
+            doc().setModified(true);
+        }
+    }
+    window().UpdateDisplay();
+}
+
+} // namespace kv

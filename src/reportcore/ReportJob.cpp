@@ -1,0 +1,182 @@
+#include "reportcore/ReportJob.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "reportcore/ReportMerge.h"
+#include "reportcore/ZeugnisFormCache.h"
+#include "reportcore/ZeugnisPagePainter.h"
+#include "reportcore/ZeugnisPaths.h"
+#include "wp/render/WpPageOutput.h"
+#include "wp/render/WpRichText.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPrinter>
+
+namespace kv {
+
+using namespace kv::wp;
+
+namespace {
+const QString PdfTitle = QStringLiteral("Zeugnis");
+} // namespace
+
+ReportJob::ReportJob(const GradeDocument &document, const QString &classForm)
+    : m_doc(document), m_classForm(classForm), m_formsFolder(Prog().FormsDir())
+{}
+
+QString ReportJob::formFor(int row) const
+{
+    const QString own = ZeugnisPaths::resolveInside(m_formsFolder, m_doc.table().text(spZ1, row));
+    return own.isEmpty() ? m_classForm : own;
+}
+
+QString ReportJob::pupilName(int row) const
+{
+    const GradeTable &t = m_doc.table();
+    const QString shown = t.text(spSchueler, row).trimmed();
+    if (!shown.isEmpty())
+        return shown;
+    const QString name = t.text(spName, row).trimmed();
+    const QString vorname = t.text(spVorname, row).trimmed();
+    if (name.isEmpty() && vorname.isEmpty())
+        return QStringLiteral("Zeile %1").arg(row - FirstPupilRow + 1);
+    return vorname.isEmpty() ? name : name + QStringLiteral(", ") + vorname;
+}
+
+bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
+{
+    QList<int> rows = m_rows;
+    if (rows.isEmpty()) {
+        const GradeTable &t = m_doc.table();
+        for (int r = t.fixedRows(); r < t.rowCount(); ++r)
+            rows.append(r);
+    }
+    const ReportMerge merge(m_doc);
+    struct Form
+    {
+        ZeugnisFormCache::Form document;
+        ZeugnisPageDecoration decoration;
+        QString error;
+    };
+    QHash<QString, Form> forms; // each form of the run read and decorated once
+    WpRichText report;
+    const int total = int(rows.size());
+    for (int i = 0; i < total; ++i) {
+        const int row = rows[i];
+        if (m_progress && !m_progress(i, total, pupilName(row))) {
+            m_cancelled = true;
+            if (auto *printer = dynamic_cast<QPrinter *>(device))
+                printer->abort();
+            return false;
+        }
+        const QString file = formFor(row);
+        const QString shownName = QFileInfo(file).fileName();
+        if (QFileInfo(file).suffix().toLower() != QLatin1String("zoz")) {
+            m_leftOut.append({row, pupilName(row),
+                              QStringLiteral("Das Formular \"%1\" ist kein Zeugnisformular (.zoz).").arg(shownName)});
+            continue;
+        }
+        auto form = forms.find(file);
+        if (form == forms.end()) {
+            Form read;
+            read.document = ZeugnisFormCache::form(file, &read.error);
+            if (read.document)
+                read.decoration =
+                    ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie);
+            form = forms.insert(file, read);
+        }
+        if (!form->document) {
+            m_leftOut.append(
+                {row, pupilName(row),
+                 QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: %2").arg(shownName, form->error)});
+            continue;
+        }
+        report.clear();
+        report.document() = merge.merge(row, *form->document);
+        report.reformat();
+        report.onPaintWatermark = [decoration = form->decoration](QPainter &painter, const QRect &pageRect, int xRes,
+                                                                  int yRes, int) {
+            ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, decoration);
+        };
+        if (!output.printDocument(report)) {
+            m_error = output.errorString();
+            return false;
+        }
+        ++m_printed;
+    }
+    return true;
+}
+
+bool ReportJob::print(QPagedPaintDevice *device)
+{
+    m_printed = 0;
+    m_cancelled = false;
+    m_leftOut.clear();
+    m_error.clear();
+    if (!QFileInfo(m_classForm).isFile()) {
+        m_error = QStringLiteral("Das Zeugnisformular \"%1\" wurde nicht gefunden.").arg(m_classForm);
+        return false;
+    }
+    WpPageOutput output;
+    if (!output.begin(device)) {
+        m_error = output.errorString();
+        return false;
+    }
+    const bool ok = run(output, device);
+    if (m_cancelled)
+        return false;
+    const bool ended = output.end();
+    if (!ended && m_error.isEmpty())
+        m_error =
+            output.errorString().isEmpty() ? QStringLiteral("Das Drucken ist fehlgeschlagen.") : output.errorString();
+    return ok && ended;
+}
+
+bool ReportJob::writePdf(const QString &fileName, int resolution)
+{
+    m_printed = 0;
+    m_cancelled = false;
+    m_leftOut.clear();
+    m_error.clear();
+    if (!QFileInfo(m_classForm).isFile()) {
+        m_error = QStringLiteral("Das Zeugnisformular \"%1\" wurde nicht gefunden.").arg(m_classForm);
+        return false;
+    }
+    WpPageOutput output;
+    if (!output.beginPdf(fileName, PdfTitle, Prog().ProductName, resolution)) {
+        m_error = output.errorString();
+        return false;
+    }
+    const bool ok = run(output, nullptr);
+    if (m_cancelled)
+        return false; // the output is dropped unwritten
+    const bool ended = output.end();
+    if (!ended && m_error.isEmpty())
+        m_error = output.errorString();
+    return ok && ended;
+}
+
+QString ReportJob::leftOutMessage() const
+{
+    if (m_leftOut.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const LeftOut &l : m_leftOut)
+        lines << l.pupil + QStringLiteral(": ") + l.reason;
+    return QStringLiteral("Für diese Schüler wurde kein Zeugnis gedruckt:\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+bool ReportJob::writePdf(WpRichText &report, const QString &fileName, int resolution, QString *error)
+{
+    WpPageOutput pdf;
+    bool ok = pdf.beginPdf(fileName, PdfTitle, Prog().ProductName, resolution > 0 ? resolution : 96);
+    ok = ok && pdf.printDocument(report);
+    ok = pdf.end() && ok;
+    if (!ok && error)
+        *error = pdf.errorString().isEmpty() ? QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden.")
+                                             : pdf.errorString();
+    return ok;
+}
+
+} // namespace kv

@@ -1,0 +1,75 @@
+#pragma once
+// The reports of many pupils in one print job or one PDF file: each pupil with their own report form when it
+// exists inside the forms folder, else the class form; every form is read once per run. Pupils whose form is
+// no report form (".zoz") or cannot be read are left out and named. A progress callback may stop the run.
+// Also writes an already merged report (the preview's, edits included) as PDF.
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace kv {
+
+class GradeDocument;
+
+namespace wp {
+class WpPageOutput;
+class WpRichText;
+} // namespace wp
+
+class ReportJob
+{
+public:
+    // The reports of `document` with `classForm` for every pupil without an own form.
+    ReportJob(const GradeDocument &document, const QString &classForm);
+
+    // Folder the pupils' own forms are stored relative to (default: the program's forms folder).
+    void setFormsFolder(const QString &folder) { m_formsFolder = folder; }
+    // The pupil rows, in print order (default: every row below the fixed rows).
+    void setRows(const QList<int> &rows) { m_rows = rows; }
+    // Called before each pupil with the number of pupils done, the number in the run and the pupil's name;
+    // returning false stops the run: a PDF is not written, a print job is aborted.
+    using Progress = std::function<bool(int done, int total, const QString &pupil)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // One print job on a printer or another paged device the caller owns (and names).
+    bool print(QPagedPaintDevice *device);
+    // One PDF file, written atomically; `resolution` in pixels per inch of the page painting.
+    bool writePdf(const QString &fileName, int resolution = 96);
+
+    int printedCount() const { return m_printed; }
+    bool wasCancelled() const { return m_cancelled; }
+    struct LeftOut
+    {
+        int row = -1;
+        QString pupil;  // "Name, Vorname"
+        QString reason; // German
+    };
+    const QList<LeftOut> &leftOut() const { return m_leftOut; }
+    // The German message naming every pupil left out with the reason; empty when nobody was left out.
+    QString leftOutMessage() const;
+    // Why the run failed (missing class form, output error); empty after a run that went through.
+    QString errorString() const { return m_error; }
+
+    // A merged report as one PDF titled "Zeugnis" (creator: the program), with its own page painting.
+    static bool writePdf(wp::WpRichText &report, const QString &fileName, int resolution, QString *error);
+
+private:
+    bool run(wp::WpPageOutput &output, QPagedPaintDevice *device);
+    QString formFor(int row) const;
+    QString pupilName(int row) const;
+
+    const GradeDocument &m_doc;
+    QString m_classForm;
+    QString m_formsFolder;
+    QList<int> m_rows;
+    Progress m_progress;
+    int m_printed = 0;
+    bool m_cancelled = false;
+    QList<LeftOut> m_leftOut;
+    QString m_error;
+};
+
+} // namespace kv

@@ -1,0 +1,170 @@
+// Reports without a window: a pattern form merged for one pupil and written as PDF through the report job,
+// the grade document untouched; each pupil's own form, the pupils left out and a stopped run.
+#include "ReportTestSupport.h"
+
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "reportcore/ReportJob.h"
+#include "reportcore/ReportMerge.h"
+#include "reportcore/ZeugnisFormCache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::wp;
+using namespace reporttest;
+
+namespace {
+
+// Everything of the grade document a report could change: cells with marks, the current cell, the
+// modified flag and the derived report texts.
+QStringList snapshot(const GradeDocument &doc)
+{
+    QStringList out;
+    const GradeTable &t = doc.table();
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (int c = 0; c < t.colCount(); ++c)
+            out << t.text(c, r) + QLatin1Char('|') + QString::number(t.mark(c, r));
+    out << QStringLiteral("current %1 %2").arg(t.currentCol()).arg(t.currentRow());
+    out << QStringLiteral("modified %1").arg(doc.GradeFileModified());
+    out << doc.Halbjahr12 << doc.HJ1SJ;
+    return out;
+}
+
+QString fieldText(WpDocument &doc, const QString &name)
+{
+    const auto fields = doc.fields(wpobjMergeField, name);
+    return fields.empty() ? QStringLiteral("<missing>") : doc.fieldText(fields.front());
+}
+
+} // namespace
+
+TEST(ReportJob, PatternFormMergedAndWrittenAsPdfWithoutAWindow)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setMark(column(doc, QStringLiteral("Note_DE")), 5, 1);
+    doc.table().setText(column(doc, QStringLiteral("Note_FR")), 5, QStringLiteral("3-"));
+    const QStringList before = snapshot(doc);
+    const QString formFile = patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz"));
+    const ZeugnisFormCache::Form form = ZeugnisFormCache::form(formFile);
+    ASSERT_TRUE(form);
+    const WpDocument pristine = *form;
+
+    // Ben Çelik (row 5), while the current cell stays on Anna (row 4)
+    WpDocument merged = ReportMerge::mergeReport(doc, 5, *form);
+    EXPECT_EQ(fieldText(merged, QStringLiteral("VornameName@schueler")), QStringLiteral("Ben Çelik"));
+    EXPECT_EQ(fieldText(merged, QStringLiteral("Note_DE@zeugnis")), QStringLiteral("gut"));
+    EXPECT_EQ(fieldText(merged, QStringLiteral("Note_FR@zeugnis")), QStringLiteral("befriedigend"));
+    EXPECT_EQ(fieldText(merged, QStringLiteral("Schulname1@schule")), QStringLiteral("Grundschule am Musterweg"));
+    const auto marks = merged.fields(wpobjBookmark, QStringLiteral("A_DE"));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(merged.fieldText(marks.front()), QStringLiteral("*1)"));
+    EXPECT_TRUE(*form == pristine) << "the parsed form is shared and must stay as read";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Ben.pdf"));
+    ReportJob job(doc, formFile);
+    job.setRows({5});
+    ASSERT_TRUE(job.writePdf(pdf)) << job.errorString().toStdString();
+    EXPECT_EQ(job.printedCount(), 1);
+    EXPECT_TRUE(job.leftOut().isEmpty());
+    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_EQ(pdfTitle(pdf), QStringLiteral("Zeugnis"));
+    const QString text = pdfText(pdf).simplified();
+    for (const char *expected :
+         {"für Ben Çelik", "Grundschule am Musterweg", "Schuljahr 2025/2026, 1. Halbjahr", "Deutsch*1) gut",
+          "Französisch befriedigend", "Ben arbeitet konzentriert", "Ben Çelik, Klasse 3a – Seite 2 von 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Anna")));
+
+    EXPECT_EQ(snapshot(doc), before);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// Every pupil of a forms folder: own forms (stored with "\" and any case) win, a report-engine template and a
+// form that cannot be read leave their pupil out, and every pupil left out is named once with the reason.
+TEST(ReportJob, OwnFormsAndPupilsLeftOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString forms = dir.filePath(QStringLiteral("Formulare"));
+    QDir().mkpath(forms + QStringLiteral("/Eigene"));
+    ASSERT_TRUE(QFile::copy(patternForm(QStringLiteral("ZOL_Zeugnis_GS_Text.zoz")),
+                            forms + QStringLiteral("/Eigene/Text.zoz")));
+    QFile(forms + QStringLiteral("/Liste.fr3")).open(QIODevice::WriteOnly);
+    QFile huge(forms + QStringLiteral("/Riesig.zoz"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(257LL * 1024 * 1024)); // sparse: larger than any form may be
+    huge.close();
+
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().insertRows(FirstPupilRow + 3, 1);
+    doc.table().setText(spName, 7, QStringLiteral("Engel"));
+    doc.table().setText(spVorname, 7, QStringLiteral("Emil"));
+    doc.table().setText(spSchueler, 7, QStringLiteral("Engel, Emil"));
+    doc.table().setText(spZ1, 4, QStringLiteral("eigene\\TEXT.ZOZ"));
+    doc.table().setText(spZ1, 5, QStringLiteral("Liste.fr3"));
+    doc.table().setText(spZ1, 7, QStringLiteral("Riesig.zoz"));
+    const QStringList before = snapshot(doc);
+
+    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
+    job.setFormsFolder(forms);
+    QStringList progress;
+    job.setProgress([&](int done, int total, const QString &pupil) {
+        progress << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(pupil);
+        return true;
+    });
+    const QString pdf = dir.filePath(QStringLiteral("alle.pdf"));
+    ASSERT_TRUE(job.writePdf(pdf)) << job.errorString().toStdString();
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("0/4 Becker, Anna"), QStringLiteral("1/4 Çelik, Ben"),
+                                     QStringLiteral("2/4 Dorn, Clara"), QStringLiteral("3/4 Engel, Emil")}));
+    EXPECT_EQ(job.printedCount(), 2);
+    EXPECT_EQ(pdfPages(pdf), 2);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.indexOf(QStringLiteral("Anna Becker")) >= 0 &&
+                text.indexOf(QStringLiteral("Clara Dorn")) > text.indexOf(QStringLiteral("Anna Becker")));
+    EXPECT_TRUE(text.contains(QStringLiteral("wird versetzt"))); // Anna's own form
+    EXPECT_FALSE(text.contains(QStringLiteral("Ben")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Emil")));
+
+    ASSERT_EQ(job.leftOut().size(), 2);
+    EXPECT_EQ(job.leftOut()[0].row, 5);
+    EXPECT_EQ(job.leftOut()[1].row, 7);
+    const QString message = job.leftOutMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Für diese Schüler wurde kein Zeugnis gedruckt:")));
+    EXPECT_EQ(message.count(QStringLiteral("Çelik, Ben")), 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("Çelik, Ben: Das Formular \"Liste.fr3\" ist kein Zeugnisformular")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Engel, Emil: Das Formular \"Riesig.zoz\" kann nicht gelesen werden")));
+    EXPECT_TRUE(message.contains(QStringLiteral("zu groß")));
+    EXPECT_EQ(snapshot(doc), before);
+}
+
+// A run stopped from the progress callback writes no file; a missing class form prints nothing.
+TEST(ReportJob, StoppedRunAndMissingClassForm)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("halb.pdf"));
+    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
+    job.setProgress([](int done, int, const QString &) { return done < 2; });
+    EXPECT_FALSE(job.writePdf(pdf));
+    EXPECT_TRUE(job.wasCancelled());
+    EXPECT_EQ(job.printedCount(), 2);
+    EXPECT_TRUE(job.errorString().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    ReportJob missing(doc, dir.filePath(QStringLiteral("fehlt.zoz")));
+    EXPECT_FALSE(missing.writePdf(pdf));
+    EXPECT_FALSE(missing.wasCancelled());
+    EXPECT_TRUE(missing.errorString().contains(QStringLiteral("fehlt.zoz")));
+    EXPECT_EQ(missing.printedCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}

@@ -1,0 +1,116 @@
+// Documents built to exhaust the layout: tables nested far too deeply (from any model, not only a reader
+// that flattens them) and documents taller than the layout's coordinates reach.
+#include "WpViewTestSupport.h"
+
+#include "wp/model/WpAttributes.h"
+#include "wp/render/WpRichText.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTextFrame>
+#include <QTextTable>
+
+using namespace kv::wp;
+using namespace wpview;
+
+namespace {
+
+// A table `levels` deep: the cell of each level holds "L<level>", the next table and then "R<level>".
+WpParagraph nestedTable(int levels, int level = 0)
+{
+    WpParagraph cell = wptest::para(QStringLiteral("L%1").arg(level));
+    cell.isCell = true;
+    if (level + 1 < levels)
+        cell.children.push_back(nestedTable(levels, level + 1));
+    cell.children.push_back(wptest::para(QStringLiteral("R%1").arg(level)));
+    WpParagraph row;
+    row.kind = WpParKind::Tr;
+    row.children.push_back(cell);
+    WpParagraph table;
+    table.kind = WpParKind::Table;
+    table.children.push_back(row);
+    return table;
+}
+
+// Bordered paragraphs `levels` deep: each is boxed, and its child is the next one.
+WpParagraph nestedBoxes(int levels, int level = 0)
+{
+    WpParagraph p = wptest::para(QStringLiteral("B%1").arg(level));
+    p.attrs.set(BorderType, 1);
+    p.attrs.set(BorderFlags, 15);
+    p.attrs.set(BorderWidth, 10 + level); // a border of its own, so that no two share a box
+    if (level + 1 < levels)
+        p.children.push_back(nestedBoxes(levels, level + 1));
+    return p;
+}
+
+int tableDepth(QTextFrame *frame)
+{
+    int depth = 0;
+    for (QTextFrame *child : frame->childFrames())
+        depth = std::max(depth, (qobject_cast<QTextTable *>(child) ? 1 : 0) + tableDepth(child));
+    return depth;
+}
+
+} // namespace
+
+TEST(LayoutLimits, TablesAndBoxesNestedTooDeeplyAreShownAsParagraphs)
+{
+    struct Case
+    {
+        const char *name;
+        WpParagraph paragraph;
+        QStringList texts;
+    } cases[] = {
+        {"tables", nestedTable(14), {}},
+        {"boxes", nestedBoxes(14), {}},
+    };
+    for (int level = 0; level < 14; ++level) {
+        cases[0].texts << QStringLiteral("L%1").arg(level);
+        cases[1].texts << QStringLiteral("B%1").arg(level);
+    }
+    for (int level = 14; level-- > 0;)
+        cases[0].texts << QStringLiteral("R%1").arg(level);
+    for (auto &c : cases) {
+        WpDocument doc;
+        doc.body = {c.paragraph};
+        const WpConvertedPart part = convertBody(doc);
+        EXPECT_EQ(tableDepth(part.doc->rootFrame()), WpMaxTableNesting) << c.name;
+        QStringList shown =
+            part.doc->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        EXPECT_EQ(shown, c.texts) << c.name;
+    }
+}
+
+// Beyond some 2,000 pages the layout's coordinates wrap around and such a document came out as one page
+// without a word. It is either laid out completely or says that it is too large.
+TEST(LayoutLimits, ADocumentTooTallForTheLayoutSaysSo)
+{
+    auto tall = [](int paragraphs) {
+        WpDocument doc;
+        for (int i = 0; i < paragraphs; ++i) {
+            WpParagraph p = wptest::para(QStringLiteral("Absatz %1").arg(i));
+            p.attrs.set(SpaceBefore, 8000);
+            doc.body.push_back(std::move(p));
+        }
+        return doc;
+    };
+    WpDocument fits = tall(3000);
+    WpPageLayout layout;
+    layout.build(fits, {});
+    EXPECT_TRUE(layout.error().isEmpty());
+    EXPECT_GE(layout.pageCount(), 1500);
+
+    for (int paragraphs : {4500, 9000}) { // past the range, and so far past it that the height is positive again
+        WpRichText text;
+        text.setDocument(tall(paragraphs));
+        EXPECT_EQ(text.pageCount(), 1) << paragraphs;
+        const QString error = text.layout().error();
+        EXPECT_TRUE(error.contains(QStringLiteral("zu groß"))) << paragraphs;
+        EXPECT_TRUE(text.loadWarnings().contains(error)) << paragraphs;
+        EXPECT_TRUE(text.plainText().contains(error)) << paragraphs; // the page itself says so
+        const QImage page = paint(text.layout(), 0);
+        EXPECT_TRUE(hasInk(page, page.rect()));
+    }
+}
