@@ -16,10 +16,10 @@
 #include "platform/zip/ZipWriter.h"
 #include "textmodules/TKVTextbausteine.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAction>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
