@@ -1,5 +1,7 @@
 #include "core/KVFile.h"
 
+#include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "base/UiService.h"
 #include "platform/system/DesktopLauncher.h"
 #include "platform/system/Shell.h"
@@ -10,9 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace kv {
 
@@ -207,10 +210,16 @@ QString LongFileName(const QString &path)
 
 bool CopyFileStreams(const QString &source, const QString &target, QString *error)
 {
+    const QString unreadable = unreadableReason(source);
+    if (!unreadable.isEmpty()) {
+        if (error)
+            *error = unreadable;
+        return false;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = in.errorString();
+            *error = fileErrorText(in, 0, FileAccessKind::Read);
         return false;
     }
     if (!ForceFolder(QFileInfo(target).absolutePath())) {
@@ -218,24 +227,23 @@ bool CopyFileStreams(const QString &source, const QString &target, QString *erro
             *error = QStringLiteral("Der Ordner konnte nicht angelegt werden.");
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    AtomicFile out(target);
+    if (!out.open()) {
         if (error)
             *error = out.errorString();
         return false;
     }
     while (!in.atEnd()) {
+        errno = 0;
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFile::NoError) {
             if (error)
-                *error = in.errorString();
-            out.cancelWriting();
-            return false;
+                *error = fileErrorText(in, errno, FileAccessKind::Read);
+            return false; // the unfinished copy is discarded
         }
-        if (out.write(chunk) != chunk.size()) {
+        if (!out.write(chunk)) {
             if (error)
                 *error = out.errorString();
-            out.cancelWriting();
             return false;
         }
     }
@@ -328,13 +336,7 @@ bool ExtractResourceFile(const QString &resourceName, const QString &fileName, Q
             *error = QStringLiteral("Der Ordner konnte nicht angelegt werden.");
         return false;
     }
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    return saveAtomically(fileName, bytes, error);
 }
 
 bool RunProgram(const QString &fileName, const QString &parameters)

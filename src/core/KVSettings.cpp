@@ -181,8 +181,7 @@ bool SaveSettings(const GradeDocument &doc)
     if (p.Portable) {
         IniStore ini(p.SettingsFileName(), Windows1252IniCodec());
         WriteSettings(ini, doc);
-        ini.flush();
-        return true;
+        return ini.flush();
     }
     RegistryStore registry(p.RegKey);
     WriteSettings(registry, doc);

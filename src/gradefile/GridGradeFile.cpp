@@ -1,5 +1,7 @@
 #include "gradefile/GridGradeFile.h"
 
+#include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "core/GradeTable.h"
 #include "gradefile/GradeTableGridAccess.h"
 #include "gradefile/GridCellRecord.h"
@@ -7,9 +9,7 @@
 #include "gradefile/GridStreamReader.h"
 #include "gradefile/GridStreamWriter.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -293,21 +293,16 @@ bool GridGradeFile::LoadGridStream(GridTableAccess &table, const QByteArray &str
 
 bool GridGradeFile::LoadGridFile(GridTableAccess &table, const QString &fileName, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(fileName);
-        return false;
-    }
-    if (file.size() > MaxFileSize) {
+    if (QFileInfo(fileName).size() > MaxFileSize) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" ist zu groß für eine Notendatei.").arg(fileName);
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (data.size() != file.size()) {
+    QByteArray data;
+    QString reason;
+    if (!readWholeFile(fileName, MaxFileSize, data, &reason)) {
         if (error)
-            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(fileName);
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, reason);
         return false;
     }
     return LoadGridStream(table, data, error);
@@ -315,12 +310,11 @@ bool GridGradeFile::LoadGridFile(GridTableAccess &table, const QString &fileName
 
 bool GridGradeFile::SaveGridFile(const GridTableAccess &table, const QString &fileName, QString *error)
 {
-    const QByteArray stream = SaveGridStream(table);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size() || !file.commit()) {
+    QString reason;
+    if (!saveAtomically(fileName, SaveGridStream(table), &reason)) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                         .arg(QFileInfo(fileName).fileName(), file.errorString());
+                         .arg(QFileInfo(fileName).fileName(), reason);
         return false;
     }
     return true;

@@ -13,15 +13,6 @@ qint32 le32(const uchar *p)
     return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
 }
 
-// Text outside Windows-1252 is held the way the cell would hold it: unknown characters become "?".
-QString reduceToWindows1252(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return fromWindows1252(toWindows1252(text));
-    return text;
-}
-
 } // namespace
 
 void GridStreamReader::fail(const QString &message)
@@ -121,12 +112,12 @@ QString GridStreamReader::readText(quint8 tag)
         QChar *d = s.data();
         for (qint32 i = 0; i < count; ++i)
             d[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
-        return reduceToWindows1252(s);
+        return s;
     }
-    default: { // Utf8String
+    default: { // Utf8String: every character is kept, those outside Windows-1252 too
         const qint32 len = le32(take(4));
         const uchar *p = take(len);
-        return reduceToWindows1252(QString::fromUtf8(reinterpret_cast<const char *>(p), len));
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), len);
     }
     }
 }

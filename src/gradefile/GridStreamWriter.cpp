@@ -1,6 +1,5 @@
 #include "gradefile/GridStreamWriter.h"
 
-#include "base/KVCodec.h"
 #include "gradefile/GridNames.h"
 #include "gradefile/GridValue.h"
 
@@ -100,14 +99,9 @@ void GridStreamWriter::writeColour(const char *name, qint32 value)
 
 void GridStreamWriter::appendTextValue(const QString &text)
 {
-    // The cell holds Windows-1252: characters outside it are written as they would be held ("?").
-    QString held = text;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            held = fromWindows1252(toWindows1252(text));
-            break;
-        }
-    }
+    // ASCII goes as single bytes; any other text as UTF-8 or UTF-16, whichever is shorter, so that every
+    // character survives, also those Windows-1252 cannot hold ("Ayşe").
+    const QString &held = text;
     bool ascii = true;
     for (const QChar c : held) {
         if (c.unicode() >= 0x80) {

@@ -32,7 +32,7 @@ struct GridValue
     quint8 tag = Null;
     qint64 integer = 0; // Int8 .. Int64
     QByteArray bytes;   // Extended (10 bytes), Binary, Ident (Latin-1 name)
-    QString text;       // String, LString, WString, Utf8String (already reduced to Windows-1252 characters)
+    QString text;       // String, LString (Windows-1252), WString, Utf8String (every Unicode character kept)
     QStringList items;  // List (texts), Set (member names)
 
     bool isInteger() const { return tag == Int8 || tag == Int16 || tag == Int32; }

@@ -1,16 +1,16 @@
 #include "gradefile/XmlGradeFile.h"
 
-#include "core/KVFile.h"
-
+#include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "core/CellValue.h"
 #include "core/GradeDocument.h"
+#include "core/KVFile.h"
 #include "core/KVText.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrorText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -409,14 +409,34 @@ bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
         }
     }
     if (r.hasError())
-        return fail(QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3")
-                        .arg(r.lineNumber())
-                        .arg(r.columnNumber())
-                        .arg(r.errorString()));
+        return fail(xmlErrorText(r));
     if (!haveRoot)
         return fail(QStringLiteral("Die XML-Datei enthält kein Wurzelelement."));
     return true;
 }
+
+// The column table of a file without one: one column per key of the reports, in order of first occurrence, as
+// BuildSubjectTable makes it. False when there are more keys than MaxSubjectColumns; the first ones are kept.
+bool buildColumns(StreamedFile &file, const GradeDocument &doc)
+{
+    file.columns.clear();
+    for (const QString &key : std::as_const(file.keys)) {
+        if (key.isEmpty())
+            continue;
+        if (int(file.columns.size()) >= XmlGradeFile::MaxSubjectColumns)
+            return false;
+        const BuiltColumn col = columnForKey(key, doc);
+        StreamedFile::Column c;
+        c.key = key;
+        c.label = col.label;
+        c.kind = QString::number(col.kind);
+        c.width = QString::number(col.width);
+        file.columns.push_back(std::move(c));
+    }
+    return true;
+}
+
+const char *const SubjectTableErrorText = "Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten.";
 
 const QString &tooLargeText()
 {
@@ -575,12 +595,10 @@ bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fil
 {
     if (doc.table().rowCount() < FirstPupilRow)
         return true;
-    const QByteArray bytes = DocumentBytes(doc, env);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString reason;
+    if (!saveAtomically(fileName, DocumentBytes(doc, env), &reason)) {
         if (error)
-            *error =
-                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, reason);
         return false;
     }
     return true;
@@ -655,7 +673,7 @@ GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
         else if (BuildSubjectTable(root, doc))
             result.subjectTableBuilt = true;
         else
-            result.warnings << QStringLiteral("Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten.");
+            result.warnings << QString::fromUtf8(SubjectTableErrorText);
     }
 
     // Count first, so that an oversized file is refused before the table grows.
@@ -740,18 +758,25 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     QString parseError;
     if (!streamFile(bytes, file, &parseError))
         return GradeFileReadResult::failed(parseError);
-    if (!file.anyColumnTable) {
-        // A file without column table is read as a tree, which the answer may extend by one.
-        XmlElement root;
-        if (!XmlDocument::parse(bytes, root, &parseError))
-            return GradeFileReadResult::failed(parseError);
-        return LoadDocument(doc, root, env, answers);
-    }
 
     const QString *v = file.root;
     const QString &programm = v[0];
     if (v[1] != QLatin1String(ProgramGroupCode))
         return noGradeData(doc);
+    GradeFileReadResult result;
+    // A built column table holds this program's kinds already.
+    bool mapKinds = true;
+    if (!file.anyColumnTable) {
+        if (!answers.buildSubjectTable)
+            return GradeFileReadResult::asked(GradeFileQuestion::SubjectTableMissing);
+        mapKinds = false;
+        if (*answers.buildSubjectTable) {
+            if (buildColumns(file, doc))
+                result.subjectTableBuilt = true;
+            else
+                result.warnings << QString::fromUtf8(SubjectTableErrorText);
+        }
+    }
     doc.Schuljahr = v[2];
     doc.Halbjahr = intOr(v[3], 0);
     doc.Lehrer = v[4];
@@ -769,8 +794,12 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     const qint64 nCols = qint64(file.columns.size());
     const qint64 nPupils = qint64(file.pupils.size());
     if (nCols > MaxSubjectColumns || nPupils > MaxPupils ||
-        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells)
-        return tooLarge(doc);
+        (nCols + PupilColumnCount) * (nPupils + FirstPupilRow) > MaxCells) {
+        GradeFileReadResult refused = tooLarge(doc);
+        refused.warnings = result.warnings;
+        refused.subjectTableBuilt = result.subjectTableBuilt;
+        return refused;
+    }
 
     // Filled aside and handed over whole, so a view hears of one change instead of one per cell.
     GradeTable t = doc.table();
@@ -780,7 +809,7 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     for (const StreamedFile::Column &s : file.columns) {
         t.setText(c, rowFachkuerzel, s.label);
         t.setText(c, rowFeldname, s.key);
-        t.setText(c, rowFeldart, MapFieldKind(s.kind, programm));
+        t.setText(c, rowFeldart, mapKinds ? MapFieldKind(s.kind, programm) : s.kind);
         t.setText(c, rowBeschreibung, s.description);
         t.setColWidth(c, intOr(s.width, 50));
         if (!s.key.isEmpty() && !columnOfKey.contains(s.key))
@@ -809,23 +838,18 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
     }
     doc.table() = std::move(t);
     doc.setModified(false);
-    return {};
+    return result;
 }
 
 GradeFileReadResult XmlGradeFile::OpenXmlGradeFile(GradeDocument &doc, const QString &fileName,
                                                    const GradeFileEnvironment &env, const GradeFileAnswers &answers)
 {
     doc.ResetGradeTable();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString reason;
+    if (!readWholeFile(fileName, MaxFileSize, bytes, &reason))
         return GradeFileReadResult::failed(
-            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString()));
-    if (f.size() > MaxFileSize)
-        return GradeFileReadResult::failed(QStringLiteral("Die Datei \"%1\" ist zu groß.").arg(fileName));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return GradeFileReadResult::failed(
-            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, f.errorString()));
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, reason));
     GradeFileReadResult result = LoadBytes(doc, bytes, env, answers);
     if (result.status == GradeFileReadResult::Status::Failed)
         result.error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n%2").arg(fileName, result.error);

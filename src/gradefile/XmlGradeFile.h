@@ -50,9 +50,9 @@ public:
     static GradeFileReadResult LoadDocument(GradeDocument &doc, XmlElement &root, const GradeFileEnvironment &env,
                                             const GradeFileAnswers &answers = {});
 
-    // The same on the file's bytes, read in one pass without an element tree (a file without column table
-    // goes through LoadDocument). Failed only when the bytes are no well-formed XML: error says why and
-    // nothing was changed yet.
+    // The same on the file's bytes, parsed once in one pass without an element tree; a file without column table
+    // gets it built from the keys of the reports as BuildSubjectTable builds it. Failed only when the bytes are no
+    // well-formed XML: error says why (in German) and nothing was changed yet.
     static GradeFileReadResult LoadBytes(GradeDocument &doc, const QByteArray &bytes, const GradeFileEnvironment &env,
                                          const GradeFileAnswers &answers = {});
 

@@ -1,13 +1,14 @@
 #include "gradefile/ZipGradeFile.h"
 
+#include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "core/GradeDocument.h"
 #include "gradefile/XmlGradeFile.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace kv {
 
@@ -15,22 +16,27 @@ namespace {
 
 using EntryResult = ZipGradeFile::EntryResult;
 
-// The whole archive file; ok is false when it cannot be read or is too large.
-QByteArray readArchiveFile(const QString &archiveFile, bool *ok)
+// The whole archive file; ok is false when it cannot be read or is too large (*reason says why).
+QByteArray readArchiveFile(const QString &archiveFile, bool *ok, QString *reason = nullptr)
 {
-    QFile f(archiveFile);
-    *ok = false;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > XmlGradeFile::MaxFileSize)
-        return {};
-    QByteArray bytes = f.readAll();
-    *ok = f.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    *ok = readWholeFile(archiveFile, XmlGradeFile::MaxFileSize, bytes, reason);
     return bytes;
+}
+
+EntryResult entryTooLarge(qint64 maxEntrySize, QString *errorText)
+{
+    if (errorText)
+        *errorText = QStringLiteral("Die Notendatei ist entpackt größer als %1 MB und wird nicht geöffnet.")
+                         .arg(maxEntrySize / (1024 * 1024));
+    return EntryResult::Failed;
 }
 
 // The checks of ReadZipEntry up to the entry's bytes (not yet parsed).
 EntryResult readEntryContent(const QByteArray &archive, const QString &entryName,
                              const std::optional<QString> &password, const QString &expectedComment,
-                             QByteArray &content, QString *passed, QString *errorText)
+                             QByteArray &content, QString *passed, QString *errorText,
+                             qint64 maxEntrySize = ZipGradeFile::MaxEntrySize)
 {
     auto failed = [&](const QString &why) {
         if (errorText)
@@ -38,6 +44,9 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
         return EntryResult::Failed;
     };
     ZipReader zip;
+    // Each entry is capped; all reads together (the first entry, a second try of the password, the grade entry)
+    // at most three entries' worth.
+    zip.setLimits({maxEntrySize, 3 * maxEntrySize});
     if (!zip.open(archive) || zip.count() == 0)
         return EntryResult::Refused;
 
@@ -49,9 +58,11 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
             return EntryResult::PasswordNeeded;
         key = *password;
     }
-    ZipReader::Status s = zip.read(first.index, content, key, XmlGradeFile::MaxFileSize);
+    ZipReader::Status s = zip.read(first.index, content, key);
     if (s == ZipReader::Status::NeedPassword || s == ZipReader::Status::WrongPassword)
         return first.encrypted ? EntryResult::WrongPassword : EntryResult::Refused;
+    if (s == ZipReader::Status::TooLarge)
+        return entryTooLarge(maxEntrySize, errorText);
     if (s != ZipReader::Status::Ok)
         return failed(ZipReader::statusText(s));
 
@@ -62,9 +73,11 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
     if (index < 0)
         return EntryResult::Refused;
     if (index != first.index) {
-        s = zip.read(index, content, key, XmlGradeFile::MaxFileSize);
+        s = zip.read(index, content, key);
         if (s == ZipReader::Status::NeedPassword || s == ZipReader::Status::WrongPassword)
             return EntryResult::Refused;
+        if (s == ZipReader::Status::TooLarge)
+            return entryTooLarge(maxEntrySize, errorText);
         if (s != ZipReader::Status::Ok)
             return failed(ZipReader::statusText(s));
     }
@@ -109,11 +122,10 @@ bool ZipGradeFile::SaveZipGradeFile(const GradeDocument &doc, const QString &fil
     QByteArray archive;
     if (!BuildArchive(doc, env, password, archive, error))
         return false;
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(archive) != archive.size() || !f.commit()) {
+    QString reason;
+    if (!saveAtomically(fileName, archive, &reason)) {
         if (error)
-            *error =
-                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, reason);
         return false;
     }
     return true;
@@ -151,7 +163,8 @@ ZipGradeFile::EntryResult ZipGradeFile::ReadZipEntryFromBytes(XmlElement &docume
 }
 
 GradeFileReadResult ZipGradeFile::ReadZipGradeFile(GradeDocument &doc, const QByteArray &archive,
-                                                   const GradeFileEnvironment &env, const GradeFileAnswers &answers)
+                                                   const GradeFileEnvironment &env, const GradeFileAnswers &answers,
+                                                   qint64 maxEntrySize)
 {
     doc.ResetGradeTable();
     doc.GradeFilePassword.clear();
@@ -159,7 +172,7 @@ GradeFileReadResult ZipGradeFile::ReadZipGradeFile(GradeDocument &doc, const QBy
     QString password;
     QString errorText;
     switch (readEntryContent(archive, QLatin1String(EntryName), answers.password, QLatin1String(ArchiveComment),
-                             content, &password, &errorText)) {
+                             content, &password, &errorText, maxEntrySize)) {
     case EntryResult::Ok:
         break;
     case EntryResult::PasswordNeeded:
@@ -184,10 +197,15 @@ GradeFileReadResult ZipGradeFile::OpenZipGradeFile(GradeDocument &doc, const QSt
                                                    const GradeFileEnvironment &env, const GradeFileAnswers &answers)
 {
     bool readable = false;
-    const QByteArray archive = readArchiveFile(fileName, &readable);
+    QString reason;
+    const QByteArray archive = readArchiveFile(fileName, &readable, &reason);
     if (!readable) {
         doc.ResetGradeTable();
         doc.GradeFilePassword.clear();
+        // A file that is there but cannot be read is no wrong password: the user is told why.
+        if (QFileInfo::exists(fileName))
+            return GradeFileReadResult::failed(
+                QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, reason));
         return invalidArchive(doc, answers.password.has_value());
     }
     GradeFileReadResult result = ReadZipGradeFile(doc, archive, env, answers);

@@ -22,6 +22,9 @@ class ZipGradeFile
 public:
     static constexpr const char *ArchiveComment = "KVX ZONX-Datei";
     static constexpr const char *EntryName = "KVX_Zeugnisnoten.xml";
+    // The largest entry that is unpacked: far above any school's file (2,000 pupils take under 5 MB), far
+    // below what a crafted archive could make the reader unpack.
+    static constexpr qint64 MaxEntrySize = qint64(64) * 1024 * 1024;
     // The text of a refused archive (InvalidArchive).
     static constexpr const char *InvalidArchiveText =
         "Die ausgewählte Notendatei enthält keine gültigen Daten, oder das eingegebene Kennwort ist ungültig.";
@@ -49,9 +52,12 @@ public:
     // Reads the archive bytes into doc (reset first), the entry through the XML reader. On Ok
     // doc.GradeFilePassword holds the password that opened it (empty for none); otherwise it is cleared. A
     // wrong password is Rejected with the question WrongPassword.
+    // maxEntrySize: the cap of the unpacked entry (lower in tests).
     static GradeFileReadResult ReadZipGradeFile(GradeDocument &doc, const QByteArray &archive,
-                                                const GradeFileEnvironment &env, const GradeFileAnswers &answers = {});
-    // The same on the file; a file that cannot be read counts as no archive.
+                                                const GradeFileEnvironment &env, const GradeFileAnswers &answers = {},
+                                                qint64 maxEntrySize = MaxEntrySize);
+    // The same on the file. A missing file counts as no archive; a file that is there but cannot be read fails
+    // with the German reason.
     static GradeFileReadResult OpenZipGradeFile(GradeDocument &doc, const QString &fileName,
                                                 const GradeFileEnvironment &env, const GradeFileAnswers &answers = {});
 

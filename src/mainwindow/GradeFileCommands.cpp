@@ -1,5 +1,6 @@
 #include "mainwindow/GradeFileCommands.h"
 
+#include "base/FileAccess.h"
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVFile.h"
@@ -14,9 +15,7 @@
 #include "textmodules/TextModuleMessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kv {
 
@@ -209,6 +208,16 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
     const GradeFileFormat *format = GradeFileFormats::byFileName(fileName);
     if (!format)
         return false;
+    // A name that is there but cannot be read (a folder, no permission), or a name whose bytes were no UTF-8 and
+    // so cannot be found again, is told as such before anything is reset: what was open stays open.
+    const QString unreadable = unreadableFileMessage(fileName);
+    if (!unreadable.isEmpty()) {
+        ui().messageBox(unreadable, QStringLiteral("Notendatei öffnen"), ButtonOk, DialogIcon::Error);
+        // At start the name is already the current file; it must not stay the file that Save writes.
+        if (Prog().LastFile == fileName)
+            Prog().LastFile.clear();
+        return false;
+    }
     if (!format->open)
         return OpenGridGradeFile(fileName, makeBackup);
 
@@ -219,7 +228,7 @@ bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
         Prog().LastFile = fileName;
         doc.setModified(false);
         if (makeBackup)
-            MakeBackupCopy(fileName);
+            backUp(fileName);
     } else {
         closeAfterFailedOpen();
     }
@@ -271,29 +280,54 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
     doc.SyncReportData();
     applyTableLayout();
     if (makeBackup)
-        MakeBackupCopy(fileName);
+        backUp(fileName);
     updateDisplay();
     EnsureBehaviourTextModules();
     doc.setModified(false);
     return true;
 }
 
-void GradeFileCommands::MakeBackupCopy(const QString &fileName)
+bool GradeFileCommands::MakeBackupCopy(const QString &fileName, QString *error)
 {
     const QFileInfo info(fileName);
     if (!info.isFile())
-        return;
+        return true;
     const QString folder = info.absolutePath() + QLatin1Char('/') + QLatin1String(BackupFolderName);
+    QString reason;
     if (!QDir().mkpath(folder))
-        return;
-    QFile source(fileName);
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = source.readAll();
-    QSaveFile target(folder + QLatin1Char('/') + info.fileName());
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
-        return; // the unfinished copy is discarded; the old one stays
-    target.commit();
+        reason = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(folder);
+    else if (CopyFileStreams(fileName, folder + QLatin1Char('/') + info.fileName(), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Die Sicherungskopie von \"%1\" konnte nicht angelegt werden: %2\n\nEine ältere "
+                                "Sicherungskopie im Ordner \"%3\" bleibt unverändert erhalten.")
+                     .arg(info.fileName(), reason, QLatin1String(BackupFolderName));
+    return false;
+}
+
+void GradeFileCommands::backUp(const QString &fileName)
+{
+    QString error;
+    if (!MakeBackupCopy(fileName, &error))
+        ui().messageBox(error, QStringLiteral("Sicherungskopie"), ButtonOk, DialogIcon::Warning);
+}
+
+QString GradeFileCommands::unreadableFileMessage(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        // The system hands over a name whose bytes are no UTF-8 with replacement characters: no file has it.
+        if (fileName.contains(QChar::ReplacementCharacter))
+            return QStringLiteral("Die Notendatei \"%1\" kann nicht geöffnet werden: Ihr Name enthält Zeichen, die "
+                                  "das Programm nicht lesen kann.\n\nBitte geben Sie der Datei einen Namen ohne "
+                                  "solche Zeichen.")
+                .arg(fileName);
+        return QString(); // a file that is simply gone: its reader decides, as before
+    }
+    const QString reason = unreadableReason(fileName);
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("Die Notendatei \"%1\" kann nicht geöffnet werden: %2").arg(fileName, reason);
 }
 
 void GradeFileCommands::EnsureBehaviourTextModules()
@@ -461,6 +495,9 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     if (chosen.isEmpty())
         return false;
 
+    // The new file gets its own password question; the open file keeps its password until the new one is written,
+    // so a failed Save as never leaves it to be saved without encryption.
+    const QString previousPassword = doc.GradeFilePassword;
     doc.GradeFilePassword.clear();
     const GradeFileFormat *format = GradeFileFormats::byFilterIndex(request.filterIndex);
     if (!format)
@@ -468,6 +505,7 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     const QString fileName = GradeFileFormats::changeExtension(chosen, format->extension);
     QString error;
     if (!WriteGradeFile(fileName, &error)) {
+        doc.GradeFilePassword = previousPassword;
         reportWriteError(error);
         return false;
     }

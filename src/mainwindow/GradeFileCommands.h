@@ -46,8 +46,12 @@ public:
     bool OpenGradeFile(const QString &fileName, bool makeBackup);
     // Opens a grid-format file: table, file header, backup copy, behaviour modules. True when it is open.
     bool OpenGridGradeFile(const QString &fileName, bool makeBackup);
-    // Copies the file into the folder "Sicherung" beside it, replacing an older copy; errors are ignored.
-    static void MakeBackupCopy(const QString &fileName);
+    // Copies the file into the folder "Sicherung" beside it, replacing an older copy. False with a German
+    // message when the copy cannot be made; an older copy then stays as it was.
+    static bool MakeBackupCopy(const QString &fileName, QString *error = nullptr);
+    // The German message why an existing grade file cannot be opened (a folder, no permission to read, a name the
+    // system could not hand over); empty when it can be read or is simply missing.
+    static QString unreadableFileMessage(const QString &fileName);
     // With a "T-AV" column: adds the missing default work and social behaviour modules to the collection.
     void EnsureBehaviourTextModules();
 
@@ -84,6 +88,8 @@ private:
     void applyTableLayout();
     void updateDisplay();
     void reportWriteError(const QString &error);
+    // The backup copy of an opened file; a failure is told, the open goes on.
+    void backUp(const QString &fileName);
     void showInvalidFileMessage(const QString &detail);
     // After a failed or refused open nothing is open: no table, file, password or header values of the former file.
     void closeAfterFailedOpen();

@@ -1,12 +1,13 @@
 #include "textmodules/TKVTextbausteine.h"
 
+#include "base/AtomicFile.h"
+#include "core/KVFile.h"
 #include "core/KVProg.h"
 #include "textmodules/TbsFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -149,7 +150,7 @@ bool TKVTextbausteine::secureDamagedFile(QString *copy)
             return false;
         target = damaged + QStringLiteral(".%1.defekt").arg(n);
     }
-    if (!QFile::copy(damaged, target))
+    if (!kv::CopyFileStreams(damaged, target))
         return false;
     m_unsecuredDamagedFile.clear();
     if (copy)
@@ -238,15 +239,13 @@ TextModuleFileResult TKVTextbausteine::SaveToFile()
     }
     const QFileInfo info(FileName);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    kv::AtomicFile file(FileName);
+    if (!file.open()) {
         r.error = QStringLiteral("Die Textbausteindatei \"%1\" kann nicht angelegt werden: %2")
                       .arg(QDir::toNativeSeparators(FileName), file.errorString());
         return r;
     }
-    const QByteArray data = TbsFile::write(Kennung, constItems());
-    if (file.write(data) != data.size() || !file.commit()) {
-        file.cancelWriting();
+    if (!file.write(TbsFile::write(Kennung, constItems())) || !file.commit()) {
         r.error = kMsgSaveFailed;
         r.addError(kMsgSaveFailed, true);
         return r;

@@ -3,10 +3,13 @@
 #include "platform/settings/IniFile.h"
 #include "platform/settings/IniStore.h"
 #include "platform/settings/RegistryStore.h"
+#include "platform/settings/SettingsIniFormat.h"
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -135,4 +138,84 @@ TEST(SettingsStore, RegistryKeyBecomesMakerProductAndSubKey)
     EXPECT_EQ(root.readBytes(QStringLiteral("Ansicht"), QStringLiteral("frmMain")), QByteArray("\x01\x00\x02", 3));
     EXPECT_TRUE(root.fileName().contains(QStringLiteral("Kuvel Software Test")));
     EXPECT_TRUE(root.fileName().contains(id));
+}
+
+// The per-user store writes its own INI format so that a failed write is seen; files of QSettings' INI format
+// read the same, and QSettings reads what it writes.
+TEST(SettingsStore, IniFormatReadsAndWritesWhatQSettingsDoes)
+{
+    QSettings::SettingsMap values;
+    const QString texts[] = {QStringLiteral("einfach"),
+                             QStringLiteral("Komma, Semikolon; gleich="),
+                             QStringLiteral("  Blanks außen  "),
+                             QStringLiteral("\"Anführung\" und \\Backslash\\"),
+                             QStringLiteral("Tab\tZeile\nWagen\rEnde"),
+                             QStringLiteral("@Klammeraffe"),
+                             QStringLiteral("Umlaute äöüß, € und \u2022 und Ay\u015Fe \U0001F600"),
+                             QStringLiteral("Null") + QChar(0) + QStringLiteral("1a"),
+                             QString()};
+    int n = 0;
+    for (const QString &t : texts)
+        values.insert(QStringLiteral("Zeugnis/Text%1").arg(n++), t);
+    values.insert(QStringLiteral("Ansicht/frmMain"), QByteArray("\x01\xD9\xD0\xCB\x00\x03\x00\x00 ab\xFF", 13));
+    values.insert(QStringLiteral("Oben"), QStringLiteral("ohne Abschnitt"));
+    values.insert(QStringLiteral("General/x"), QStringLiteral("Abschnitt namens General"));
+    values.insert(QStringLiteral("Datei/Schlüssel mit Blank"), QStringLiteral("C:\\Daten\\Klasse 5a.zon"));
+    values.insert(QStringLiteral("A/B/tief"), QStringLiteral("zwei Ebenen"));
+
+    QTemporaryDir dir;
+    // Written by QSettings, read by the store's format.
+    const QString qtFile = dir.filePath(QStringLiteral("qt.ini"));
+    {
+        QSettings qt(qtFile, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            qt.setValue(it.key(), it.value());
+    }
+    const QSettings::SettingsMap read = SettingsIniFormat::fromBytes(kvtest::readFile(qtFile));
+    EXPECT_EQ(read.keys(), values.keys());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        EXPECT_EQ(read.value(it.key()), it.value()) << qPrintable(it.key());
+
+    // Written by the store's format, read by QSettings.
+    const QString ownFile = dir.filePath(QStringLiteral("eigen.ini"));
+    ASSERT_TRUE(kvtest::writeFile(ownFile, SettingsIniFormat::toBytes(values)));
+    QSettings qt(ownFile, QSettings::IniFormat);
+    EXPECT_EQ(qt.allKeys().size(), values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        EXPECT_EQ(qt.value(it.key()), it.value()) << qPrintable(it.key());
+}
+
+TEST(SettingsStore, FullDiskKeepsTheOldSettings)
+{
+    const QString key = QStringLiteral("Software\\Kuvel Software Test\\") + QUuid::createUuid().toString(QUuid::Id128);
+    QTemporaryDir dir;
+    const QString iniFile = dir.filePath(QStringLiteral("p.ini"));
+    const kvtest::ChildResult r = kvtest::runInChild({}, [&](QDataStream &out) {
+        RegistryStore registry(key);
+        IniStore ini(iniFile);
+        for (SettingsStore *store : {static_cast<SettingsStore *>(&registry), static_cast<SettingsStore *>(&ini)}) {
+            store->writeString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), QStringLiteral("Grundschule"));
+            out << store->flush();
+        }
+        out << kvtest::readFile(registry.fileName()) << kvtest::readFile(iniFile);
+        kvtest::limitFileSize(1024);
+        for (SettingsStore *store : {static_cast<SettingsStore *>(&registry), static_cast<SettingsStore *>(&ini)}) {
+            store->writeString(QStringLiteral("Zeugnis"), QStringLiteral("Bemerkung"), QString(3000, QLatin1Char('x')));
+            out << store->flush();
+        }
+        out << registry.fileName();
+    });
+    ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+    QDataStream in(r.output);
+    bool firstRegistry = false, firstIni = false, fullRegistry = true, fullIni = true;
+    QByteArray registryBefore, iniBefore;
+    QString registryFile;
+    in >> firstRegistry >> firstIni >> registryBefore >> iniBefore >> fullRegistry >> fullIni >> registryFile;
+    ASSERT_TRUE(firstRegistry && firstIni);
+    ASSERT_TRUE(registryBefore.contains("Schulname1=Grundschule"));
+    EXPECT_FALSE(fullRegistry);
+    EXPECT_FALSE(fullIni);
+    EXPECT_EQ(kvtest::readFile(registryFile), registryBefore);
+    EXPECT_EQ(kvtest::readFile(iniFile), iniBefore);
+    QFile::remove(registryFile);
 }

@@ -314,3 +314,31 @@ TEST_F(ZipGradeFileTest, InteroperatesWithPythonAnd7Zip)
     EXPECT_TRUE(compareTables(doc, back).isEmpty()) << qPrintable(compareTables(doc, back));
     EXPECT_EQ(back.GradeFilePassword, QStringLiteral("Sieben7"));
 }
+
+// An entry that unpacks beyond the cap (64 MB; a school file of 2,000 pupils takes under 5 MB, and the test
+// lowers it to 1 MB) is not unpacked further: the file is refused with a German message, however small the
+// archive is.
+TEST_F(ZipGradeFileTest, EntryLargerThanTheCapIsRefused)
+{
+    const qint64 cap = 1024 * 1024;
+    GradeDocument sample;
+    kvtest::fillSampleClass(sample, 2, 3);
+    const QByteArray fits = XmlGradeFile::DocumentBytes(sample, m_env);
+    const QByteArray tooLarge =
+        "<Zeugnisdaten><PGC>KVXZGD</PGC><Leer>" + QByteArray(cap, ' ') + "</Leer></Zeugnisdaten>";
+    for (const QString &password : {QString(), QStringLiteral("geheim")}) {
+        GradeFileAnswers answers;
+        answers.password = password;
+        GradeDocument doc;
+        const QByteArray bomb =
+            archiveOf(QString::fromLatin1(ZipGradeFile::EntryName), tooLarge, "KVX ZONX-Datei", password);
+        ASSERT_LT(bomb.size(), 10 * 1024);
+        const GradeFileReadResult r = ZipGradeFile::ReadZipGradeFile(doc, bomb, m_env, answers, cap);
+        EXPECT_EQ(r.status, GradeFileReadResult::Status::Failed);
+        EXPECT_EQ(r.error, QStringLiteral("Die Notendatei ist entpackt größer als 1 MB und wird nicht geöffnet."));
+        EXPECT_LE(doc.table().rowCount(), 4);
+        const QByteArray good =
+            archiveOf(QString::fromLatin1(ZipGradeFile::EntryName), fits, "KVX ZONX-Datei", password);
+        EXPECT_TRUE(ZipGradeFile::ReadZipGradeFile(doc, good, m_env, answers, cap).isOk());
+    }
+}

@@ -110,14 +110,19 @@ TEST(GridGradeFileWriter, EncodesTextsAndNumbersLikeTheFormat)
         {u"•/•", kvtest::hex("12 03000000 2220 2F00 2220")},
         {u"2,5", str("2.5")},
         {u"", QByteArray()},
-        // Not in Windows-1252: held and written as "?".
-        {u"Ω", str("?")},
+        // Outside Windows-1252: every character kept, as UTF-8 or UTF-16, whichever is shorter.
+        {u"Ayşe", kvtest::hex("14 05000000 4179C59F65")},
+        {u"Ω", kvtest::hex("12 01000000 A903")},
+        {u"Łódź 😀", kvtest::hex("14 0C000000 C5 81 C3 B3 64 C5 BA 20 F0 9F 98 80")},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(kvtest::hex(writtenCellRecord(text).toHex().constData()),
-                  expectedCellRecord(i8(0), i8(0), c.cellValue))
-            << qPrintable(text);
+        const QByteArray expected = expectedCellRecord(i8(0), i8(0), c.cellValue);
+        EXPECT_EQ(kvtest::hex(writtenCellRecord(text).toHex().constData()), expected) << qPrintable(text);
+        // And read back unchanged.
+        GridSheet back;
+        ASSERT_EQ(load(back, header(1, 1, "0", "0") + expected), QString()) << qPrintable(text);
+        EXPECT_EQ(back.text(0, 0), text);
     }
     const QString longText(256, QLatin1Char('a'));
     EXPECT_EQ(writtenCellRecord(longText),

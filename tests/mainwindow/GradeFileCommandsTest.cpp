@@ -1,5 +1,6 @@
 #include "../gradefile_zon/ZonBytes.h"
 #include "FolderRecordingUi.h"
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include "core/GradeDocument.h"
@@ -10,15 +11,21 @@
 #include "gradefile/GridCellRecord.h"
 #include "gradefile/GridGradeFile.h"
 #include "mainwindow/GradeFileCommands.h"
+#include "mainwindow/fmain.h"
 #include "platform/ui/RecordingUi.h"
+#include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
 #include "textmodules/TKVTextbausteine.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -577,4 +584,330 @@ TEST_F(GradeFileCommandsTest, NewPasswordIsTypedTwice)
     m_ui.clear();
     ASSERT_TRUE(m_cmd.OpenGradeFile(file, false));
     EXPECT_TRUE(m_ui.asked().isEmpty());
+}
+
+namespace {
+
+// A disk that is full: the child either may not grow a file beyond a few hundred bytes, or its folder is a small
+// tmpfs filled to the last byte.
+struct FullDisk
+{
+    const char *name;
+    bool tmpfs;
+    const char *reason;
+};
+const FullDisk FullDisks[] = {
+    {"file size limit", false, "Die Datei ist größer, als der Datenträger oder das System erlaubt."},
+    {"full tmpfs", true, "Auf dem Datenträger ist kein Speicherplatz mehr frei."},
+};
+const char *const GradeFileExtensions[] = {".zon", ".xml", ".zonx"};
+
+void makeDiskFull(const FullDisk &disk, const QString &folder)
+{
+    if (disk.tmpfs)
+        kvtest::fillFileSystem(folder);
+    else
+        kvtest::limitFileSize(256);
+}
+
+QList<int> askedKinds(const RecordingUi &ui)
+{
+    QList<int> kinds;
+    for (const RecordingUi::Asked &a : ui.asked())
+        kinds << int(a.kind);
+    return kinds;
+}
+
+} // namespace
+
+// Save onto a full disk: the file stays byte for byte, the user is told why in German, the document stays
+// modified, and the command that asked the save question (here: open) stops.
+TEST_F(GradeFileCommandsTest, SaveOnAFullDiskKeepsTheFileAndTheModifiedFlag)
+{
+    for (const FullDisk &disk : FullDisks) {
+        for (const char *ext : GradeFileExtensions) {
+            const QString folder = path(QStringLiteral("platte-%1%2").arg(disk.tmpfs).arg(QLatin1String(ext)));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            kvtest::ChildSetup setup;
+            if (disk.tmpfs)
+                setup.tmpfsAt = folder;
+            const QString file = folder + QStringLiteral("/klasse") + QLatin1String(ext);
+            const kvtest::ChildResult r = kvtest::runInChild(setup, [&](QDataStream &out) {
+                m_doc.GradeFilePassword = QStringLiteral("geheim");
+                QString error;
+                out << m_cmd.WriteGradeFile(file, &error) << kvtest::readFile(file);
+                Prog().LastFile = file;
+                m_doc.table().setText(12, 5, QStringLiteral("3"));
+                m_doc.setModified(true);
+                makeDiskFull(disk, folder);
+                m_ui.clear();
+                m_ui.answer(ResultYes);
+                m_cmd.mnuOpenClick();
+                QFile::remove(folder + QStringLiteral("/fuellung"));
+                out << kvtest::readFile(file) << m_ui.texts() << askedKinds(m_ui) << m_doc.GradeFileModified()
+                    << Prog().LastFile << QDir(folder).entryList(QDir::Files);
+            });
+            if (r.status == kvtest::ChildResult::Status::Unavailable)
+                GTEST_SKIP() << qPrintable(r.detail);
+            ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+            QDataStream in(r.output);
+            bool written = false, modified = false;
+            QByteArray before, after;
+            QStringList texts, files;
+            QList<int> kinds;
+            QString lastFile;
+            in >> written >> before >> after >> texts >> kinds >> modified >> lastFile >> files;
+            const std::string what = std::string(disk.name) + " " + ext;
+            ASSERT_TRUE(written) << what;
+            ASSERT_GT(before.size(), 256) << what;
+            EXPECT_EQ(after, before) << what;
+            ASSERT_EQ(texts.size(), 2) << what;
+            EXPECT_TRUE(texts[1].contains(QStringLiteral("kann nicht geschrieben werden"))) << what;
+            EXPECT_TRUE(texts[1].endsWith(QString::fromUtf8(disk.reason))) << what << ": " << qPrintable(texts[1]);
+            // The save question and the error; no open dialog followed.
+            EXPECT_EQ(kinds, (QList<int>{int(RecordingUi::Kind::Message), int(RecordingUi::Kind::Message)})) << what;
+            EXPECT_TRUE(modified) << what;
+            EXPECT_EQ(lastFile, file) << what;
+            EXPECT_EQ(files, QStringList{QFileInfo(file).fileName()}) << what << ": nothing left behind";
+        }
+    }
+}
+
+// Opening while the disk is full: the file opens, the older backup copy stays as it was, and the user is told.
+TEST_F(GradeFileCommandsTest, BackupCopyOnAFullDiskKeepsTheOlderCopy)
+{
+    for (const FullDisk &disk : FullDisks) {
+        for (const char *ext : GradeFileExtensions) {
+            const QString folder = path(QStringLiteral("sicher-%1%2").arg(disk.tmpfs).arg(QLatin1String(ext)));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            kvtest::ChildSetup setup;
+            if (disk.tmpfs)
+                setup.tmpfsAt = folder;
+            const QString file = folder + QStringLiteral("/klasse") + QLatin1String(ext);
+            const QString backup = folder + QStringLiteral("/Sicherung/klasse") + QLatin1String(ext);
+            const kvtest::ChildResult r = kvtest::runInChild(setup, [&](QDataStream &out) {
+                m_doc.GradeFilePassword = QStringLiteral("geheim");
+                m_cmd.WriteHeaderCells();
+                QString error;
+                m_cmd.WriteGradeFile(file, &error);
+                QDir().mkpath(folder + QStringLiteral("/Sicherung"));
+                kvtest::writeFile(backup, "ältere Sicherung");
+                makeDiskFull(disk, folder);
+                m_ui.clear();
+                m_ui.answer(QStringLiteral("geheim"));
+                const bool opened = m_cmd.OpenGradeFile(file, true);
+                out << opened << kvtest::readFile(backup) << m_ui.texts() << Prog().LastFile;
+            });
+            if (r.status == kvtest::ChildResult::Status::Unavailable)
+                GTEST_SKIP() << qPrintable(r.detail);
+            ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+            QDataStream in(r.output);
+            bool opened = false;
+            QByteArray backupAfter;
+            QStringList texts;
+            QString lastFile;
+            in >> opened >> backupAfter >> texts >> lastFile;
+            const std::string what = std::string(disk.name) + " " + ext;
+            EXPECT_TRUE(opened) << what;
+            EXPECT_EQ(lastFile, file) << what;
+            EXPECT_EQ(backupAfter, QByteArray("ältere Sicherung")) << what;
+            ASSERT_FALSE(texts.isEmpty()) << what;
+            EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Die Sicherungskopie von \"klasse%1\" konnte nicht "
+                                                               "angelegt werden: %2")
+                                                    .arg(QLatin1String(ext), QString::fromUtf8(disk.reason))))
+                << what << ": " << qPrintable(texts.last());
+            EXPECT_TRUE(texts.last().contains(QStringLiteral("bleibt unverändert erhalten"))) << what;
+        }
+    }
+}
+
+// Close and New ask the save question too; when the save fails they stop: the window stays, no new file.
+TEST(GradeFileCommandsWindow, CloseAndNewStopWhenTheSaveFails)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("klasse.zon"));
+    const kvtest::ChildResult r = kvtest::runInChild({}, [&](QDataStream &out) {
+        RecordingUi ui;
+        TfrmMain w{TfrmMain::NoStartUp};
+        GradeDocument &doc = w.document();
+        doc.ResetGradeTable();
+        doc.table().setRowCount(6);
+        doc.table().setColCount(14);
+        doc.table().setText(12, 0, QStringLiteral("DE"));
+        doc.table().setText(4, 4, QString(300, QLatin1Char('x')));
+        GradeFileCommands cmd(&doc);
+        QString error;
+        cmd.WriteHeaderCells();
+        cmd.WriteGradeFile(file, &error);
+        const QByteArray before = kvtest::readFile(file);
+        Prog().LastFile = file;
+        w.show();
+        doc.table().setText(12, 4, QStringLiteral("2"));
+        doc.setModified(true);
+        kvtest::limitFileSize(256);
+        ui.answer(ResultYes);
+        const bool closed = w.close();
+        ui.answer(ResultYes);
+        w.action(QStringLiteral("mnuNew"))->trigger();
+        out << closed << w.isVisible() << ui.texts() << doc.GradeFileModified() << (kvtest::readFile(file) == before)
+            << doc.table().text(12, 4);
+    });
+    ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+    QDataStream in(r.output);
+    bool closed = true, visible = false, modified = false, unchanged = false;
+    QStringList texts;
+    QString cell;
+    in >> closed >> visible >> texts >> modified >> unchanged >> cell;
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(visible);
+    // Each command: the save question, the error, and nothing after it.
+    ASSERT_EQ(texts.size(), 4) << qPrintable(texts.join(QLatin1Char('|')));
+    EXPECT_EQ(texts[0], texts[2]);
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("kann nicht geschrieben werden")));
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(cell, QStringLiteral("2"));
+}
+
+// A Save as that fails leaves the open zipped file encrypted: the next Save asks nothing and encrypts.
+TEST_F(GradeFileCommandsTest, FailedSaveAsKeepsThePasswordOfTheOpenFile)
+{
+    const QString file = path(QStringLiteral("k.zonx"));
+    m_doc.GradeFilePassword = QStringLiteral("geheim");
+    QString error;
+    ASSERT_TRUE(m_cmd.WriteGradeFile(file, &error)) << qPrintable(error);
+    Prog().LastFile = file;
+    // The target is a folder: the write fails. The new file's password question is cancelled.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("neu.zonx"))));
+    m_ui.answerFile(path(QStringLiteral("neu.zonx")), 1);
+    m_ui.answer(QVariant());
+    EXPECT_FALSE(m_cmd.mnuFileSaveAsClick());
+    EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Unter diesem Namen gibt es einen Ordner, keine Datei.")));
+    EXPECT_EQ(m_doc.GradeFilePassword, QStringLiteral("geheim"));
+    EXPECT_EQ(Prog().LastFile, file);
+
+    m_ui.clear();
+    m_doc.setModified(true);
+    ASSERT_TRUE(m_cmd.mnuFileSaveClick());
+    EXPECT_TRUE(m_ui.asked().isEmpty());
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(kvtest::readFile(file)));
+    EXPECT_TRUE(zip.entries().first().encrypted);
+    m_ui.answer(QStringLiteral("geheim"));
+    EXPECT_TRUE(m_cmd.OpenGradeFile(file, false));
+}
+
+// Files that cannot be opened say why in German, without a password question, and what was open stays open.
+TEST_F(GradeFileCommandsTest, UnreadableFilesSayWhyAndKeepWhatIsOpen)
+{
+    const QString previous = savedGridFile(QStringLiteral("vorher.zon"));
+    Prog().LastFile = previous;
+    m_doc.setModified(true);
+
+    // A folder with a grade file's name, and a name whose bytes were no UTF-8 (as the command line hands it over).
+    const QByteArray rawName = QFile::encodeName(path(QString())) + "Klasse \xE4.zon";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const struct
+    {
+        QString name;
+        const char *says;
+    } cases[] = {
+        {path(QStringLiteral("ordner.zon")), "Unter diesem Namen gibt es einen Ordner, keine Datei."},
+        {path(QStringLiteral("ordner.xml")), "Unter diesem Namen gibt es einen Ordner, keine Datei."},
+        {path(QStringLiteral("ordner.zonx")), "Unter diesem Namen gibt es einen Ordner, keine Datei."},
+        {QString::fromLocal8Bit(rawName), "Ihr Name enthält Zeichen, die das Programm nicht lesen kann."},
+    };
+    for (const auto &c : cases) {
+        if (c.name.contains(QStringLiteral("ordner"))) {
+            ASSERT_TRUE(QDir().mkpath(c.name));
+        }
+        m_ui.clear();
+        EXPECT_FALSE(m_cmd.OpenGradeFile(c.name, true)) << qPrintable(c.name);
+        ASSERT_EQ(m_ui.asked().size(), 1) << qPrintable(c.name);
+        EXPECT_TRUE(m_ui.asked().first().content.contains(QString::fromUtf8(c.says)))
+            << qPrintable(m_ui.asked().first().content);
+        EXPECT_EQ(Prog().LastFile, previous);
+        EXPECT_EQ(m_doc.table().rowCount(), 6);
+        EXPECT_TRUE(m_doc.GradeFileModified());
+    }
+    // At start the name is already the current file; it is dropped, so Save cannot aim at it.
+    Prog().LastFile = path(QStringLiteral("ordner.zon"));
+    EXPECT_FALSE(m_cmd.OpenGradeFile(Prog().LastFile, true));
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+
+    // Files without read permission, for an ordinary user (root reads everything).
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (const char *ext : GradeFileExtensions) {
+        const QString file = path(QStringLiteral("gesperrt") + QLatin1String(ext));
+        m_doc.GradeFilePassword = QStringLiteral("geheim");
+        QString error;
+        ASSERT_TRUE(m_cmd.WriteGradeFile(file, &error));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+        Prog().LastFile = previous;
+        kvtest::ChildSetup setup;
+        setup.asOrdinaryUser = true;
+        const kvtest::ChildResult r = kvtest::runInChild(setup, [&](QDataStream &out) {
+            m_ui.clear();
+            const bool opened = m_cmd.OpenGradeFile(file, true);
+            out << opened << m_ui.texts() << askedKinds(m_ui) << Prog().LastFile << m_doc.table().rowCount();
+        });
+        if (r.status == kvtest::ChildResult::Status::Unavailable)
+            GTEST_SKIP() << qPrintable(r.detail);
+        ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+        QDataStream in(r.output);
+        bool opened = true;
+        QStringList texts;
+        QList<int> kinds;
+        QString lastFile;
+        int rows = 0;
+        in >> opened >> texts >> kinds >> lastFile >> rows;
+        EXPECT_FALSE(opened) << ext;
+        EXPECT_EQ(kinds, QList<int>{int(RecordingUi::Kind::Message)}) << ext << ": no password question";
+        ASSERT_EQ(texts.size(), 1) << ext;
+        EXPECT_EQ(texts[0], QStringLiteral("Die Notendatei \"%1\" kann nicht geöffnet werden: Es fehlt die "
+                                           "Berechtigung, die Datei zu lesen.")
+                                .arg(file))
+            << ext;
+        EXPECT_EQ(lastFile, previous) << ext;
+        EXPECT_EQ(rows, 6) << ext;
+    }
+}
+
+// XML that is not well-formed is reported in German with line and column, in an XML and in a zipped grade file.
+TEST_F(GradeFileCommandsTest, BrokenXmlIsReportedInGerman)
+{
+    const struct
+    {
+        const char *xml;
+        const char *says;
+    } cases[] = {
+        {"<Zeugnisdaten><PGC>KVXZGD</PGC></Zeugnis>",
+         "(Zeile 1, Spalte 41): Start- und End-Tag passen nicht zusammen."},
+        {"<Zeugnisdaten><PGC>KVXZGD</PGC>", "Die Datei endet vorzeitig."},
+        {"<Zeugnisdaten/>\n<Noch/>", "(Zeile 2, Spalte 7): Nach dem Ende des Dokuments folgt weiterer Inhalt."},
+        {"<Zeugnisdaten>\xFF\xFE</Zeugnisdaten>", "Die Datei enthält falsch kodierte Zeichen."},
+        {"<Zeugnisdaten a=\"1\" a=\"2\"/>", "Ein Attribut ist doppelt angegeben."},
+    };
+    for (const auto &c : cases) {
+        const QString xml = path(QStringLiteral("kaputt.xml"));
+        ASSERT_TRUE(kvtest::writeFile(xml, c.xml));
+        ZipWriter w;
+        w.setComment("KVX ZONX-Datei");
+        w.addEntry(QStringLiteral("KVX_Zeugnisnoten.xml"), c.xml, 1, QString());
+        QByteArray archive;
+        ASSERT_TRUE(w.write(archive));
+        const QString zonx = path(QStringLiteral("kaputt.zonx"));
+        ASSERT_TRUE(kvtest::writeFile(zonx, archive));
+        for (const QString &file : {xml, zonx}) {
+            m_ui.clear();
+            EXPECT_FALSE(m_cmd.OpenGradeFile(file, false)) << c.xml;
+            ASSERT_EQ(m_ui.asked().size(), 1) << c.xml;
+            const QString shown = m_ui.asked().first().content;
+            EXPECT_TRUE(shown.contains(QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile"))) << qPrintable(shown);
+            EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.says))) << qPrintable(shown);
+        }
+    }
 }

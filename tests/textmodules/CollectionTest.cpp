@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "platform/ui/RecordingUi.h"
 #include "textmodules/TKVTextbausteine.h"
@@ -230,6 +231,24 @@ TEST_F(CollectionTest, SaveFailureKeepsTheOldFile)
     EXPECT_FALSE(TextModuleMessages::show(failed));
     EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_EQ(kvtest::readFile(path(QStringLiteral("daten/textbausteine.tbs"))), before);
+
+    // On a full disk (no file may grow beyond 256 bytes) the collection stays as it was and the user is told.
+    tb.FileName = path(QStringLiteral("daten/textbausteine.tbs"));
+    for (int i = 0; i < 20; ++i)
+        tb.AddBaustein(QStringLiteral("B%1").arg(i), QString(40, QLatin1Char('b')), {}, 0);
+    const kvtest::ChildResult r = kvtest::runInChild({}, [&](QDataStream &out) {
+        kvtest::limitFileSize(256);
+        const TextModuleFileResult full = tb.SaveToFile();
+        out << full.ok << (full.messages.isEmpty() ? QString() : full.messages.first().text);
+    });
+    ASSERT_EQ(r.status, kvtest::ChildResult::Status::Ok) << qPrintable(r.detail);
+    QDataStream in(r.output);
+    bool ok = true;
+    QString told;
+    in >> ok >> told;
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Die Textbausteindatei konnte nicht gespeichert werden!")));
+    EXPECT_EQ(kvtest::readFile(tb.FileName), before);
 }
 
 TEST_F(CollectionTest, ImportCountsNewAndUpdatedAndDropsBlankTexts)

@@ -1,7 +1,8 @@
 #include "platform/settings/IniFile.h"
 
+#include "base/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace kv {
@@ -108,14 +109,9 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &fileName)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        m_error = f.errorString();
+    QString reason;
+    if (!saveAtomically(fileName, toBytes(), &reason)) {
+        m_error = reason;
         return false;
     }
     m_error.clear();

@@ -1,5 +1,7 @@
 #include "platform/settings/RegistryStore.h"
 
+#include "platform/settings/SettingsIniFormat.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -13,7 +15,9 @@ RegistryStore::RegistryStore(const QString &key)
     const QString organisation = parts.isEmpty() ? QStringLiteral("Kuvel Software") : parts.takeFirst();
     const QString application = parts.isEmpty() ? QStringLiteral("Programm") : parts.takeFirst();
     m_prefix = parts.join(QLatin1Char('/'));
-    m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation, application);
+    // The INI format of QSettings, written so that a failed write leaves the old file (see SettingsIniFormat).
+    m_settings =
+        std::make_unique<QSettings>(SettingsIniFormat::format(), QSettings::UserScope, organisation, application);
 }
 
 RegistryStore::~RegistryStore() = default;

@@ -1,8 +1,9 @@
 #include "platform/system/DesktopLauncher.h"
 
+#include "base/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kv {
 
@@ -58,11 +59,7 @@ QString DesktopLauncher::toText() const
 
 bool DesktopLauncher::save(const QString &fileName) const
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toText().toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    if (!saveAtomically(fileName, toText().toUtf8()))
         return false;
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);

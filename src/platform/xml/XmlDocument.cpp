@@ -1,5 +1,7 @@
 #include "platform/xml/XmlDocument.h"
 
+#include "platform/xml/XmlErrorText.h"
+
 #include <QXmlStreamReader>
 
 namespace kv {
@@ -212,10 +214,7 @@ bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *erro
         }
     }
     if (r.hasError())
-        return fail(QStringLiteral("Die XML-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3")
-                        .arg(r.lineNumber())
-                        .arg(r.columnNumber())
-                        .arg(r.errorString()));
+        return fail(xmlErrorText(r));
     if (!haveRoot)
         return fail(QStringLiteral("Die XML-Datei enthält kein Wurzelelement."));
     return true;

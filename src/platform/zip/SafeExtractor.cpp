@@ -1,10 +1,10 @@
 #include "platform/zip/SafeExtractor.h"
 
+#include "base/AtomicFile.h"
 #include "platform/zip/ZipReader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kv {
 
@@ -152,9 +152,9 @@ SafeExtractor::Result SafeExtractor::extract(const QByteArray &archive, const QS
             r.skipped.append({e.name, ZipReader::statusText(s)});
             continue;
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-            r.skipped.append({e.name, QStringLiteral("Datei kann nicht geschrieben werden")});
+        QString reason;
+        if (!saveAtomically(target, data, &reason)) {
+            r.skipped.append({e.name, QStringLiteral("Datei kann nicht geschrieben werden: ") + reason});
             continue;
         }
         r.written.append(rel);

@@ -14,6 +14,7 @@
 // In TEXT: {Name@quelle=Text} merge field, {!Key@zeugnis=Text} edit field, [[A_DE]] bookmark,
 // <<check:true>> check box, <<choice:Standard|a,b,"c d">> selection text, <<PAGE>>, <<NUMPAGES>>,
 // **bold**, \t tab.
+#include "base/AtomicFile.h"
 #include "wp/model/TWPTOOLSWriter.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpDocument.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -357,8 +357,7 @@ int main(int argc, char **argv)
     g.outDir = QFileInfo(target).absolutePath();
     if (!g.run(QString::fromLocal8Bit(argv[1])))
         return 1;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(TWPTOOLSWriter::save(g.doc)) < 0 || !out.commit())
+    if (!kv::saveAtomically(target, TWPTOOLSWriter::save(g.doc)))
         return 1;
     return 0;
 }

@@ -6,10 +6,10 @@
 //   [AV] Arbeitsverhalten  starts an area; the words after the brackets only describe it
 //   AV1 | 1 | Text ...     a module: code, rating (0 to 9) and text, separated by " | "
 // In a text, "\n" stands for a line break (stored as CR LF).
+#include "base/AtomicFile.h"
 #include "textmodules/TbsFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -87,8 +87,7 @@ int main(int argc, char **argv)
     if (check.status != TbsFile::Status::Ok || check.modules.size() != modules.size())
         return fail(QStringLiteral("written file does not read back"));
 
-    QSaveFile target(targetName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!kv::saveAtomically(targetName, bytes))
         return fail(QStringLiteral("cannot write %1").arg(targetName));
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "wp/render/WpPageOutput.h"
 
+#include "base/AtomicFile.h"
 #include "wp/render/WpRichText.h"
 
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <malloc.h>
 
@@ -19,7 +19,7 @@ WpPageOutput::~WpPageOutput()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     if (m_file)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 namespace {
@@ -59,13 +59,14 @@ bool WpPageOutput::begin(QPagedPaintDevice *device, int resolution)
 
 bool WpPageOutput::beginPdf(const QString &fileName, const QString &title, const QString &creator, int resolution)
 {
-    m_file = std::make_unique<QSaveFile>(fileName);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(fileName);
+    m_file = std::make_unique<AtomicFile>(fileName);
+    if (!m_file->open()) {
+        m_error =
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, m_file->errorString());
         m_file.reset();
         return false;
     }
-    m_pdf = std::make_unique<QPdfWriter>(m_file.get());
+    m_pdf = std::make_unique<QPdfWriter>(m_file->device());
     m_pdf->setTitle(title);
     m_pdf->setCreator(creator);
     m_pdf->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
@@ -132,9 +133,12 @@ bool WpPageOutput::end()
     }
     m_pdf.reset();
     if (m_file) {
-        ok = ok && m_file->commit();
-        if (!ok)
+        if (!ok) {
             m_error = QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden.");
+        } else if (!m_file->commit()) {
+            ok = false;
+            m_error = QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden: %1").arg(m_file->errorString());
+        }
         m_file.reset();
     }
     m_device = nullptr;

@@ -8,7 +8,10 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPdfWriter;
-class QSaveFile;
+
+namespace kv {
+class AtomicFile;
+}
 
 namespace kv::wp {
 
@@ -37,7 +40,7 @@ public:
 private:
     bool startPage(WpRichText &document, int page);
     QPagedPaintDevice *m_device = nullptr;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<AtomicFile> m_file;
     std::unique_ptr<QPdfWriter> m_pdf;
     std::unique_ptr<QPainter> m_painter;
     int m_resolution = 96;

@@ -1,5 +1,6 @@
 #include "wp/render/WpRichText.h"
 
+#include "base/AtomicFile.h"
 #include "wp/model/TWPTOOLSReader.h"
 #include "wp/model/TWPTOOLSWriter.h"
 #include "wp/model/WpForeignImport.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace kv::wp {
 
@@ -93,11 +93,10 @@ bool WpRichText::saveToFile(const QString &path, QString *error) const
 {
     // the file's extension picks the format: ".rtf" is written as RTF, everything else as native text
     const bool rtf = path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(saveToBytes(rtf ? QStringLiteral("RTF") : QStringLiteral("WPTOOLS"))) < 0 || !f.commit()) {
+    QString reason;
+    if (!saveAtomically(path, saveToBytes(rtf ? QStringLiteral("RTF") : QStringLiteral("WPTOOLS")), &reason)) {
         if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(path);
+            *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(path, reason);
         return false;
     }
     return true;
