@@ -15,7 +15,7 @@ namespace kv {
 
 DocumentCommands::DocumentCommands(TfrmMain &window) : CommandArea(window), m_files(&window.document()) {}
 
-bool DocumentCommands::OpenGradeFile(const QString &fileName)
+bool DocumentCommands::OpenGradeFile(QString fileName)
 {
     const bool ok = m_files.OpenGradeFile(fileName, true);
     window().ApplyTableLayout();

@@ -22,7 +22,7 @@ public:
     void mnuFileSaveClick();
     void mnuFileSaveAsClick();
     // Opens a grade file by its extension with a backup copy, then lays the table out.
-    bool OpenGradeFile(const QString &fileName);
+    bool OpenGradeFile(QString fileName);
     void pmnuDateiInfoClick();
 
 private:

@@ -203,7 +203,7 @@ void GradeFileCommands::mnuOpenClick()
     applyTableLayout();
 }
 
-bool GradeFileCommands::OpenGradeFile(const QString &fileName, bool makeBackup)
+bool GradeFileCommands::OpenGradeFile(QString fileName, bool makeBackup)
 {
     const GradeFileFormat *format = GradeFileFormats::byFileName(fileName);
     if (!format)

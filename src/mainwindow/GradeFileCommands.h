@@ -43,7 +43,8 @@ public:
 
     // Opens a file of any of the three formats by its extension (the start-up, the open command).
     // True when the file is open afterwards.
-    bool OpenGradeFile(const QString &fileName, bool makeBackup);
+    // fileName is taken by value: callers pass the current file itself, which a failed open clears.
+    bool OpenGradeFile(QString fileName, bool makeBackup);
     // Opens a grid-format file: table, file header, backup copy, behaviour modules. True when it is open.
     bool OpenGridGradeFile(const QString &fileName, bool makeBackup);
     // Copies the file into the folder "Sicherung" beside it, replacing an older copy. False with a German

@@ -371,6 +371,15 @@ TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sicherung"))));
 
+    // At start the name handed in is the current file itself: a damaged one is still named as damaged.
+    for (const auto &c : cases) {
+        m_ui.clear();
+        Prog().LastFile = path(QString::fromLatin1(c.name));
+        EXPECT_FALSE(m_cmd.OpenGradeFile(Prog().LastFile, true)) << c.name;
+        EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Datei enthält keine gültigen Daten"))) << c.name;
+        EXPECT_TRUE(Prog().LastFile.isEmpty()) << c.name;
+    }
+
     // A file that is gone (the last file at start) empties the table without a message.
     m_ui.clear();
     Prog().LastFile = path(QStringLiteral("vorher.zon"));
