@@ -5,12 +5,14 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "platform/ui/RecordingUi.h"
+#include "reportcore/ReportJob.h"
 #include "reports/fPreviewZeugnis.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -136,6 +138,44 @@ TEST(ReportOutput, PrintAllUsesEachPupilsOwnFormInOneJob)
     EXPECT_FALSE(text.contains(QStringLiteral("Clara")));
     EXPECT_EQ(text.count(QStringLiteral("wird versetzt")), 1); // only Ben's form has the selection text
     EXPECT_EQ(text.count(QStringLiteral("Französisch")), 3);
+}
+
+// The PDF names the program as its producer, in the document information and in the XMP metadata alike,
+// and stays a file the PDF tools read without a complaint.
+TEST(ReportOutput, PdfNamesTheProgramAsItsProducer)
+{
+    const QString savedName = Prog().ProductName;
+    Prog().ProductName = QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>");
+    GradeDocument doc;
+    fillClass(doc);
+    QTemporaryDir dir;
+    const QString single = dir.filePath(QStringLiteral("Zeugnis-1.pdf"));
+    const QString all = dir.filePath(QStringLiteral("alle.pdf"));
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")),
+                           &doc);
+    EXPECT_TRUE(preview.ExportPDF(single));
+    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
+    EXPECT_TRUE(job.writePdf(all)) << job.errorString().toStdString();
+    Prog().ProductName = savedName;
+
+    for (const QString &pdf : {single, all}) {
+        const std::string file = QFileInfo(pdf).fileName().toStdString();
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Producer")), QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>"))
+            << file;
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>"))
+            << file;
+        EXPECT_EQ(pdfTitle(pdf), QStringLiteral("Zeugnis")) << file;
+        const QString xmp = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+        EXPECT_TRUE(xmp.contains(QStringLiteral("pdf:Producer=\"KVX Zensoria light – Zeugnisse &amp; &lt;Noten&gt;\"")))
+            << xmp.toStdString();
+        EXPECT_TRUE(xmp.contains(QStringLiteral("pdfaid:part=\"1\""))) << file;
+        EXPECT_EQ(pdfToolErrors(pdf), QString()) << file;
+        EXPECT_TRUE(pdfOffsetsHold(pdf)) << file;
+    }
+    EXPECT_EQ(pdfPages(single), 2);
+    EXPECT_EQ(pdfPages(all), 3);
+    EXPECT_TRUE(pdfText(all).contains(QStringLiteral("Clara Dorn")));
 }
 
 TEST(ReportOutput, ProposedPdfNameCountsPupilsFromOne)
