@@ -87,9 +87,7 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
             form = forms.insert(file, read);
         }
         if (!form->document) {
-            m_leftOut.append(
-                {row, pupilName(row),
-                 QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: %2").arg(shownName, form->error)});
+            m_leftOut.append({row, pupilName(row), ZeugnisFormCache::unreadableMessage(file, form->error)});
             continue;
         }
         report.clear();

@@ -186,7 +186,10 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     m_formFile = FormFile;
     setHalfYearTexts(g);
     m_rt.clear();
-    const ZeugnisFormCache::Form form = QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile) : nullptr;
+    // a missing form shows an empty document; one that is there but cannot be read is named
+    QString error;
+    const ZeugnisFormCache::Form form =
+        QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile, &error) : nullptr;
     if (form) {
         ReportMerge merge(g);
         merge.setTrimBookmarkNames(true);
@@ -197,6 +200,9 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     wpt1->refresh();
     wpt1->setFocus();
     UpdateStatus();
+    if (!form && !error.isEmpty())
+        ui().messageBox(ZeugnisFormCache::unreadableMessage(FormFile, error), Prog().ProductName, ButtonOk,
+                        DialogIcon::Error);
 }
 
 void TfrmPreviewZeugnis::PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid)
