@@ -3,6 +3,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "reportcore/ReportMerge.h"
+#include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPagePainter.h"
 #include "reportcore/ZeugnisPaths.h"
@@ -91,8 +92,9 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
             continue;
         }
         report.clear();
-        report.document() = merge.merge(row, *form->document);
-        report.reformat();
+        const ReportValues values(m_doc, row);
+        report.document() = merge.merge(values, *form->document);
+        ReportMerge::answerTextFields(report, values, file);
         report.onPaintWatermark = [decoration = form->decoration](QPainter &painter, const QRect &pageRect, int xRes,
                                                                   int yRes, int) {
             ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, decoration);

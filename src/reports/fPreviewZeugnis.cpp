@@ -190,12 +190,13 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     QString error;
     const ZeugnisFormCache::Form form =
         QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile, &error) : nullptr;
+    const ReportValues values = Grid ? ReportValues(g, Row) : ReportValues(g);
     if (form) {
         ReportMerge merge(g);
         merge.setTrimBookmarkNames(true);
-        m_rt.document() = Grid ? merge.merge(Row, *form) : merge.mergeWithoutPupil(*form);
-        m_rt.reformat();
+        m_rt.document() = merge.merge(values, *form);
     }
+    ReportMerge::answerTextFields(m_rt, values, FormFile);
     m_rt.modified = false;
     wpt1->refresh();
     wpt1->setFocus();
