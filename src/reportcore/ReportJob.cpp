@@ -3,6 +3,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "reportcore/ReportMerge.h"
+#include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPagePainter.h"
 #include "reportcore/ZeugnisPaths.h"
@@ -87,14 +88,13 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
             form = forms.insert(file, read);
         }
         if (!form->document) {
-            m_leftOut.append(
-                {row, pupilName(row),
-                 QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: %2").arg(shownName, form->error)});
+            m_leftOut.append({row, pupilName(row), ZeugnisFormCache::unreadableMessage(file, form->error)});
             continue;
         }
         report.clear();
-        report.document() = merge.merge(row, *form->document);
-        report.reformat();
+        const ReportValues values(m_doc, row);
+        report.document() = merge.merge(values, *form->document);
+        ReportMerge::answerTextFields(report, values, file);
         report.onPaintWatermark = [decoration = form->decoration](QPainter &painter, const QRect &pageRect, int xRes,
                                                                   int yRes, int) {
             ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, decoration);

@@ -78,6 +78,14 @@ WpDocument ReportMerge::merge(const ReportValues &values, const WpDocument &form
     return doc;
 }
 
+void ReportMerge::answerTextFields(WpRichText &report, const ReportValues &values, const QString &formFile)
+{
+    report.onTextObjectText = [&report, values, formFile](const WpTextObject &object) {
+        return values.textObjectText(object, report, formFile).value_or(QString());
+    };
+    report.reformat();
+}
+
 WpDocument ReportMerge::mergeReport(const GradeDocument &document, int row, const WpDocument &form)
 {
     return ReportMerge(document).merge(row, form);

@@ -12,6 +12,10 @@ namespace kv {
 class GradeDocument;
 class ReportValues;
 
+namespace wp {
+class WpRichText;
+} // namespace wp
+
 class ReportMerge
 {
 public:
@@ -36,6 +40,11 @@ public:
 
     // One report: (grade document, pupil row, form) -> the filled report.
     static wp::WpDocument mergeReport(const GradeDocument &document, int row, const wp::WpDocument &form);
+
+    // The text fields of a report (dates, school year, file name, page and word count, check boxes) are
+    // answered from `values` whenever `report` is laid out, so screen, print and PDF show the same.
+    // `formFile` is the form the report was made from.
+    static void answerTextFields(wp::WpRichText &report, const ReportValues &values, const QString &formFile);
 
 private:
     const GradeDocument &m_doc;

@@ -5,7 +5,12 @@
 #include "core/KVText.h"
 #include "core/kvPersonal.h"
 #include "core/kvSchule.h"
+#include "reportcore/KVWPT.h"
 #include "textmodules/TextVariables.h"
+#include "wp/model/WpTextObject.h"
+#include "wp/render/WpRichText.h"
+
+#include <QFileInfo>
 
 #include <QRandomGenerator>
 #include <QTime>
@@ -535,6 +540,30 @@ std::optional<QString> ReportValues::textObjectText(const QString &name) const
     if (name == QLatin1String("RANDOM100"))
         return QString::number(QRandomGenerator::global()->bounded(100));
     return std::nullopt;
+}
+
+std::optional<QString> ReportValues::textObjectText(const wp::WpTextObject &object, wp::WpRichText &report,
+                                                    const QString &formFile) const
+{
+    const QString &name = object.name;
+    if (name == QLatin1String("FORMCHECKBOX")) {
+        // check boxes kept the glyph for objects of either kind before text fields were answered
+        if (object.type != wp::wpobjTextObject && object.type != wp::wpobjCustom)
+            return std::nullopt;
+        QFont font;
+        QString glyph;
+        GetCheckboxText(font, object, glyph);
+        return glyph;
+    }
+    if (object.type != wp::wpobjTextObject)
+        return std::nullopt;
+    if (name == QLatin1String("DATEINAME"))
+        return formFile.isEmpty() ? QString() : QFileInfo(formFile).fileName();
+    if (name == QLatin1String("SEITENZAHL"))
+        return QString::number(report.fieldPageCount());
+    if (name == QLatin1String("WORTZAHL"))
+        return QString::number(report.wordCount());
+    return textObjectText(name);
 }
 
 } // namespace kv

@@ -17,6 +17,11 @@ namespace kv {
 
 class GradeDocument;
 
+namespace wp {
+class WpRichText;
+class WpTextObject;
+} // namespace wp
+
 class ReportValues
 {
 public:
@@ -79,8 +84,14 @@ public:
 
     // ---- Text fields of forms (text objects named "DATUM", "SCHULJAHR", ...)
     // The date and time fields, the school year and half-year of today and the random numbers; nothing for
-    // other names ("DATEINAME", "SEITENZAHL" and "WORTZAHL" belong to the editor's document).
+    // other names (the fields about the document itself need the document, below).
     std::optional<QString> textObjectText(const QString &name) const;
+    // The text a text object of `report` shows: the fields above, "DATEINAME" (the file name of `formFile`
+    // without its folder; empty without a file), "SEITENZAHL" and "WORTZAHL" (the report's page and word
+    // count) and the glyph of a check box ("FORMCHECKBOX"). Nothing for other names and for objects that
+    // are no text fields.
+    std::optional<QString> textObjectText(const wp::WpTextObject &object, wp::WpRichText &report,
+                                          const QString &formFile) const;
 
 private:
     QString cell(int col, int row) const;

@@ -1,8 +1,11 @@
 #include "reportcore/ZeugnisFormCache.h"
 
+#include "wp/model/WpForeignImport.h"
+#include "wp/model/WpFormatOptions.h"
 #include "wp/render/WpRichText.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -21,6 +24,24 @@ QHash<QString, Entry> &cache()
     return c;
 }
 constexpr int MaxForms = 64;
+
+// Why a file that the word processor opened is still no form: the plain-text import takes any bytes, so an
+// empty file or a picture, archive or document of another program would come out as a blank or garbled
+// report. Empty when the file looks like a document.
+QString notAForm(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Die Datei kann nicht geöffnet werden.");
+    const QByteArray head = f.read(4096);
+    if (head.trimmed().isEmpty())
+        return QStringLiteral("Die Datei ist leer.");
+    if (wp::isWpToolsText(head) || wp::WpForeignImport::isRtf(head) || wp::WpForeignImport::isHtml(head))
+        return QString();
+    if (head.contains('\0'))
+        return QStringLiteral("Die Datei enthält kein Formular, sondern Daten in einem anderen Format.");
+    return QString();
+}
 } // namespace
 
 ZeugnisFormCache::Form ZeugnisFormCache::form(const QString &fileName, QString *error)
@@ -38,7 +59,7 @@ ZeugnisFormCache::Form ZeugnisFormCache::form(const QString &fileName, QString *
         return it->document;
     wp::WpRichText view;
     QString reason;
-    if (!view.loadFromFile(fileName, QStringLiteral("AUTO"), &reason)) {
+    if (!view.loadFromFile(fileName, QStringLiteral("AUTO"), &reason) || !(reason = notAForm(fileName)).isEmpty()) {
         if (error)
             *error = reason;
         return {};
@@ -57,6 +78,12 @@ bool ZeugnisFormCache::load(const QString &fileName, wp::WpDocument *document)
         return false;
     *document = *parsed;
     return true;
+}
+
+QString ZeugnisFormCache::unreadableMessage(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: %2")
+        .arg(QFileInfo(fileName).fileName(), reason);
 }
 
 void ZeugnisFormCache::clear()

@@ -186,17 +186,24 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     m_formFile = FormFile;
     setHalfYearTexts(g);
     m_rt.clear();
-    const ZeugnisFormCache::Form form = QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile) : nullptr;
+    // a missing form shows an empty document; one that is there but cannot be read is named
+    QString error;
+    const ZeugnisFormCache::Form form =
+        QFileInfo(FormFile).isFile() ? ZeugnisFormCache::form(FormFile, &error) : nullptr;
+    const ReportValues values = Grid ? ReportValues(g, Row) : ReportValues(g);
     if (form) {
         ReportMerge merge(g);
         merge.setTrimBookmarkNames(true);
-        m_rt.document() = Grid ? merge.merge(Row, *form) : merge.mergeWithoutPupil(*form);
-        m_rt.reformat();
+        m_rt.document() = merge.merge(values, *form);
     }
+    ReportMerge::answerTextFields(m_rt, values, FormFile);
     m_rt.modified = false;
     wpt1->refresh();
     wpt1->setFocus();
     UpdateStatus();
+    if (!form && !error.isEmpty())
+        ui().messageBox(ZeugnisFormCache::unreadableMessage(FormFile, error), Prog().ProductName, ButtonOk,
+                        DialogIcon::Error);
 }
 
 void TfrmPreviewZeugnis::PreviewZeugnis(const QString &Caption, const QString &FormFile, GradeDocument *Grid)

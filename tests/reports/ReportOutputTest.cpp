@@ -5,12 +5,14 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "platform/ui/RecordingUi.h"
+#include "reportcore/ReportJob.h"
 #include "reports/fPreviewZeugnis.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -136,6 +138,106 @@ TEST(ReportOutput, PrintAllUsesEachPupilsOwnFormInOneJob)
     EXPECT_FALSE(text.contains(QStringLiteral("Clara")));
     EXPECT_EQ(text.count(QStringLiteral("wird versetzt")), 1); // only Ben's form has the selection text
     EXPECT_EQ(text.count(QStringLiteral("Französisch")), 3);
+}
+
+// A form that is there but holds nothing or data of another kind (here a zip archive) is named with the
+// reason: by the preview, which then shows an empty page, and once by the print of all reports, with every
+// pupil it left out; a form that is missing shows an empty page without a message.
+TEST(ReportOutput, FormThatCannotBeReadIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString forms = dir.filePath(QStringLiteral("Formulare"));
+    QDir().mkpath(forms);
+    QFile(forms + QStringLiteral("/Leer.zoz")).open(QIODevice::WriteOnly);
+    QFile archive(forms + QStringLiteral("/Archiv.zoz"));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + QByteArray(300, '\0'));
+    archive.close();
+    GradeDocument doc;
+    fillClass(doc);
+
+    for (const char *name : {"Leer.zoz", "Archiv.zoz"}) {
+        RecordingUi ui;
+        TfrmPreviewZeugnis preview;
+        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), forms + QLatin1Char('/') + QString::fromUtf8(name), &doc);
+        EXPECT_TRUE(preview.document().document().body.empty()) << name;
+        ASSERT_EQ(ui.asked().size(), 1) << name;
+        EXPECT_TRUE(ui.asked()[0].content.startsWith(
+            QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: ").arg(QString::fromUtf8(name))))
+            << ui.asked()[0].content.toStdString();
+    }
+    {
+        RecordingUi ui;
+        TfrmPreviewZeugnis preview;
+        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), forms + QStringLiteral("/fehlt.zoz"), &doc);
+        EXPECT_TRUE(ui.asked().isEmpty());
+    }
+
+    // Ben has the empty form, Clara the archive; Anna prints with the class form
+    const QString savedForms = Prog().FormsPath;
+    Prog().FormsPath = forms;
+    doc.table().setText(spZ1, 5, QStringLiteral("Leer.zoz"));
+    doc.table().setText(spZ1, 6, QStringLiteral("Archiv.zoz"));
+    const QString pdf = dir.filePath(QStringLiteral("alle.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    TfrmPreviewZeugnis preview;
+    preview.setPrinter(&printer);
+    RecordingUi ui;
+    const int printed =
+        preview.PrintZeugnisAlle(QStringLiteral("alle"), patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")), doc);
+    Prog().FormsPath = savedForms;
+    EXPECT_EQ(printed, 1);
+    ASSERT_EQ(ui.asked().size(), 1);
+    const QString message = ui.asked()[0].content;
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("Çelik, Ben: Das Formular \"Leer.zoz\" kann nicht gelesen werden: Die Datei ist leer.")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Dorn, Clara: Das Formular \"Archiv.zoz\" kann nicht gelesen werden: "
+                                                "Die Datei enthält kein Formular")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Becker")));
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
+
+// The PDF names the program as its producer, in the document information and in the XMP metadata alike,
+// and stays a file the PDF tools read without a complaint.
+TEST(ReportOutput, PdfNamesTheProgramAsItsProducer)
+{
+    const QString savedName = Prog().ProductName;
+    Prog().ProductName = QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>");
+    GradeDocument doc;
+    fillClass(doc);
+    QTemporaryDir dir;
+    const QString single = dir.filePath(QStringLiteral("Zeugnis-1.pdf"));
+    const QString all = dir.filePath(QStringLiteral("alle.pdf"));
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")),
+                           &doc);
+    EXPECT_TRUE(preview.ExportPDF(single));
+    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
+    EXPECT_TRUE(job.writePdf(all)) << job.errorString().toStdString();
+    Prog().ProductName = savedName;
+
+    for (const QString &pdf : {single, all}) {
+        const std::string file = QFileInfo(pdf).fileName().toStdString();
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Producer")), QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>"))
+            << file;
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("KVX Zensoria light – Zeugnisse & <Noten>"))
+            << file;
+        EXPECT_EQ(pdfTitle(pdf), QStringLiteral("Zeugnis")) << file;
+        const QString xmp = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+        EXPECT_TRUE(xmp.contains(QStringLiteral("pdf:Producer=\"KVX Zensoria light – Zeugnisse &amp; &lt;Noten&gt;\"")))
+            << xmp.toStdString();
+        EXPECT_TRUE(xmp.contains(QStringLiteral("pdfaid:part=\"1\""))) << file;
+        EXPECT_EQ(pdfToolErrors(pdf), QString()) << file;
+        EXPECT_TRUE(pdfOffsetsHold(pdf)) << file;
+    }
+    EXPECT_EQ(pdfPages(single), 2);
+    EXPECT_EQ(pdfPages(all), 3);
+    EXPECT_TRUE(pdfText(all).contains(QStringLiteral("Clara Dorn")));
 }
 
 TEST(ReportOutput, ProposedPdfNameCountsPupilsFromOne)

@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -102,6 +103,64 @@ QString pdfTitle(const QString &pdf)
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     const auto m = QRegularExpression(QStringLiteral("Title:\\s+(.*)")).match(info);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+QString pdfInfo(const QString &pdf, const QString &key)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m =
+        QRegularExpression(QStringLiteral("(?m)^") + QRegularExpression::escape(key) + QStringLiteral(":[ \\t]*(.*)$"))
+            .match(info);
+    return m.hasMatch() ? m.captured(1).trimmed() : QStringLiteral("<none>");
+}
+
+QString pdfToolErrors(const QString &pdf)
+{
+    QString errors;
+    const QList<QStringList> calls = {{QStringLiteral("pdfinfo"), pdf},
+                                      {QStringLiteral("pdftotext"), pdf, QStringLiteral("-")}};
+    for (const QStringList &call : calls) {
+        QProcess p;
+        p.start(call.first(), call.mid(1));
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+            errors += call.first() + QStringLiteral(" did not finish\n");
+            continue;
+        }
+        errors += QString::fromUtf8(p.readAllStandardError());
+        if (p.exitCode() != 0)
+            errors += call.first() + QStringLiteral(" exit code %1\n").arg(p.exitCode());
+    }
+    return errors;
+}
+
+bool pdfOffsetsHold(const QString &pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray b = f.readAll();
+    const qsizetype at = b.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    const qsizetype xref = b.mid(at + 9, 24).trimmed().split('\n').first().trimmed().toLongLong();
+    const auto head =
+        QRegularExpression(QStringLiteral("^xref\\s+(\\d+)\\s+(\\d+)\\s+")).match(QString::fromLatin1(b.mid(xref, 64)));
+    if (xref <= 0 || !head.hasMatch())
+        return false;
+    const int first = head.captured(1).toInt();
+    const int count = head.captured(2).toInt();
+    const qsizetype entries = xref + head.capturedLength(0);
+    for (int k = 0; k < count; ++k) {
+        const QByteArray entry = b.mid(entries + 20 * qsizetype(k), 20);
+        if (entry.size() != 20)
+            return false;
+        if (entry[17] != 'n')
+            continue;
+        const qsizetype offset = entry.left(10).toLongLong();
+        if (!b.mid(offset).startsWith(QByteArray::number(first + k) + " 0 obj"))
+            return false;
+    }
+    return count > 1;
 }
 
 QString pdfText(const QString &pdf)

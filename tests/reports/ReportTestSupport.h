@@ -20,6 +20,13 @@ QString run(const QString &program, const QStringList &arguments);
 int pdfPages(const QString &pdf);
 QString pdfText(const QString &pdf);
 QString pdfTitle(const QString &pdf);
+// A line of pdfinfo's answer ("Producer", "Creator", ...), without the key.
+QString pdfInfo(const QString &pdf, const QString &key);
+// What pdfinfo and pdftotext wrote to their error output about the file, and their exit codes when not 0;
+// empty when both read it cleanly.
+QString pdfToolErrors(const QString &pdf);
+// Whether every object the cross-reference table lists as in use starts where the table says.
+bool pdfOffsetsHold(const QString &pdf);
 // The first selection text (hyperlink) on page 1, found by hit testing where it is drawn; invalid when none.
 kv::wp::WpHit findSelectionText(kv::wp::WpRichText &view);
 

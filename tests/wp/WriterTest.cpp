@@ -343,13 +343,91 @@ TEST(WpWriter, ImageObjectStreamAndLines)
 
 TEST(WpWriter, StandardFontWithoutAWritableNameGetsTheDefault)
 {
-    // a name the format cannot quote (apostrophes only) counts as none, so the text reads back unchanged
+    // a name the format cannot quote (apostrophes only) counts as none: the default name follows the font's
+    // own attributes; read back, the font has that name, written in its place before the size
     for (const char *name : {"", "'", "''"}) {
         WpDocument doc;
         doc.standardFont.setText(CharFont, QString::fromUtf8(name));
         doc.standardFont.set(CharFontSize, 1200);
+        doc.standardFont.set(CharStyleMask, afsBold);
+        doc.standardFont.set(CharStyleON, afsBold);
         const QByteArray first = TWPTOOLSWriter::save(doc);
-        EXPECT_TRUE(first.contains("<StandardFont wpcss=\"CharFont:'Arial';CharFontSize:1200;\"/>")) << name;
-        EXPECT_EQ(TWPTOOLSWriter::save(readDoc(first)), first) << name;
+        EXPECT_TRUE(first.contains(
+            "<StandardFont wpcss=\"CharFontSize:1200;CharStyleMask:1;CharStyleON:1;CharFont:'Arial';\"/>"))
+            << name;
+        const QByteArray again = TWPTOOLSWriter::save(readDoc(first));
+        QByteArray expected = first;
+        expected.replace("CharFontSize:1200;CharStyleMask:1;CharStyleON:1;CharFont:'Arial';",
+                         "CharFont:'Arial';CharFontSize:1200;CharStyleMask:1;CharStyleON:1;");
+        EXPECT_EQ(again.toStdString(), expected.toStdString()) << name;
+        EXPECT_EQ(TWPTOOLSWriter::save(readDoc(again)), again) << name;
     }
+    // neither name nor size: the name, then the size
+    WpDocument colour;
+    colour.standardFont.set(CharColor, 0xFF);
+    EXPECT_TRUE(TWPTOOLSWriter::save(colour).contains(
+        "<StandardFont wpcss=\"CharColor:clRed;CharFont:'Arial';CharFontSize:1100;\"/>"));
+}
+
+// Character sets are numbered in the order the text uses them (a header, written before the body, first);
+// a character whose object is left out still uses its set, so the set is defined and switched to there.
+TEST(WpWriter, CharacterSetsNumberedByFirstUse)
+{
+    auto style = [](int bits) {
+        WpAttributeSet set;
+        set.set(CharStyleMask, bits);
+        set.set(CharStyleON, bits);
+        return set;
+    };
+    WpDocument doc;
+    doc.charAttrs = {style(afsBold), style(afsItalic), style(afsUnderline)};
+    doc.ensureElement(WpElementKind::Header, WpElementRange::OnAllPages).paragraphs.push_back(para("K", 2));
+    WpParagraph p = para("a", -1);
+    p.appendText("b", 0);
+    QSharedDataPointer<WpTextObject> orphan(new WpTextObject); // its opening object was deleted
+    orphan->type = wpobjBookmark;
+    orphan->tag = 9;
+    orphan->mode = WpTextObject::IsPair | WpTextObject::IsClosing;
+    p.chars.push_back(WpChar{1, false, 1, orphan});
+    p.appendText("c", -1);
+    appendPair(p, wpobjMergeField, "Name@schueler", 3, "d", 0, 1);
+    p.chars[p.chars.size() - 3].charAttr = 0; // the field's opening object in bold, its text in italics
+    doc.body.push_back(p);
+    const QByteArray out = TWPTOOLSWriter::save(doc);
+    EXPECT_EQ(out.toStdString(),
+              (head() + emptyBlocks() +
+               "<element kind=\"Header\" Range=\"OnAllPages\">\r\n<div><cs nr=1 "
+               "wpsty=[[CharStyleMask:4;CharStyleON:4;]]/><c nr=1/>K</div>\r\n</element>\r\n"
+               "<div><cs nr=2/><c nr=2/>a<cs nr=3 wpsty=[[CharStyleMask:1;CharStyleON:1;]]/><c nr=3/>b<cs nr=4 "
+               "wpsty=[[CharStyleMask:2;CharStyleON:2;]]/><c nr=4/><c nr=2/>c<c nr=3/><begin Tag=3 "
+               "wpsty=[[Type:1;Mode:3;Name:&#34;Name@schueler&#34;;]] ch=1/>\r\n<c nr=4/>d<end Tag=3 ch=1/>\r\n"
+               "</div>\r\n")
+                  .toStdString());
+    // read back, the text keeps its sets (the orphan, written as nothing, is gone)
+    QStringList warnings;
+    const WpDocument back = readDoc(out, &warnings);
+    EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_EQ(back.body.size(), 1u);
+    QString letters;
+    for (const WpChar &c : back.body[0].chars) {
+        if (c.object)
+            continue;
+        letters += QChar(c.code);
+        const int expected = c.code == 'b' ? 0 : c.code == 'd' ? 1 : -1;
+        EXPECT_EQ(back.charAttr(c.charAttr), doc.charAttr(expected)) << char(c.code);
+    }
+    EXPECT_EQ(letters, QStringLiteral("abcd"));
+
+    // a field left out by an option: its opening object's set is still the first one used
+    WpDocument field;
+    field.charAttrs = {style(afsBold), style(afsItalic)};
+    WpParagraph q;
+    appendPair(q, wpobjMergeField, "Name@schueler", 1, "d", 0, 1);
+    q.chars.front().charAttr = 0;
+    field.body.push_back(q);
+    EXPECT_EQ(TWPTOOLSWriter::save(field, "WPTOOLS-nomergefields").toStdString(),
+              (head() + emptyBlocks() +
+               "<div><cs nr=1 wpsty=[[CharStyleMask:1;CharStyleON:1;]]/><c nr=1/><cs nr=2 "
+               "wpsty=[[CharStyleMask:2;CharStyleON:2;]]/><c nr=2/>d</div>\r\n")
+                  .toStdString());
 }

@@ -162,14 +162,14 @@ void TWPTOOLSWriter::writeHead()
         put("\"/>");
     }
     if (!m_opt.noDefaultFont) {
-        // Font and size are filled in at their place in the number order, so the line reads back unchanged.
-        WpAttributeSet font = doc.standardFont;
-        // a name of apostrophes only cannot be written, so it counts as none
-        if (QString(font.text(CharFont)).remove(QLatin1Char('\'')).isEmpty())
-            font.setText(CharFont, QStringLiteral("Arial"));
-        if (!font.has(CharFontSize) || font.value(CharFontSize) == 0)
-            font.set(CharFontSize, 1100);
+        // The attributes the font has, then the default name and size where it has none. A name of
+        // apostrophes only cannot be written, so it counts as none.
+        const WpAttributeSet &font = doc.standardFont;
         QString css = props::writeCharAttributes(font, false, 16);
+        if (QString(font.text(CharFont)).remove(QLatin1Char('\'')).isEmpty())
+            css += QStringLiteral("CharFont:'Arial';");
+        if (font.value(CharFontSize) == 0)
+            css += QStringLiteral("CharFontSize:1100;");
         css.remove(QLatin1Char('"'));
         put("<StandardFont wpcss=\"");
         putUnescaped(css);
@@ -450,8 +450,9 @@ void TWPTOOLSWriter::writeText(const WpParagraph &p)
 {
     m_lastCharSet = 0;
     for (const WpChar &c : p.chars) {
-        if (c.object ? !willWrite(*c.object) : c.code == 0)
-            continue; // nothing of it is written, not even its character set
+        if (!c.object && c.code == 0)
+            continue; // a zero character cannot be read back, so nothing of it is written
+        // the character set comes first, also for an object that is then left out
         const int nr = defineCharSet(c.charAttr);
         if (nr != m_lastCharSet) {
             put("<c nr=");
@@ -460,7 +461,8 @@ void TWPTOOLSWriter::writeText(const WpParagraph &p)
             m_lastCharSet = nr;
         }
         if (c.object) {
-            writeObject(c);
+            if (willWrite(*c.object))
+                writeObject(c);
             continue;
         }
         if (c.hyphen)

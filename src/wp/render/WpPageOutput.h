@@ -1,10 +1,12 @@
 #pragma once
 // One print job or PDF file made of the pages of one or more documents: every page gets the paper size
 // of its document page and is painted by WpRichText::paintPage, so printer, PDF and preview agree.
+// A PDF names the program as its creator and producer.
 #include <QString>
 
 #include <memory>
 
+class QBuffer;
 class QPagedPaintDevice;
 class QPainter;
 class QPdfWriter;
@@ -28,9 +30,10 @@ public:
     // A job on a printer (QPrinter) or any paged device that the caller owns; `resolution` 0 takes the
     // device's own.
     bool begin(QPagedPaintDevice *device, int resolution = 0);
-    // A PDF file, written atomically when end() succeeds. `resolution`: pixels per inch of the page's
-    // coordinate system (the page-paint hook sees it).
-    bool beginPdf(const QString &fileName, const QString &title, const QString &creator, int resolution = 96);
+    // A PDF file, written atomically when end() succeeds; `program` is its creator and producer (none: Qt's
+    // producer stays). `resolution`: pixels per inch of the page's coordinate system (the page-paint hook
+    // sees it).
+    bool beginPdf(const QString &fileName, const QString &title, const QString &program, int resolution = 96);
     // Pages [from, to] of a document (to -1: the last page).
     bool printDocument(WpRichText &document, int from = 0, int to = -1);
     bool end();
@@ -41,7 +44,9 @@ private:
     bool startPage(WpRichText &document, int page);
     QPagedPaintDevice *m_device = nullptr;
     std::unique_ptr<AtomicFile> m_file;
+    std::unique_ptr<QBuffer> m_buffer; // the PDF before its producer is set
     std::unique_ptr<QPdfWriter> m_pdf;
+    QString m_producer;
     std::unique_ptr<QPainter> m_painter;
     int m_resolution = 96;
     int m_pages = 0;

@@ -112,7 +112,17 @@ void WpRichText::ensureLayout()
     opt.keepTogether = !ignoreKeep;
     opt.keepWithNext = !ignoreKeepN;
     opt.widowOrphanControl = widowControl || orphanControl;
-    m_layout.build(m_doc, opt);
+    // A text that shows the page count is laid out with the count of the layout before; when the count
+    // comes out different, once more with the new one (a changed text may in turn move a page).
+    m_inLayout = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_pageCountAsked = false;
+        m_layout.build(m_doc, opt);
+        if (!m_pageCountAsked || m_layout.pageCount() == m_fieldPages)
+            break;
+        m_fieldPages = m_layout.pageCount();
+    }
+    m_inLayout = false;
     if (!m_layout.error().isEmpty() && !m_warnings.contains(m_layout.error()))
         m_warnings << m_layout.error();
     m_dirty = false;
@@ -152,6 +162,52 @@ QString WpRichText::plainText()
 {
     ensureLayout();
     return m_layout.bodyText();
+}
+
+int WpRichText::fieldPageCount()
+{
+    if (m_inLayout) {
+        m_pageCountAsked = true;
+        return m_fieldPages;
+    }
+    return pageCount();
+}
+
+namespace {
+
+void countWords(const std::vector<WpParagraph> &paragraphs, int &words)
+{
+    for (const WpParagraph &p : paragraphs) {
+        bool inRun = false;
+        bool counted = false;
+        for (const WpChar &c : p.chars) {
+            if (c.object)
+                continue; // a bookmark or field mark inside a word does not split it
+            const QChar ch(c.code);
+            if (ch.isSpace() || c.code == 9 || c.code == 10 || c.code == 13) {
+                inRun = false;
+                continue;
+            }
+            if (!inRun) {
+                inRun = true;
+                counted = false;
+            }
+            if (!counted && ch.isLetterOrNumber()) {
+                ++words;
+                counted = true;
+            }
+        }
+        countWords(p.children, words);
+    }
+}
+
+} // namespace
+
+int WpRichText::wordCount() const
+{
+    int words = 0;
+    countWords(m_doc.body, words);
+    return words;
 }
 
 int WpRichText::mailMerge(const MergeHook &hook)

@@ -78,6 +78,13 @@ public:
     // Grows whenever the document is laid out again, so that geometry built on layout() can be kept until then.
     quint64 layoutGeneration() const { return m_layoutGeneration; }
     QString plainText();
+    // For the text-object hook: the page count. Asked while the document is being laid out it is the count
+    // of the layout before, and the layout is repeated (a few times at most) until the text agrees with it.
+    int fieldPageCount();
+    // Words of the body text, tables included: runs of characters between blanks, tabs and paragraph or line
+    // ends that hold a letter or a digit. Text objects add nothing, so a text that shows the count cannot
+    // change it.
+    int wordCount() const;
 
     // Runs the merge callback for every merge and edit field (not "Feld"-filtering: the callback decides);
     // returns the number of fields whose text the callback changed.
@@ -102,6 +109,9 @@ private:
     WpDocument m_doc;
     WpPageLayout m_layout;
     bool m_dirty = true;
+    bool m_inLayout = false;
+    bool m_pageCountAsked = false; // by the text-object hook during the current layout
+    int m_fieldPages = 1;          // the page count the text objects are given
     quint64 m_generation = 0;
     quint64 m_layoutGeneration = 0;
     QStringList m_warnings;

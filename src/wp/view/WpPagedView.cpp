@@ -1,7 +1,7 @@
 #include "wp/view/WpPagedView.h"
 
-#include "wp/view/WpLayoutCaret.h"
 #include "wp/render/WpRichText.h"
+#include "wp/view/WpLayoutCaret.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +20,7 @@ WpPagedView::WpPagedView(WpRichText *document, QWidget *parent) : QAbstractScrol
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true); // the pointing hand over links
     syncEditor();
 }
 
@@ -156,6 +157,7 @@ void WpPagedView::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(r);
         m_doc->paintPage(i, painter, r, dpi, dpi);
+        paintLinkMarks(painter, i, r);
         painter.restore();
     }
     if (m_readOnly)
@@ -174,6 +176,61 @@ void WpPagedView::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(c.left() - 0.5, c.top(), qMax(1.5, zoomFactor() * 1.5), c.height()), Qt::black);
         }
     }
+}
+
+const std::vector<WpPageRect> &WpPagedView::linkRects()
+{
+    syncEditor();
+    const WpLayoutCaret &caret = layoutCaret();
+    if (m_linkRectsGeneration == m_doc->layoutGeneration())
+        return m_linkRects;
+    m_linkRects.clear();
+    WpDocument &doc = m_doc->document();
+    for (const WpFieldRef &link : doc.fields(wpobjHyperlink)) {
+        if (!link.closed() || link.begin.part != link.end.part)
+            continue;
+        const WpPosition from = WpEditor::positionOf(doc, link.begin.part, link.begin.paragraph, link.begin.pos + 1);
+        const WpPosition to = WpEditor::positionOf(doc, link.end.part, link.end.paragraph, link.end.pos);
+        if (from.isNull() || to.isNull())
+            continue;
+        for (const WpPageRect &r : caret.selectionRects(from, to))
+            m_linkRects.push_back(r);
+    }
+    m_linkRectsGeneration = m_doc->layoutGeneration();
+    return m_linkRects;
+}
+
+void WpPagedView::paintLinkMarks(QPainter &painter, int page, const QRectF &pageRect)
+{
+    const double f = pageRect.width() / qMax(1.0, m_doc->pageSizeTwips(page).width());
+    QPen pen(palette().color(QPalette::Link));
+    pen.setCosmetic(true);
+    pen.setWidthF(qMax(1.0, zoomFactor()));
+    painter.setPen(pen);
+    for (const WpPageRect &r : linkRects()) {
+        if (r.page != page || r.rect.width() <= 0)
+            continue;
+        // the line's box reaches below the descenders; the underline sits just under the baseline
+        const double y = r.rect.bottom() - r.rect.height() * 0.1;
+        painter.drawLine(QPointF(pageRect.left() + r.rect.left() * f, pageRect.top() + y * f),
+                         QPointF(pageRect.left() + r.rect.right() * f, pageRect.top() + y * f));
+    }
+}
+
+void WpPagedView::updateCursor(const QPoint &viewportPos)
+{
+    QPointF twips;
+    const int page = pageAt(viewportPos, &twips);
+    bool overLink = false;
+    if (page >= 0) {
+        const WpHit hit = m_doc->hitTest(page, twips);
+        const WpTextObject *o = hit.valid ? hit.anchor.object() : nullptr;
+        overLink = o && o->type == wpobjHyperlink;
+    }
+    if (overLink == m_overLink)
+        return;
+    m_overLink = overLink;
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : m_readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
 }
 
 void WpPagedView::resizeEvent(QResizeEvent *event)
@@ -224,6 +281,7 @@ WpEditor &WpPagedView::editor()
 void WpPagedView::setReadOnly(bool on)
 {
     m_readOnly = on;
+    m_overLink = false;
     viewport()->setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
     setAttribute(Qt::WA_InputMethodEnabled, !on);
     if (on)
@@ -416,6 +474,7 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
 
 void WpPagedView::mouseMoveEvent(QMouseEvent *event)
 {
+    updateCursor(event->position().toPoint());
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         WpPosition pos;
         int page = -1;

@@ -1,9 +1,11 @@
 #pragma once
 // The paged view of a WpRichText: pages one below the other with zoom 100 %, page width or whole page,
 // page count and current page, and presses on text objects (check boxes, selection texts, fields)
-// reported with their place in the model. Unless read-only the view edits its document: a blinking
-// caret, selections with mouse and keys, typing, deleting, paragraphs, clipboard (plain text), undo and
-// redo. Every edit changes the model (through WpEditor); the pages are laid out again afterwards.
+// reported with their place in the model. Links (the selection texts of forms) look clickable on screen
+// only: underlined, with the pointing hand over them; pages painted for print and PDF stay as they are.
+// Unless read-only the view edits its document: a blinking caret, selections with mouse and keys, typing,
+// deleting, paragraphs, clipboard (plain text), undo and redo. Every edit changes the model (through
+// WpEditor); the pages are laid out again afterwards.
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpPageLayout.h"
 
@@ -16,6 +18,7 @@ namespace kv::wp {
 
 class WpLayoutCaret;
 class WpRichText;
+struct WpPageRect;
 
 class WpPagedView : public QAbstractScrollArea
 {
@@ -100,6 +103,10 @@ private:
     void caretChanged(const WpPosition &oldAnchor, const WpPosition &oldCaret);
     void restartBlink();
     bool handleEditKey(QKeyEvent *event);
+    // Where the links stand in the current layout (rectangles in twips, line by line).
+    const std::vector<WpPageRect> &linkRects();
+    void paintLinkMarks(QPainter &painter, int page, const QRectF &pageRect);
+    void updateCursor(const QPoint &viewportPos);
 
     WpRichText *m_doc;
     ZoomMode m_mode = ZoomMode::PageWidth;
@@ -117,6 +124,9 @@ private:
     QBasicTimer m_blink;
     std::unique_ptr<WpLayoutCaret> m_layoutCaret;
     quint64 m_layoutCaretGeneration = 0;
+    std::vector<WpPageRect> m_linkRects;
+    quint64 m_linkRectsGeneration = ~quint64(0);
+    bool m_overLink = false;
 };
 
 } // namespace kv::wp
