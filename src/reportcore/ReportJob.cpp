@@ -108,7 +108,7 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
     return true;
 }
 
-bool ReportJob::print(QPagedPaintDevice *device)
+bool ReportJob::startRun()
 {
     m_printed = 0;
     m_cancelled = false;
@@ -118,6 +118,13 @@ bool ReportJob::print(QPagedPaintDevice *device)
         m_error = QStringLiteral("Das Zeugnisformular \"%1\" wurde nicht gefunden.").arg(m_classForm);
         return false;
     }
+    return true;
+}
+
+bool ReportJob::print(QPagedPaintDevice *device)
+{
+    if (!startRun())
+        return false;
     WpPageOutput output;
     if (!output.begin(device)) {
         m_error = output.errorString();
@@ -135,14 +142,8 @@ bool ReportJob::print(QPagedPaintDevice *device)
 
 bool ReportJob::writePdf(const QString &fileName, int resolution)
 {
-    m_printed = 0;
-    m_cancelled = false;
-    m_leftOut.clear();
-    m_error.clear();
-    if (!QFileInfo(m_classForm).isFile()) {
-        m_error = QStringLiteral("Das Zeugnisformular \"%1\" wurde nicht gefunden.").arg(m_classForm);
+    if (!startRun())
         return false;
-    }
     WpPageOutput output;
     if (!output.beginPdf(fileName, PdfTitle, Prog().ProductName, resolution)) {
         m_error = output.errorString();

@@ -57,6 +57,8 @@ public:
     static bool writePdf(wp::WpRichText &report, const QString &fileName, int resolution, QString *error);
 
 private:
+    // Clears what the last run left; false (with the message) when the class form is not there.
+    bool startRun();
     bool run(wp::WpPageOutput &output, QPagedPaintDevice *device);
     QString formFor(int row) const;
     QString pupilName(int row) const;
