@@ -1,0 +1,128 @@
+// The spell checker with the real hunspell and the installed German dictionary, plus a tiny ISO-8859-1
+// dictionary for the encoding conversion.
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellWordSplitter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kv::SpellChecker;
+using kv::SpellWordSplitter;
+
+namespace {
+
+QStringList unknownWords(const SpellChecker &checker, const QString &text)
+{
+    QStringList unknown;
+    for (const SpellWordSplitter::Word &w : SpellWordSplitter::split(text)) {
+        if (!checker.check(w.text, w.dotFollows))
+            unknown.append(w.text);
+    }
+    return unknown;
+}
+
+} // namespace
+
+TEST(SpellChecker, GermanDictionaryAcceptsCorrectTextAndSuggestsForTypos)
+{
+    SpellChecker checker;
+    ASSERT_TRUE(checker.isAvailable()) << "hunspell-de-de is not installed (scripts/install-deps)";
+    EXPECT_EQ(unknownWords(checker, QStringLiteral("Der Schüler hat sich sehr bemüht.")), QStringList());
+    EXPECT_EQ(unknownWords(checker, QStringLiteral("Sie arbeitet gewissenhaft, z.B. bzw. größtenteils "
+                                                   "selbstständig im Mathematik-Unterricht.")),
+              QStringList());
+
+    EXPECT_FALSE(checker.check(QStringLiteral("Schühler")));
+    EXPECT_TRUE(checker.suggest(QStringLiteral("Schühler")).contains(QStringLiteral("Schüler")));
+    EXPECT_EQ(unknownWords(checker, QStringLiteral("Er hat sich bemüht, die Aufgahben zu lösen.")),
+              QStringList{QStringLiteral("Aufgahben")});
+}
+
+TEST(SpellChecker, KnownAndIgnoredWordsCount)
+{
+    SpellChecker checker;
+    ASSERT_TRUE(checker.isAvailable());
+    const QString name = QStringLiteral("Ayşe");
+    EXPECT_FALSE(checker.check(name));
+    checker.setKnownWords({name, QStringLiteral("Leistungsbereitschaftsnachweisx")});
+    EXPECT_TRUE(checker.check(name));
+    EXPECT_TRUE(checker.check(QStringLiteral("AYŞE")));
+    EXPECT_TRUE(checker.check(QStringLiteral("Leistungsbereitschaftsnachweisx")));
+    // The list is replaced, not extended: a pupil who left the class is no longer known.
+    checker.setKnownWords({QStringLiteral("Jannik")});
+    EXPECT_FALSE(checker.check(name));
+
+    EXPECT_FALSE(checker.check(QStringLiteral("Kwxzensoria")));
+    checker.addToSession(QStringLiteral("kwxzensoria"));
+    EXPECT_TRUE(checker.check(QStringLiteral("Kwxzensoria"))) << "at the start of a sentence";
+    EXPECT_FALSE(checker.check(QStringLiteral("kwxZensoria")));
+}
+
+TEST(SpellChecker, PersonalWordsSurviveARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("daten/persoenlich.dic"));
+    const QString word = QStringLiteral("Übungsblättchenx");
+    {
+        SpellChecker checker(SpellChecker::defaultDictionaryFolders(), file);
+        ASSERT_TRUE(checker.isAvailable());
+        EXPECT_FALSE(checker.check(word));
+        QString reason;
+        EXPECT_TRUE(checker.addToPersonal(word, &reason)) << reason.toStdString();
+        EXPECT_TRUE(checker.addToPersonal(QStringLiteral("Zweitwortx")));
+        EXPECT_TRUE(checker.addToPersonal(word)); // no second line
+        EXPECT_TRUE(checker.check(word));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), word + QStringLiteral("\nZweitwortx\n"));
+
+    SpellChecker restarted(SpellChecker::defaultDictionaryFolders(), file);
+    EXPECT_TRUE(restarted.check(word));
+    EXPECT_TRUE(restarted.check(QStringLiteral("Zweitwortx")));
+    EXPECT_EQ(restarted.personalWords(), (QStringList{word, QStringLiteral("Zweitwortx")}));
+}
+
+TEST(SpellChecker, WithoutDictionaryEverythingIsKnown)
+{
+    QTemporaryDir empty;
+    for (const QStringList &folders : {QStringList(), QStringList{empty.path()}}) {
+        SpellChecker checker(folders);
+        EXPECT_FALSE(checker.isAvailable());
+        EXPECT_TRUE(checker.unavailableMessage().contains(QStringLiteral("Wörterbuch")));
+        EXPECT_TRUE(checker.check(QStringLiteral("Schühler")));
+        EXPECT_TRUE(checker.suggest(QStringLiteral("Schühler")).isEmpty());
+    }
+}
+
+TEST(SpellChecker, Latin1DictionaryGetsConvertedWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("de_AT.aff"),
+          "SET ISO8859-1\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ\xe4\xf6\xfc\xdf\n");
+    write(QStringLiteral("de_AT.dic"), "3\nM\xfc"
+                                       "ller\nStra\xdf"
+                                       "e\nJ\xe4nner\n");
+
+    SpellChecker checker({dir.path()}, QString(), QStringLiteral("de_AT"));
+    ASSERT_TRUE(checker.isAvailable());
+    EXPECT_TRUE(checker.dictionaryFile().endsWith(QStringLiteral("de_AT.aff")));
+    EXPECT_TRUE(checker.check(QStringLiteral("Müller")));
+    EXPECT_TRUE(checker.check(QStringLiteral("Straße")));
+    EXPECT_TRUE(checker.check(QStringLiteral("Jänner")));
+    EXPECT_FALSE(checker.check(QStringLiteral("Muller")));
+    EXPECT_FALSE(checker.check(QStringLiteral("Ayşe"))) << "a letter outside ISO-8859-1";
+    EXPECT_TRUE(checker.suggest(QStringLiteral("Strase")).contains(QStringLiteral("Straße")));
+    checker.setKnownWords({QStringLiteral("Ayşe")});
+    EXPECT_TRUE(checker.check(QStringLiteral("Ayşe")));
+}
