@@ -2,6 +2,7 @@
 
 #include "base/KVCodec.h"
 #include "wp/model/WpAttributes.h"
+#include "wp/model/WpForeignImport.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -1721,18 +1722,7 @@ void Parser::finishPicture()
     if (data.isEmpty())
         return;
     m_pictureBytes += data.size();
-    QSharedDataPointer<WpTextObject> o(new WpTextObject);
-    o->type = wpobjImage;
-    o->width = qBound(0, w, 31680 * 4);
-    o->height = qBound(0, h, 31680 * 4);
-    WpEmbeddedObject e;
-    e.setIntProperty(QStringLiteral("WidthTW"), qBound(0, o->width, 32767));
-    e.setIntProperty(QStringLiteral("HeightTW"), qBound(0, o->height, 32767));
-    e.setIdentProperty(QStringLiteral("WriteRTFMode"), QStringLiteral("wobAutomatic"));
-    e.setIntProperty(QStringLiteral("ObjTag"), 0);
-    e.pictureFormat = format;
-    e.pictureData = data;
-    o->embedded = e;
+    const QSharedDataPointer<WpTextObject> o = WpForeignImport::pictureObject(format, data, w, h);
     // the picture group's own state is closing; the object takes the surrounding text's place
     const Dest keep = g().dest;
     g().dest = Dest::Text;
