@@ -1,16 +1,21 @@
 #include "mainwindow/ReportCommands.h"
 
+#include "base/AtomicFile.h"
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "mainwindow/ClassDataCommands.h"
+#include "mainwindow/GradeTablePrint.h"
+#include "mainwindow/fPrintTabelle.h"
 #include "mainwindow/fmain.h"
 #include "platform/grid/GridView.h"
 #include "reportcore/ZeugnisPaths.h"
 #include "reports/fPreviewZeugnis.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -36,6 +41,16 @@ ReportCommands::PrinterChooser &printerChooser()
     return chooser;
 }
 
+ReportCommands::PrinterChooser &tablePrinterChooser()
+{
+    static ReportCommands::PrinterChooser chooser = [](QPrinter &printer) {
+        QPrintDialog dialog(&printer, ui().parentWidget());
+        dialog.setWindowTitle(QStringLiteral("Zensurentabelle drucken"));
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return chooser;
+}
+
 bool isEngineTemplate(const QString &form)
 {
     return QFileInfo(form).suffix().toLower() == QLatin1String("fr3");
@@ -56,6 +71,14 @@ ReportCommands::PrinterChooser ReportCommands::setPrinterChooser(PrinterChooser 
     PrinterChooser previous = printerChooser();
     if (chooser)
         printerChooser() = std::move(chooser);
+    return previous;
+}
+
+ReportCommands::PrinterChooser ReportCommands::setTablePrinterChooser(PrinterChooser chooser)
+{
+    PrinterChooser previous = tablePrinterChooser();
+    if (chooser)
+        tablePrinterChooser() = std::move(chooser);
     return previous;
 }
 
@@ -185,6 +208,46 @@ void ReportCommands::mnuPrintZeugnisAlleClick()
     TfrmPreviewZeugnis preview(&window());
     preview.setPrinter(&printer);
     preview.PrintZeugnisAlle(QStringLiteral("Zeugnis für alle Schüler"), form, doc());
+}
+
+void ReportCommands::acPrintExecute()
+{
+    GradeTablePrintOptions options;
+    {
+        TfrmPrintTabelle dialog(ui().parentWidget());
+        if (!dialog.Execute())
+            return;
+        options = dialog.options();
+    }
+    const QPageLayout::Orientation orientation = options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(Prog().ProductName + QStringLiteral(" - Zensurentabelle"));
+    printer.setPageOrientation(orientation);
+    if (!tablePrinterChooser()(printer))
+        return;
+
+    // A PDF is written aside and replaces the file only when complete, like every file the program writes.
+    const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (!pdfFile.isEmpty()) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(printer.docName());
+            pdf.setCreator(Prog().ProductName);
+            pdf.setPageLayout(QPageLayout(printer.pageLayout().pageSize(), orientation, QMarginsF()));
+            GradeTablePrint(doc(), options, GradeTablePrint::sheetSize(pdf)).print(pdf);
+        }
+        QString reason;
+        if (!saveAtomically(pdfFile, buffer.data(), &reason))
+            ui().messageBox(QStringLiteral("Die Datei \"") + pdfFile +
+                                QStringLiteral("\" konnte nicht gespeichert werden.\n\n") + reason,
+                            QString(), ButtonOk, DialogIcon::Warning);
+        return;
+    }
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF());
+    GradeTablePrint(doc(), options, GradeTablePrint::sheetSize(printer)).print(printer);
 }
 
 } // namespace kv

@@ -28,6 +28,8 @@ public:
     void btZeugnisdatenClick();
     // The reports of all pupils in one print job, after a question and the printer choice.
     void mnuPrintZeugnisAlleClick();
+    // The grade table: the print options, then the printer (or a PDF file) and the pages of the chosen columns.
+    void acPrintExecute();
     // The form for the pupil in this row: the pupil's own form (column 10, inside the forms folder) when it
     // exists, else the class form. Empty for a row that is no pupil row.
     QString reportFormFor(int row) const;
@@ -39,6 +41,9 @@ public:
     using PrinterChooser = std::function<bool(QPrinter &printer)>;
     static PreviewRunner setPreviewRunner(PreviewRunner runner);
     static PrinterChooser setPrinterChooser(PrinterChooser chooser);
+    // The printer choice of the grade-table print (default: the print dialog). A printer set to PDF output with a
+    // file name gets the pages as that PDF file.
+    static PrinterChooser setTablePrinterChooser(PrinterChooser chooser);
 
 private:
     bool classFormExists() const;

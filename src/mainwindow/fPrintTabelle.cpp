@@ -55,3 +55,17 @@ bool TfrmPrintTabelle::Execute()
 {
     return exec() == QDialog::Accepted;
 }
+
+kv::GradeTablePrintOptions TfrmPrintTabelle::options() const
+{
+    kv::GradeTablePrintOptions o;
+    o.pflichtfaecher = eZPF->isChecked();
+    o.wahlpflichtfaecher = eZWPF->isChecked();
+    o.wahlfaecher = eZWF->isChecked();
+    o.fachnamen = eFach->isChecked();
+    o.fehlzeiten = eFehlzeiten->isChecked();
+    o.infofelder = eInfo->isChecked();
+    o.geburtsdatum = eGeburtsdatum->isChecked();
+    o.landscape = eLandscape->isChecked();
+    return o;
+}

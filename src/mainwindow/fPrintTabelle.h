@@ -1,5 +1,7 @@
 #pragma once
 // Print options of the grade-table print: which kinds of columns and the paper orientation.
+#include "mainwindow/GradeTablePrint.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -14,6 +16,8 @@ public:
 
     // True when closed with "Weiter".
     bool Execute();
+    // The ticks and the paper choice as print options.
+    kv::GradeTablePrintOptions options() const;
 
     QCheckBox *eZPF = nullptr;
     QCheckBox *eZWPF = nullptr;

@@ -1,0 +1,197 @@
+// The grade-table print: which columns the options leave in, how the pages break across pupils and across
+// columns, and the whole command from the options dialog to a PDF file.
+#include "mainwindow/GradeTablePrint.h"
+#include "ModalHelper.h"
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "mainwindow/ReportCommands.h"
+#include "mainwindow/fPrintTabelle.h"
+#include "mainwindow/fmain.h"
+#include "platform/ui/RecordingUi.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kv;
+
+namespace {
+
+QString runTool(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString title(int subject)
+{
+    return QStringLiteral("F%1").arg(subject, 2, 10, QLatin1Char('0'));
+}
+
+QString pupil(int i)
+{
+    return QStringLiteral("Name%1, Vorname").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// 32 pupils and 60 subject columns: the first is a text column, the second an info field, the third an
+// absence count, then grades of the kinds PF, WPF, WF, subject name and course in turn.
+class GradeTablePrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        doc.ResetGradeTable();
+        doc.Halbjahr = 2;
+        doc.Schuljahr = QStringLiteral("2026/27");
+        doc.Lehrer = QStringLiteral("Frau Lehmann");
+        GradeTable &t = doc.table();
+        t.setSize(FirstSubjectCol + 60, FirstPupilRow + 32);
+        const int kinds[] = {faZensurPF, faZensurWPF, faZensurWF, faFachname, faKurs};
+        for (int s = 0; s < 60; ++s) {
+            const int col = FirstSubjectCol + s;
+            const int kind = s == 0 ? faTextfeld : s == 1 ? faInfofeld : s == 2 ? faFehltage : kinds[s % 5];
+            t.setText(col, rowFachkuerzel, title(s));
+            t.setText(col, rowFeldart, QString::number(kind));
+        }
+        for (int i = 0; i < 32; ++i) {
+            const int row = FirstPupilRow + i;
+            t.setText(spKlasse, row, QStringLiteral("7b"));
+            t.setText(spSchueler, row, pupil(i));
+            t.setText(spGeburtstag, row, QStringLiteral("01.02.2014"));
+            for (int s = 0; s < 60; ++s)
+                t.setText(FirstSubjectCol + s, row, QString::number(1 + (i + s) % 6));
+        }
+        // Fixed sizes keep the page arithmetic below independent of the window's layout.
+        for (int col = 0; col < t.colCount(); ++col)
+            t.setColWidth(col, col == spSchueler ? 150 : 50);
+        for (int row = 0; row < t.rowCount(); ++row)
+            t.setRowHeight(row, 30);
+    }
+
+    RecordingUi ui;
+    TfrmMain w{TfrmMain::NoStartUp};
+    GradeDocument &doc = w.document();
+};
+
+TEST_F(GradeTablePrintTest, OptionsChooseTheColumns)
+{
+    const QList<int> pupilCols{spKlasse, spSchueler};
+    GradeTablePrintOptions none;
+    none.pflichtfaecher = none.wahlpflichtfaecher = none.wahlfaecher = none.fachnamen = none.fehlzeiten = false;
+    EXPECT_EQ(GradeTablePrint::printedColumns(doc, none), pupilCols);
+
+    const struct
+    {
+        const char *name;
+        bool GradeTablePrintOptions::*tick;
+        QList<int> subjects; // subject indexes printed with only this tick
+    } cases[] = {
+        {"PF and courses", &GradeTablePrintOptions::pflichtfaecher, {4, 5, 9}},
+        {"WPF", &GradeTablePrintOptions::wahlpflichtfaecher, {6}},
+        {"WF", &GradeTablePrintOptions::wahlfaecher, {7}},
+        {"subject names", &GradeTablePrintOptions::fachnamen, {3, 8}},
+        {"absences", &GradeTablePrintOptions::fehlzeiten, {2}},
+        {"info fields", &GradeTablePrintOptions::infofelder, {1}},
+    };
+    for (const auto &c : cases) {
+        GradeTablePrintOptions o = none;
+        o.*c.tick = true;
+        QList<int> printed = GradeTablePrint::printedColumns(doc, o);
+        printed.erase(std::remove_if(printed.begin(), printed.end(), [](int col) { return col >= 22; }), printed.end());
+        QList<int> expected = pupilCols;
+        for (int s : c.subjects)
+            expected.append(FirstSubjectCol + s);
+        EXPECT_EQ(printed, expected) << c.name;
+    }
+    none.geburtsdatum = true;
+    EXPECT_EQ(GradeTablePrint::printedColumns(doc, none), (QList<int>{spKlasse, spSchueler, spGeburtstag}));
+}
+
+// A4 landscape: 272 mm for the table, the class and name columns (13.2 + 39.7 mm) on every page leave room for
+// 16 subject columns of 13.2 mm: 58 printed subjects make 4 bands. Rows of 7.9 mm below the title leave room for
+// 21 pupils: 32 pupils make 2. A small table is shrunk onto one page instead.
+TEST_F(GradeTablePrintTest, PagesBreakAcrossPupilsAndColumns)
+{
+    GradeTablePrintOptions landscape;
+    landscape.landscape = true;
+    const GradeTablePrint print(doc, landscape, QSizeF(2970, 2100));
+    EXPECT_EQ(print.rowBandCount(), 2);
+    EXPECT_EQ(print.columnBandCount(), 4);
+    EXPECT_EQ(print.pageCount(), 8);
+
+    doc.table().setColCount(FirstSubjectCol + 25); // 23 printed subjects: 18 % too wide, shrunk
+    doc.table().setRowCount(FirstPupilRow + 20);
+    const GradeTablePrint small(doc, landscape, QSizeF(2970, 2100));
+    EXPECT_EQ(small.pageCount(), 1);
+
+    doc.table().setRowCount(FirstPupilRow);
+    const GradeTablePrint empty(doc, GradeTablePrintOptions(), QSizeF(2100, 2970));
+    EXPECT_EQ(empty.rowBandCount(), 1);
+}
+
+// The command from the menu: options dialog (landscape), the printer choice set to a PDF file; the file holds
+// every printed column title, no left-out one, and every pupil once per band of columns.
+TEST_F(GradeTablePrintTest, MenuCommandWritesThePdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdftotext/pdfinfo not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Tabelle.pdf"));
+    QString docName;
+    const auto previous = ReportCommands::setTablePrinterChooser([&](QPrinter &printer) {
+        docName = printer.docName();
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(file);
+        return true;
+    });
+    kvtest::onNextModal<TfrmPrintTabelle>([](TfrmPrintTabelle *dlg) {
+        dlg->eLandscape->setChecked(true);
+        dlg->btnOK->click();
+    });
+    w.reportCommands().acPrintExecute();
+    ReportCommands::setTablePrinterChooser(previous);
+
+    EXPECT_EQ(docName, Prog().ProductName + QStringLiteral(" - Zensurentabelle"));
+    ASSERT_TRUE(QFile::exists(file));
+    const QString info = runTool(pdfinfo, {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
+
+    const QString text = runTool(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    EXPECT_EQ(
+        text.count(QRegularExpression(QStringLiteral("Zeugnisnoten\\s+2\\. Halbjahr\\s+2026/27\\s+Frau Lehmann"))), 8);
+    EXPECT_TRUE(text.contains(QStringLiteral("8/8")));
+    for (int s = 0; s < 60; ++s) {
+        const QRegularExpression word(QStringLiteral("\\b") + title(s) + QStringLiteral("\\b"));
+        EXPECT_EQ(text.contains(word), s != 0 && s != 1) << title(s).toStdString();
+    }
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(text.count(pupil(i)), 4) << pupil(i).toStdString();
+}
+
+TEST_F(GradeTablePrintTest, CancelledOptionsPrintNothing)
+{
+    bool asked = false;
+    const auto previous = ReportCommands::setTablePrinterChooser([&](QPrinter &) { return asked = true; });
+    kvtest::onNextModal<TfrmPrintTabelle>([](TfrmPrintTabelle *dlg) { dlg->btnCancel->click(); });
+    w.reportCommands().acPrintExecute();
+    ReportCommands::setTablePrinterChooser(previous);
+    EXPECT_FALSE(asked);
+}
+
+} // namespace
