@@ -62,6 +62,7 @@ TfrmKVRTFMessageWPT::TfrmKVRTFMessageWPT(QWidget *parent) : QDialog(parent), m_d
     wpt1->setReadOnly(true);
     wpt1->setZoomMode(wp::WpPagedView::ZoomMode::PageWidth);
     wpt1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wpt1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // zoomed to the width
     m_doc->showFieldMarkers = false;
 
     btPrint = new QToolButton(this);
