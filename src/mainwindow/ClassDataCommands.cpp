@@ -1,5 +1,7 @@
 #include "mainwindow/ClassDataCommands.h"
 
+#include "mainwindow/fKVRTFMessageWPT.h"
+
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -84,6 +86,7 @@ DataDialogHooks ClassDataCommands::dataDialogHooks()
         request.fileName = file;
         return true;
     };
+    hooks.showHelp = &ShowRTFInfo;
     return hooks;
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/ExtraCommands.h"
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/TableCommands.h"
+#include "mainwindow/fKVRTFMessageWPT.h"
 #include "mainwindow/fmain.h"
 
 namespace kv {
@@ -158,7 +159,9 @@ QList<MainAction> buildTable()
          .text = QStringLiteral("Schülerstammdaten in dBase-Datei speichern...")},
         {.id = "DatenausVorhalbjahrbernehmen1",
          .parent = "mnuDatei",
-         .text = QStringLiteral("Daten aus Vorhalbjahr übernehmen...")},
+         .text = QStringLiteral("Daten aus Vorhalbjahr übernehmen..."),
+         .handler =
+             [](TfrmMain &) { ShowRTFInfo(QStringLiteral("RTF_InfoDatenAusVorjahr"), QStringLiteral(" Hilfe")); }},
         {.kind = Menu,
          .id = "mnuDrucken",
          .parent = "mnuDatei",

@@ -1,7 +1,9 @@
 #include "mainwindow/fDateiNeu.h"
+
 #include "core/KVProg.h"
 #include "core/kvSchule.h"
 #include "mainwindow/DataDialogFields.h"
+#include "mainwindow/fKVRTFMessageWPT.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +139,14 @@ TfrmDateiNeu::TfrmDateiNeu(QString &land, QWidget *parent) : QDialog(parent), m_
     QPalette navy = lbLand->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     lbLand->setPalette(navy);
+    auto *btFremdsprache = new QToolButton;
+    btFremdsprache->setObjectName(QStringLiteral("btFremdsprache"));
+    btFremdsprache->setText(QStringLiteral("?"));
+    btFremdsprache->setAutoRaise(true);
+    btFremdsprache->setToolTip(QStringLiteral("Hilfe"));
+    connect(btFremdsprache, &QToolButton::clicked, this,
+            [] { kv::ShowRTFInfo(QStringLiteral("RFT_InfoFaecherliste"), QStringLiteral(" Hilfe")); });
+    bottom->addWidget(btFremdsprache);
     bottom->addWidget(lbLand, 1);
     btnOK = new QPushButton(QStringLiteral(" Weiter"));
     btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -6,6 +6,9 @@
 static void initKvResources()
 {
     Q_INIT_RESOURCE(resources);
+#ifdef KV_HELP_TEXTS
+    Q_INIT_RESOURCE(helptexts);
+#endif
 }
 
 namespace kv {

@@ -30,7 +30,6 @@ const QSet<QString> kNotConnectedYet = {
     QStringLiteral("mnuImportXML"),
     QStringLiteral("mnuImportText"),
     QStringLiteral("mnuExportDBase"),
-    QStringLiteral("DatenausVorhalbjahrbernehmen1"),
     QStringLiteral("mnuPrintZeugnisdatenFach"),
     QStringLiteral("mnuPrintListen"),
     QStringLiteral("mnuFormularEdit"),
