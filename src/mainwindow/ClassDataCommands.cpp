@@ -13,6 +13,8 @@
 #include "platform/grid/GridView.h"
 #include "reports/fFormularauswahl.h"
 #include "reports/fFormulareAnpassen.h"
+#include "reports/fKVFormularAuswahlFR.h"
+#include "reports/fPreviewFR.h"
 #include "reports/fZeugniskopf.h"
 
 #include <QDir>
@@ -109,11 +111,10 @@ void ClassDataCommands::mnuFormularEditClick()
     {
         TfrmFormulareAnpassen hub(Prog().FormsDir(), &window());
         hub.showHelp = &ShowRTFInfo;
-        // the form editor and the list-template designer are not part of this program yet
+        // the form editor is not part of this program yet
         const QString missing = QStringLiteral("Der Formular-Editor steht in dieser Programmversion noch nicht zur "
                                                "Verfügung.");
         hub.setChoiceAvailable(TfrmFormulareAnpassen::ChoiceZeugnisformulare, false, missing);
-        hub.setChoiceAvailable(TfrmFormulareAnpassen::ChoiceListen, false, missing);
         int format = doc().AVSVStufenFormat;
         choice = hub.Execute(format);
         doc().AVSVStufenFormat = format;
@@ -122,6 +123,16 @@ void ClassDataCommands::mnuFormularEditClick()
     case TfrmFormulareAnpassen::ChoiceKopf:
         EditZeugniskopf();
         break;
+    case TfrmFormulareAnpassen::ChoiceListen: {
+        TfrmKVFormularAuswahlFR chooser(&window());
+        chooser.BaseDir = Prog().FormsDir() + QStringLiteral("Listen");
+        if (chooser.Execute(QString()) && QFileInfo(chooser.FileName).suffix().toLower() == QLatin1String("fr3") &&
+            QFileInfo(chooser.FileName).isFile()) {
+            TfrmPreviewFR preview(&window());
+            preview.DesignFormular(chooser.FileName);
+        }
+        break;
+    }
     case TfrmFormulareAnpassen::ChoiceFormularordner:
         RunProgram(Prog().FormsDir(), QString());
         break;

@@ -4,6 +4,7 @@
 #include "core/KVFile.h"
 #include "reports/FormDownload.h"
 #include "reports/fFormularauswahl.h"
+#include "reports/fPreviewFR.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,7 +69,7 @@ TfrmKVFormularAuswahlFR::TfrmKVFormularAuswahlFR(QWidget *parent) : QDialog(pare
     btDesign->setText(QStringLiteral("Bearbeiten..."));
     btDesign->setAutoRaise(true);
     btDesign->setEnabled(false);
-    btDesign->setToolTip(QStringLiteral("Das Bearbeiten von Listenvorlagen ist in dieser Version noch nicht möglich."));
+    btDesign->setToolTip(QStringLiteral("Die ausgewählte Vorlage im Formular-Designer bearbeiten"));
     btOK = new QPushButton(QStringLiteral("OK"));
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setToolTip(QStringLiteral("Formular auswählen"));
@@ -114,6 +115,17 @@ TfrmKVFormularAuswahlFR::TfrmKVFormularAuswahlFR(QWidget *parent) : QDialog(pare
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btDownload, &QToolButton::clicked, this, &TfrmKVFormularAuswahlFR::btDownloadClick);
     connect(pmnuDeleteFormular, &QAction::triggered, this, &TfrmKVFormularAuswahlFR::pmnuDeleteFormularClick);
+    connect(btDesign, &QToolButton::clicked, this, &TfrmKVFormularAuswahlFR::btDesignClick);
+    design = [this](const QString &fileName) {
+        TfrmPreviewFR preview(this);
+        preview.DesignFormular(fileName);
+    };
+}
+
+void TfrmKVFormularAuswahlFR::btDesignClick()
+{
+    if (nodeImage(tvFormu->currentItem()) == ImgTemplate && QFileInfo(FileName).isFile() && design)
+        design(FileName);
 }
 
 bool TfrmKVFormularAuswahlFR::Execute(const QString &lastSelection)
@@ -234,6 +246,7 @@ void TfrmKVFormularAuswahlFR::tvFormuChange()
         btOK->setEnabled(false);
     }
     pmnuDeleteFormular->setEnabled(btOK->isEnabled());
+    btDesign->setEnabled(image == ImgTemplate);
 }
 
 void TfrmKVFormularAuswahlFR::pmnuDeleteFormularClick()

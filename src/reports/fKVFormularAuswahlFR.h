@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -43,6 +45,10 @@ public:
     void tvFormuChange();
     void pmnuDeleteFormularClick();
     void btDownloadClick();
+    // Opens the selected template in the designer.
+    void btDesignClick();
+    // How a template is opened for editing (the designer; tests replace it).
+    std::function<void(const QString &fileName)> design;
 
     QTreeWidget *tvFormu = nullptr;
     QToolButton *btDownload = nullptr;

@@ -1,5 +1,6 @@
 #include "reports/fPreviewFR.h"
 
+#include "base/AtomicFile.h"
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVFile.h"
@@ -10,6 +11,7 @@
 #include "report/FrPainter.h"
 #include "report/FrReader.h"
 #include "report/view/FrPreviewView.h"
+#include "report/view/TfrmDesignFR.h"
 #include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisPaths.h"
 #include "reports/fFREditTextfeld.h"
@@ -27,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -278,6 +281,30 @@ bool TfrmPreviewFR::PreviewFormular(const QString &Caption, const QString &FileN
     if (!NoShow)
         exec();
     return true;
+}
+
+bool TfrmPreviewFR::DesignFormular(const QString &FileName)
+{
+    this->FileName = FileName;
+    const bool saved =
+        report::TfrmDesignFR::DesignFormular(FileName, parentWidget(), [this](report::TfrmDesignFR &designer) {
+            designer.preview = [this, &designer](const QByteArray &bytes, const QString &file) {
+                // an unsaved state is previewed from a copy; pictures linked beside the template then stay empty
+                QTemporaryDir copy;
+                QString shown = file;
+                if (designer.document().isModified()) {
+                    shown = copy.filePath(QFileInfo(file).fileName());
+                    if (!copy.isValid() || !saveAtomically(shown, bytes))
+                        return;
+                }
+                TfrmPreviewFR preview(&designer);
+                preview.btZeugnisdaten->setEnabled(false);
+                preview.PreviewFormular(QStringLiteral("Formular ") + QFileInfo(file).completeBaseName(), shown,
+                                        QString(), Grid ? Grid : mainGrid(), false);
+            };
+        });
+    setResult(QDialog::Accepted);
+    return saved;
 }
 
 bool TfrmPreviewFR::PreviewZeugnisAlle(const QString &Caption, const QString &FileName, GradeDocument *Grid,

@@ -46,6 +46,9 @@ public:
     // Prepares the reports of all pupil rows into one preview: each pupil's own form when it exists, else
     // FileName; pupils whose form is no ".fr3" template are left out (and named once).
     bool PreviewZeugnisAlle(const QString &Caption, const QString &FileName, GradeDocument *Grid, bool NoShow);
+    // Opens the template in the designer (modal); its preview shows the state being edited with the data of
+    // the main grade table. True when the designer saved the template.
+    bool DesignFormular(const QString &FileName);
     void UpdateStatus();
     // Unticks every check box of the clicked one's band with the same Tag (Tag >= 1).
     void UncheckGroup(int page, int checkBox, int Tag);
