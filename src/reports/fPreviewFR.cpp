@@ -288,6 +288,14 @@ bool TfrmPreviewFR::DesignFormular(const QString &FileName)
     this->FileName = FileName;
     const bool saved =
         report::TfrmDesignFR::DesignFormular(FileName, parentWidget(), [this](report::TfrmDesignFR &designer) {
+            // beside the fixed names, every field of the grade table as "Zeugnis." + its key
+            const GradeTable &table = (Grid ? Grid : mainGrid())->table();
+            for (int col = FirstSubjectCol; col < table.colCount(); ++col) {
+                const QString key = table.text(col, rowFeldname).trimmed();
+                const QString name = QStringLiteral("Zeugnis.") + key;
+                if (!key.isEmpty() && !designer.variables.contains(name))
+                    designer.variables.append(name);
+            }
             designer.preview = [this, &designer](const QByteArray &bytes, const QString &file) {
                 // an unsaved state is previewed from a copy; pictures linked beside the template then stay empty
                 QTemporaryDir copy;

@@ -116,6 +116,9 @@ TEST_F(ListDesigner, ThePreviewCommandShowsTheUnsavedStateAndTheDesignerSavesOnC
 {
     QString previewed;
     kvtest::onNextModal<TfrmDesignFR>([&](TfrmDesignFR *designer) {
+        // the text editor offers the fields of the grade table beside the fixed names
+        EXPECT_TRUE(designer->variables.contains(QStringLiteral("Zeugnis.Note_DE")));
+        EXPECT_TRUE(designer->variables.contains(QStringLiteral("Schueler.NameVorname")));
         designer->document().setText(titel(designer->document()), QStringLiteral("Entwurf"));
         kvtest::onNextModal<TfrmPreviewFR>([&](TfrmPreviewFR *preview) {
             for (const FrPreparedObject &o : preview->prepared().pages.value(0).objects)
@@ -129,6 +132,7 @@ TEST_F(ListDesigner, ThePreviewCommandShowsTheUnsavedStateAndTheDesignerSavesOnC
         designer->close();
     });
     TfrmPreviewFR preview;
+    preview.PreviewFormular(QString(), file, QString(), &doc, true); // the designer offers this grade table
     EXPECT_TRUE(preview.DesignFormular(file));
     EXPECT_EQ(previewed, QStringLiteral("Entwurf"));
     EXPECT_EQ(preview.result(), QDialog::Accepted);

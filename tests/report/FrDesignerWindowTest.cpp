@@ -12,6 +12,7 @@
 
 #include "WidgetInput.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -240,12 +241,24 @@ TEST_F(DesignerWindow, ClosingAChangedTemplateAsksToSave)
     EXPECT_TRUE(ui.asked().isEmpty());
 }
 
-TEST_F(DesignerWindow, LooksLikeADesigner)
+TEST(DesignerLook, AClassListAndTheTextEditor)
 {
-    view->setSelection({name});
+    // pictures to look at when KV_DIALOG_PICTURES names a folder
+    RecordingUi ui;
+    TfrmDesignFR window;
+    ASSERT_TRUE(window.open(kvtest::dataPath(QStringLiteral("report/Klassenliste.fr3"))));
+    window.resize(1200, 800);
+    window.show();
+    window.view()->setSelection({FrObjectRef{0, 0, 0}});
+    FrMemoTextDialog text;
+    text.setText(QStringLiteral("Klasse [Zeugnis.Klasse]"));
+    text.show();
+    QApplication::processEvents();
     const QString folder = qEnvironmentVariable("KV_DIALOG_PICTURES");
     const QImage shot = window.grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         shot.save(folder + QStringLiteral("/designer.png"));
+        text.grab().save(folder + QStringLiteral("/designer-text.png"));
+    }
 }
