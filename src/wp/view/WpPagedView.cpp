@@ -479,6 +479,7 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
     Q_EMIT pressed(hit, event->button());
     if (place) {
         syncEditor();
+        m_beforePress = m_editor.caret();
         m_caretPage = caretPage;
         const WpPosition a = m_editor.anchor(), c = m_editor.caret();
         m_editor.setCaret(pos, event->modifiers() & Qt::ShiftModifier);
@@ -539,20 +540,21 @@ void WpPagedView::mouseDoubleClickEvent(QMouseEvent *event)
         syncEditor();
         const QRectF area = m_doc->layout().textArea(onPage);
         const bool header = twips.y()<area.top(), footer = twips.y()> area.bottom();
-        if (header || footer) {
-            const int element =
-                m_doc->layout().elementOnPage(header ? WpElementKind::Header : WpElementKind::Footer, onPage);
-            if (element >= 0) {
-                if (m_editor.caret().part < 0)
-                    m_bodyReturn = m_editor.caret();
-                const bool inside = positionAt(event->position().toPoint(), &pos, &page) && pos.part == element;
-                m_caretPage = onPage;
-                setCaretPosition(inside ? pos : m_editor.startOfPart(element));
-            }
+        const int element =
+            header || footer
+                ? m_doc->layout().elementOnPage(header ? WpElementKind::Header : WpElementKind::Footer, onPage)
+                : -1;
+        const bool onText = positionAt(event->position().toPoint(), &pos, &page);
+        if ((header || footer) && element >= 0 && m_beforePress.part != element) {
+            // the press before the double click moved the caret already
+            if (m_beforePress.part < 0)
+                m_bodyReturn = m_beforePress;
+            m_caretPage = onPage;
+            setCaretPosition(onText && pos.part == element ? pos : m_editor.startOfPart(element));
             return;
         }
-        if (m_editor.caret().part >= 0) {
-            if (positionAt(event->position().toPoint(), &pos, &page) && pos.part < 0) {
+        if (!header && !footer && m_beforePress.part >= 0) {
+            if (onText && pos.part < 0) {
                 m_caretPage = page;
                 setCaretPosition(pos);
             } else {

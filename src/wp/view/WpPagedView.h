@@ -134,7 +134,8 @@ private:
     std::vector<WpPageRect> m_linkRects;
     quint64 m_linkRectsGeneration = ~quint64(0);
     bool m_overLink = false;
-    WpPosition m_bodyReturn; // where the caret was in the body before it went into a header or footer
+    WpPosition m_beforePress; // the caret before the last press (a double click starts with a press)
+    WpPosition m_bodyReturn;  // where the caret was in the body before it went into a header or footer
     QWidget *m_topWidget = nullptr;
 };
 
