@@ -143,19 +143,23 @@ void WpRuler::paintEvent(QPaintEvent *)
     const double quarter = TwipsPerCm / 4;
     const int from = int(std::floor(-s.left / quarter)), to = int(std::ceil((s.paperWidth - s.left) / quarter));
     const double middle = (top + bottom) / 2;
+    // fewer marks when zoomed out: quarters and labels only where they do not run into each other
+    const double quarterPx = quarter * s.pixelsPerTwip;
+    const int labelStep = quarterPx * 4 >= 22 ? 1 : quarterPx * 8 >= 22 ? 2 : 5;
     for (int q = from; q <= to; ++q) {
         const double x = s.x(s.left + q * quarter);
         if (x < paper.left() || x > paper.right())
             continue;
         p.setPen(QColor(60, 60, 60));
-        if (q % 4 == 0) {
+        if (q % 4 == 0 && (q / 4) % labelStep == 0) {
             if (q != 0) {
                 const QString n = QString::number(std::abs(q / 4));
                 p.drawText(QRectF(x - 10, top, 20, bottom - top), Qt::AlignCenter, n);
             }
-        } else {
-            const double h = q % 2 == 0 ? 3 : 1.5;
-            p.drawLine(QPointF(x, middle - h), QPointF(x, middle + h));
+        } else if (q % 4 == 0 || (q % 2 == 0 && quarterPx * 2 >= 6)) {
+            p.drawLine(QPointF(x, middle - 3), QPointF(x, middle + 3));
+        } else if (q % 2 != 0 && quarterPx >= 9) {
+            p.drawLine(QPointF(x, middle - 1.5), QPointF(x, middle + 1.5));
         }
     }
 

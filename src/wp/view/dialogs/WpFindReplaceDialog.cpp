@@ -106,7 +106,8 @@ void WpFindReplaceDialog::setReplaceMode(bool on)
     m_replaceButton->setVisible(on);
     m_replaceAllButton->setVisible(on);
     updateButtons();
-    adjustSize();
+    layout()->activate();
+    resize(minimumSizeHint());
 }
 
 void WpFindReplaceDialog::setSearchText(const QString &text)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,7 +93,8 @@ WpHeaderFooterDialog::WpHeaderFooterDialog(WpPagedView *view, QWidget *parent) :
     for (const WpSection &s : view->richText()->document().sections)
         m_section->addItem(QStringLiteral("Abschnitt %1").arg(s.id), s.id);
     m_section->setEnabled(m_section->count() > 1);
-    auto *form = new QFormLayout;
+    auto *newOne = new QGroupBox(QStringLiteral("Neue Kopf- oder Fußzeile"));
+    auto *form = new QFormLayout(newOne);
     form->addRow(QStringLiteral("&Seiten:"), m_range);
     form->addRow(QStringLiteral("A&bschnitt:"), m_section);
 
@@ -110,7 +112,7 @@ WpHeaderFooterDialog::WpHeaderFooterDialog(WpPagedView *view, QWidget *parent) :
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Kopf- und Fußzeilen des Dokuments:")));
     left->addWidget(m_list, 1);
-    left->addLayout(form);
+    left->addWidget(newOne);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
