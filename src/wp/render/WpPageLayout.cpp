@@ -94,21 +94,71 @@ bool WpPageLayout::inRange(WpElementRange range, int globalPage, int local, int 
     }
 }
 
+namespace {
+
+// How particular a range is: on a page several elements may apply, and the most particular one is shown
+// (a first-page header before the odd-pages header, that one before the general one).
+int specificity(WpElementRange range)
+{
+    switch (range) {
+    case WpElementRange::OnFirstPage:
+    case WpElementRange::OnLastPage:
+        return 3;
+    case WpElementRange::NotOnFirstAndLastPages:
+    case WpElementRange::NotOnFirstPage:
+    case WpElementRange::NotOnLastPage:
+        return 2;
+    case WpElementRange::OnOddPages:
+    case WpElementRange::OnEvenPages:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 const WpPageLayout::Element *WpPageLayout::elementFor(WpElementKind kind, int page, const Section &section,
                                                       int local) const
 {
-    const Element *general = nullptr;
+    const Element *best = nullptr;
     for (const auto &e : m_elements) {
         if (e.kind != kind || (e.sectionId != 0 && e.sectionId != section.sectionId))
             continue;
         if (!inRange(e.range, page, local, section.pages))
             continue;
-        if (e.range != WpElementRange::OnAllPages)
-            return &e; // a header for particular pages wins over the general one
-        if (!general)
-            general = &e;
+        if (!best || specificity(e.range) > specificity(best->range))
+            best = &e;
     }
-    return general;
+    return best;
+}
+
+int WpPageLayout::elementOnPage(WpElementKind kind, int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return -1;
+    const auto &[section, local] = m_pages[size_t(page)];
+    const Element *e = elementFor(kind, page, m_sections[size_t(section)], local);
+    return e ? e->index : -1;
+}
+
+QRectF WpPageLayout::textArea(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return {};
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const QSizeF paper = paperOf(s.format);
+    const double left = leftMargin(s, page);
+    const int right = s.format.marginMirror && (page + 1) % 2 == 0 ? s.format.marginLeft : s.format.marginRight;
+    return QRectF(left, s.top, qMax(0.0, paper.width() - left - qMax(0, right)),
+                  qMax(0.0, paper.height() - s.top - s.bottom));
+}
+
+int WpPageLayout::sectionIdOfPage(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return 0;
+    return m_sections[size_t(m_pages[size_t(page)].first)].sectionId;
 }
 
 void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &options)

@@ -45,6 +45,15 @@ public:
     void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const;
     // The text object (or field) under a point given in twips on a page.
     WpHit hitTest(int page, const QPointF &twips) const;
+    // Index into the document's elements of the header or footer shown on a page; -1 when it shows none.
+    // Where several elements apply, the most particular range wins: first or last page, then the ranges that
+    // leave out the first or last page, then odd or even pages, then all pages.
+    int elementOnPage(WpElementKind kind, int page) const;
+    // The body's text area of a page in twips (margins mirrored on even pages when the format says so; the
+    // top and bottom make room for taller headers and footers).
+    QRectF textArea(int page) const;
+    // Id of the section a page belongs to (0: the document's own page format).
+    int sectionIdOfPage(int page) const;
     // Plain text of the body (for tests and word counts).
     QString bodyText() const;
 

@@ -236,6 +236,22 @@ void WpPagedView::updateCursor(const QPoint &viewportPos)
 void WpPagedView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_topWidget)
+        m_topWidget->setGeometry(viewport()->x(), frameWidth(), viewport()->width(), m_topWidget->sizeHint().height());
+    refresh();
+}
+
+void WpPagedView::setTopWidget(QWidget *widget)
+{
+    if (m_topWidget && m_topWidget != widget)
+        m_topWidget->hide();
+    m_topWidget = widget;
+    setViewportMargins(0, widget ? widget->sizeHint().height() : 0, 0, 0);
+    if (widget) {
+        widget->setParent(this);
+        widget->setGeometry(viewport()->x(), frameWidth(), viewport()->width(), widget->sizeHint().height());
+        widget->show();
+    }
     refresh();
 }
 
@@ -463,6 +479,7 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
     Q_EMIT pressed(hit, event->button());
     if (place) {
         syncEditor();
+        m_beforePress = m_editor.caret();
         m_caretPage = caretPage;
         const WpPosition a = m_editor.anchor(), c = m_editor.caret();
         m_editor.setCaret(pos, event->modifiers() & Qt::ShiftModifier);
@@ -492,10 +509,60 @@ void WpPagedView::mouseReleaseEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+void WpPagedView::editElement(int element, int page)
+{
+    syncEditor();
+    if (element < 0 || element >= m_doc->document().partCount())
+        return;
+    if (m_editor.caret().part < 0)
+        m_bodyReturn = m_editor.caret();
+    m_caretPage = page;
+    setCaretPosition(m_editor.startOfPart(element));
+}
+
+void WpPagedView::leaveElement()
+{
+    syncEditor();
+    if (m_editor.caret().part < 0)
+        return;
+    const WpPosition back = m_editor.normalized(m_bodyReturn);
+    setCaretPosition(back.part < 0 ? back : m_editor.startOfPart(-1));
+}
+
 void WpPagedView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     WpPosition pos;
     int page = -1;
+    QPointF twips;
+    const int onPage = pageAt(event->position().toPoint(), &twips);
+    if (!m_readOnly && event->button() == Qt::LeftButton && onPage >= 0) {
+        // the header and footer areas: into the element this page shows; the body: out of the element
+        syncEditor();
+        const QRectF area = m_doc->layout().textArea(onPage);
+        const bool header = twips.y()<area.top(), footer = twips.y()> area.bottom();
+        const int element =
+            header || footer
+                ? m_doc->layout().elementOnPage(header ? WpElementKind::Header : WpElementKind::Footer, onPage)
+                : -1;
+        const bool onText = positionAt(event->position().toPoint(), &pos, &page);
+        if ((header || footer) && element >= 0 && m_beforePress.part != element) {
+            // the press before the double click moved the caret already
+            if (m_beforePress.part < 0)
+                m_bodyReturn = m_beforePress;
+            m_caretPage = onPage;
+            setCaretPosition(onText && pos.part == element ? pos : m_editor.startOfPart(element));
+            return;
+        }
+        if (!header && !footer && m_beforePress.part >= 0) {
+            if (onText && pos.part < 0) {
+                m_caretPage = page;
+                setCaretPosition(pos);
+            } else {
+                leaveElement();
+            }
+            return;
+        }
+    }
     if (!m_readOnly && event->button() == Qt::LeftButton && positionAt(event->position().toPoint(), &pos, &page)) {
         syncEditor();
         const WpLayoutCaret &caret = layoutCaret();
@@ -661,6 +728,11 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
         edited(m_editor.insertText(QStringLiteral("\t")));
         return true;
     case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Escape:
+        if (m_editor.caret().part < 0)
+            return false;
+        leaveElement();
         return true;
     default:
         break;

@@ -59,6 +59,13 @@ public:
     void setCaretPosition(const WpPosition &pos, bool keepAnchor = false);
     // The caret's rectangle in viewport coordinates (empty when it is not laid out).
     QRect caretViewportRect();
+    // Headers and footers: puts the caret at the start of element `element` (shown on `page` when it shows
+    // there), or back into the body where it was before (also Esc, or a double click into the body).
+    void editElement(int element, int page = -1);
+    void leaveElement();
+    // A widget shown above the pages across the viewport's width (a ruler); null removes it.
+    void setTopWidget(QWidget *widget);
+    QWidget *topWidget() const { return m_topWidget; }
     // Clipboard commands and undo, also reachable by keys.
     void copy();
     void cut();
@@ -127,6 +134,9 @@ private:
     std::vector<WpPageRect> m_linkRects;
     quint64 m_linkRectsGeneration = ~quint64(0);
     bool m_overLink = false;
+    WpPosition m_beforePress; // the caret before the last press (a double click starts with a press)
+    WpPosition m_bodyReturn;  // where the caret was in the body before it went into a header or footer
+    QWidget *m_topWidget = nullptr;
 };
 
 } // namespace kv::wp
