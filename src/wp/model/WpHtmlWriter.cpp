@@ -143,7 +143,8 @@ private:
     std::optional<ListLook> listLook(const WpAttrChain &a) const;
     void syncLists(const std::optional<ListLook> &look);
     void paragraph(const WpParagraph &p, const std::optional<ListLook> &look);
-    void paragraphs(const std::vector<WpParagraph> &list);
+    // `nested`: the children of a paragraph, which stay in the lists around them
+    void paragraphs(const std::vector<WpParagraph> &list, bool nested = false);
     void table(const WpParagraph &table);
     void cell(const WpParagraph &cell, const WpParagraph &row, const WpParagraph &table, int colspan, int rowspan);
 };
@@ -477,7 +478,7 @@ void Writer::paragraph(const WpParagraph &p, const std::optional<ListLook> &look
         put(QLatin1StringView("</p>\n"));
 }
 
-void Writer::paragraphs(const std::vector<WpParagraph> &list)
+void Writer::paragraphs(const std::vector<WpParagraph> &list, bool nested)
 {
     for (const WpParagraph &p : list) {
         if (p.isTable()) {
@@ -488,9 +489,10 @@ void Writer::paragraphs(const std::vector<WpParagraph> &list)
         const std::optional<ListLook> look = listLook(WpAttrChain(m_doc, p));
         syncLists(look);
         paragraph(p, look);
-        paragraphs(p.children);
+        paragraphs(p.children, true);
     }
-    syncLists(std::nullopt);
+    if (!nested)
+        syncLists(std::nullopt);
 }
 
 void Writer::cell(const WpParagraph &c, const WpParagraph &row, const WpParagraph &table, int colspan, int rowspan)
