@@ -1,5 +1,9 @@
 // Reading and writing RTF documents of growing length (formatted paragraphs, fields, bookmarks, tables
-// and a small picture), so that a cost that grows faster than the text shows in the time per paragraph.
+// and a small picture), so that a cost that grows faster than the text shows in the time per paragraph;
+// the same documents saved as HTML and text, and copied and pasted as a whole.
+#include "wp/model/WpEditor.h"
+#include "wp/model/WpHtmlWriter.h"
+#include "wp/model/WpPlainTextWriter.h"
 #include "wp/model/WpRtfReader.h"
 #include "wp/model/WpRtfWriter.h"
 
@@ -64,5 +68,40 @@ void BM_WriteRtf(benchmark::State &state)
         benchmark::DoNotOptimize(WpRtfWriter::save(doc));
 }
 BENCHMARK(BM_WriteRtf)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same documents saved as HTML and as ANSI text.
+void BM_WriteHtml(benchmark::State &state)
+{
+    WpDocument doc;
+    WpRtfReader::read(generatedRtf(int(state.range(0))), &doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WpHtmlWriter::save(doc));
+}
+BENCHMARK(BM_WriteHtml)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_WritePlainText(benchmark::State &state)
+{
+    WpDocument doc;
+    WpRtfReader::read(generatedRtf(int(state.range(0))), &doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WpPlainTextWriter::save(doc));
+}
+BENCHMARK(BM_WritePlainText)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Copying the whole body as a fragment and pasting it at the end of the document (with its undo step).
+void BM_CopyAndPasteAll(benchmark::State &state)
+{
+    WpDocument doc;
+    WpRtfReader::read(generatedRtf(int(state.range(0))), &doc);
+    for (auto _ : state) {
+        WpDocument target = doc;
+        WpEditor editor(&target);
+        editor.selectAll();
+        const WpDocument fragment = editor.selectedFragment();
+        editor.setCaret(editor.endOfPart(-1));
+        benchmark::DoNotOptimize(editor.insertFragment(fragment));
+    }
+}
+BENCHMARK(BM_CopyAndPasteAll)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "wp/model/WpAttrChain.h"
 #include "wp/model/WpAttributes.h"
+#include "wp/model/WpDocumentImport.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace kv::wp {
 
@@ -913,6 +915,373 @@ bool WpEditor::setNumbering(int numberStyle, int level)
     set.set(NumberStyle, numberStyle);
     set.set(NumberLevel, level);
     return setParagraphAttributes(set);
+}
+
+// ---------------------------------------------------------------- fragments (clipboard)
+
+namespace {
+
+bool isPathPrefix(const std::vector<int> &prefix, const std::vector<int> &of)
+{
+    return prefix.size() <= of.size() && std::equal(prefix.begin(), prefix.end(), of.begin());
+}
+
+bool pathLess(const std::vector<int> &a, const std::vector<int> &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// Copies what the range [a, b] of one text part covers.
+struct RangeCopy
+{
+    const WpPosition &a;
+    const WpPosition &b;
+    std::vector<int> path;
+
+    bool overlaps() const { return !pathLess(b.path, path) && (isPathPrefix(path, a.path) || !pathLess(path, a.path)); }
+
+    void list(const std::vector<WpParagraph> &src, std::vector<WpParagraph> &out)
+    {
+        for (size_t i = 0; i < src.size(); ++i) {
+            path.push_back(int(i));
+            if (overlaps()) {
+                if (src[i].isTable())
+                    table(src[i], out);
+                else if (!src[i].isRow())
+                    text(src[i], out);
+            }
+            path.pop_back();
+        }
+    }
+
+    // A paragraph's own text as far as it is selected, then its children as paragraphs of their own.
+    void text(const WpParagraph &p, std::vector<WpParagraph> &out)
+    {
+        const bool own = !pathLess(path, a.path) && !pathLess(b.path, path);
+        if (own) {
+            WpParagraph c = p;
+            c.children.clear();
+            const int from = path == a.path ? qBound(0, a.pos, int(p.chars.size())) : 0;
+            const int to = path == b.path ? qBound(from, b.pos, int(p.chars.size())) : int(p.chars.size());
+            c.chars.assign(p.chars.begin() + from, p.chars.begin() + to);
+            c.startsSection = false;
+            c.sectionId = 0;
+            if (c.isCell) {
+                // a cell's text without the cell: keep the character and paragraph attributes only
+                WpAttributeSet attrs;
+                for (const auto &e : p.attrs.entries())
+                    if (e.attr >= CharFont && e.attr <= NumberINDENT)
+                        setEntry(attrs, e);
+                attrs.tabs() = p.attrs.tabs();
+                c.attrs = attrs;
+                c.isCell = false;
+                c.mode = 0;
+                c.kind = WpParKind::Div;
+            }
+            out.push_back(std::move(c));
+        }
+        list(p.children, out);
+    }
+
+    void table(const WpParagraph &t, std::vector<WpParagraph> &out)
+    {
+        // a range inside one cell gives only that text
+        for (size_t r = 0; r < t.children.size(); ++r)
+            for (size_t c = 0; c < t.children[r].children.size(); ++c) {
+                path.push_back(int(r));
+                path.push_back(int(c));
+                const bool inside = isPathPrefix(path, a.path) && isPathPrefix(path, b.path);
+                if (inside)
+                    text(t.children[r].children[c], out);
+                path.resize(path.size() - 2);
+                if (inside)
+                    return;
+            }
+        WpParagraph copy = t;
+        copy.children.clear();
+        copy.startsSection = false;
+        copy.sectionId = 0;
+        for (size_t r = 0; r < t.children.size(); ++r) {
+            path.push_back(int(r));
+            if (overlaps())
+                copy.children.push_back(t.children[r]);
+            path.pop_back();
+        }
+        if (copy.children.empty())
+            return;
+        for (WpParagraph &cell : copy.children.front().children)
+            cell.mode &= ~quint32(512); // nothing above the first row to continue
+        out.push_back(std::move(copy));
+    }
+};
+
+void forEachChar(std::vector<WpParagraph> &list, const std::function<void(WpChar &)> &fn)
+{
+    for (WpParagraph &p : list) {
+        for (WpChar &c : p.chars)
+            fn(c);
+        forEachChar(p.children, fn);
+    }
+}
+
+void forEachParagraphIn(std::vector<WpParagraph> &list, const std::function<void(WpParagraph &)> &fn)
+{
+    for (WpParagraph &p : list) {
+        fn(p);
+        forEachParagraphIn(p.children, fn);
+    }
+}
+
+// Paired objects without their partner are dropped.
+void dropHalfPairs(std::vector<WpParagraph> &list)
+{
+    QHash<quint64, int> seen;
+    forEachChar(list, [&](WpChar &c) {
+        if (const WpTextObject *o = objectOf(c); o && o->isPair())
+            seen[pairKey(*o)] |= o->isOpening() ? 1 : o->isClosing() ? 2 : 0;
+    });
+    forEachParagraphIn(list, [&](WpParagraph &p) {
+        std::erase_if(p.chars, [&](const WpChar &c) {
+            const WpTextObject *o = objectOf(c);
+            return o && o->isPair() && seen.value(pairKey(*o)) != 3;
+        });
+    });
+}
+
+// Paragraphs nested in paragraphs (not in cells) become paragraphs of their own after their parent.
+std::vector<WpParagraph> hoisted(std::vector<WpParagraph> list)
+{
+    std::vector<WpParagraph> out;
+    for (WpParagraph &p : list) {
+        if (p.isTable()) {
+            out.push_back(std::move(p));
+            continue;
+        }
+        std::vector<WpParagraph> children = std::move(p.children);
+        p.children.clear();
+        if (p.isCell)
+            p.children = std::move(children);
+        out.push_back(std::move(p));
+        if (!out.back().isCell)
+            for (WpParagraph &c : hoisted(std::move(children)))
+                out.push_back(std::move(c));
+    }
+    return out;
+}
+
+int tableDepth(const std::vector<WpParagraph> &list)
+{
+    int depth = 0;
+    for (const WpParagraph &p : list)
+        depth = qMax(depth, tableDepth(p.children) + (p.isTable() ? 1 : 0));
+    return depth;
+}
+
+// Tables as lines of their rows, the cells' texts separated by tabs.
+std::vector<WpParagraph> tablesAsLines(const std::vector<WpParagraph> &list)
+{
+    std::vector<WpParagraph> out;
+    for (const WpParagraph &p : list) {
+        if (!p.isTable()) {
+            WpParagraph c = p;
+            c.children = tablesAsLines(p.children);
+            out.push_back(std::move(c));
+            continue;
+        }
+        for (const WpParagraph &row : p.children) {
+            WpParagraph line;
+            for (const WpParagraph &cell : row.children) {
+                if (!line.chars.empty())
+                    line.chars.push_back(WpChar{9, false, cell.chars.empty() ? -1 : cell.chars.front().charAttr, {}});
+                for (const WpChar &c : cell.chars)
+                    if (!c.object)
+                        line.chars.push_back(c);
+            }
+            out.push_back(std::move(line));
+        }
+    }
+    return out;
+}
+
+QString fragmentText(const std::vector<WpParagraph> &list)
+{
+    QStringList lines;
+    for (const WpParagraph &p : list) {
+        if (p.isTable()) {
+            for (const WpParagraph &row : p.children) {
+                QStringList cells;
+                for (const WpParagraph &cell : row.children)
+                    cells << fragmentText({cell});
+                lines << cells.join(QLatin1Char('\t'));
+            }
+            continue;
+        }
+        QString line;
+        for (const WpChar &c : p.chars)
+            if (!c.object && c.code != 13)
+                line += QChar(c.code);
+        lines << line;
+        if (!p.children.empty())
+            lines << fragmentText(p.children);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+WpDocument WpEditor::selectedFragment() const
+{
+    WpDocument out;
+    if (!m_doc || !hasSelection())
+        return out;
+    out.standardFont = m_doc->standardFont;
+    out.pageFormat = m_doc->pageFormat;
+    out.styles = m_doc->styles;
+    out.numberStyles = m_doc->numberStyles;
+    out.charAttrs = m_doc->charAttrs;
+    const WpPosition a = selectionStart(), b = selectionEnd();
+    if (a.part != b.part)
+        return out;
+    RangeCopy copy{a, b, {}};
+    copy.list(m_doc->paragraphs(a.part), out.body);
+    dropHalfPairs(out.body);
+    return out;
+}
+
+bool WpEditor::insertFragment(const WpDocument &fragment)
+{
+    if (!m_doc)
+        return false;
+    if (protectAllExceptEditFields)
+        return paste(fragmentText(fragment.body));
+    if (!canReplaceSelection() || fragment.body.empty())
+        return false;
+    Snapshot before{*m_doc, m_anchor, m_caret};
+    std::vector<WpParagraph> pars = hoisted(WpDocumentImport::bodyFor(*m_doc, fragment));
+
+    // numbering styles: an equal one of the document, else a copy under a free number (and a free group)
+    QHash<int, int> numbers, groups;
+    int highest = 0, highestGroup = 0;
+    for (const WpNumberStyle &n : m_doc->numberStyles) {
+        highest = qMax(highest, n.number);
+        highestGroup = qMax(highestGroup, n.group);
+    }
+    auto numberFor = [&](int number) -> int {
+        if (const auto it = numbers.constFind(number); it != numbers.constEnd())
+            return it.value();
+        const WpNumberStyle *src = fragment.numberStyle(number);
+        int mapped = number;
+        if (src) {
+            WpNumberStyle copy = *src;
+            if (copy.group > 0) {
+                if (!groups.contains(copy.group))
+                    groups.insert(copy.group, ++highestGroup);
+                copy.group = groups.value(copy.group);
+            }
+            mapped = 0;
+            for (const WpNumberStyle &n : m_doc->numberStyles)
+                if (n.attrs == src->attrs && n.level == src->level && n.name == src->name &&
+                    (n.group > 0) == (src->group > 0))
+                    mapped = n.number;
+            if (!mapped) {
+                copy.number = mapped = ++highest;
+                m_doc->numberStyles.push_back(copy);
+            }
+        }
+        numbers.insert(number, mapped);
+        return mapped;
+    };
+    // pair numbers: free ones of the document
+    int nextTag = m_doc->nextPairTag();
+    QHash<int, int> tags;
+
+    forEachParagraphIn(pars, [&](WpParagraph &p) {
+        if (p.attrs.has(NumberStyle))
+            p.attrs.set(NumberStyle, numberFor(p.attrs.value(NumberStyle)));
+    });
+    forEachChar(pars, [&](WpChar &c) {
+        if (!c.object || !c.object->isPair())
+            return;
+        if (!tags.contains(c.object->tag))
+            tags.insert(c.object->tag, nextTag++);
+        c.object->tag = tags.value(c.object->tag);
+    });
+
+    if (hasSelection())
+        doDeleteRange(m_anchor, m_caret);
+    ensureParagraph();
+    const WpPosition at = normalized(m_caret);
+    WpParagraph *p = paragraph(at);
+    if (!p) {
+        *m_doc = std::move(before.doc);
+        m_anchor = before.anchor;
+        m_caret = before.caret;
+        return false;
+    }
+    int depth = 0;
+    for (size_t n = 1; n < at.path.size(); ++n) {
+        const WpParagraph *q =
+            paragraphAt(*m_doc, {at.part, std::vector<int>(at.path.begin(), at.path.begin() + qsizetype(n)), 0});
+        depth += q && q->isTable();
+    }
+    if (depth + tableDepth(pars) > WpMaxTableNesting)
+        pars = hoisted(tablesAsLines(pars));
+
+    if (pars.size() == 1 && !pars.front().isTable()) {
+        const std::vector<WpChar> &chars = pars.front().chars;
+        p->chars.insert(p->chars.begin() + at.pos, chars.begin(), chars.end());
+        m_caret = at;
+        m_caret.pos += int(chars.size());
+    } else {
+        std::vector<WpChar> tail(p->chars.begin() + at.pos, p->chars.end());
+        p->chars.erase(p->chars.begin() + at.pos, p->chars.end());
+        size_t from = 0, to = pars.size();
+        if (!pars.front().isTable()) {
+            p->chars.insert(p->chars.end(), pars.front().chars.begin(), pars.front().chars.end());
+            from = 1;
+        }
+        WpParagraph last;
+        if (to > from && !pars.back().isTable()) {
+            last = std::move(pars.back());
+            --to;
+        } else {
+            last.style = p->style;
+            last.charAttr = p->charAttr;
+            if (p->isCell) {
+                for (const auto &e : p->attrs.entries())
+                    if (e.attr >= IndentLeft && e.attr <= NumberFONT)
+                        setEntry(last.attrs, e);
+            } else {
+                last.kind = p->kind;
+                last.attrs = p->attrs;
+            }
+        }
+        const int caretPos = int(last.chars.size());
+        last.chars.insert(last.chars.end(), tail.begin(), tail.end());
+        std::vector<WpParagraph> after(std::make_move_iterator(pars.begin() + qsizetype(from)),
+                                       std::make_move_iterator(pars.begin() + qsizetype(to)));
+        after.push_back(std::move(last));
+        const int count = int(after.size());
+        if (p->isCell) {
+            p->children.insert(p->children.begin(), std::make_move_iterator(after.begin()),
+                               std::make_move_iterator(after.end()));
+            m_caret = {at.part, at.path, caretPos};
+            m_caret.path.push_back(count - 1);
+        } else {
+            after.back().children = std::move(p->children);
+            p->children.clear();
+            std::vector<int> parentPath(at.path.begin(), at.path.end() - 1);
+            std::vector<WpParagraph> *list = listOf(at.part, parentPath);
+            list->insert(list->begin() + at.path.back() + 1, std::make_move_iterator(after.begin()),
+                         std::make_move_iterator(after.end()));
+            m_caret = {at.part, at.path, caretPos};
+            m_caret.path.back() += count;
+        }
+    }
+    m_anchor = m_caret;
+    m_typingAttr.reset();
+    commit(std::move(before));
+    return true;
 }
 
 } // namespace kv::wp

@@ -87,6 +87,15 @@ public:
     bool paste(const QString &text);
     // The selection as plain text (paragraphs separated by "\n").
     QString selectedText() const;
+    // The selection as a document of its own, for the clipboard: the selected text with its paragraphs and
+    // character sets, tables with the rows the selection touches (a selection inside one cell gives only
+    // that text), the styles and numbering styles; a paired object whose partner lies outside is left out.
+    WpDocument selectedFragment() const;
+    // Puts a fragment in place of the selection, one undo step. A single paragraph joins the text at the
+    // caret; more paragraphs or tables split the paragraph there, the first and the last paragraph taking
+    // in the text before and after the caret. Character sets, styles, numbering styles and pair numbers are
+    // taken over into the document. Under protection only its plain text goes in (into edit fields).
+    bool insertFragment(const WpDocument &fragment);
     // Replaces the content of the paired object opening at `object` (a selection text, a field).
     bool replaceObjectText(const WpPosition &object, const QString &text);
 

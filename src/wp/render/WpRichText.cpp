@@ -2,9 +2,8 @@
 
 #include "base/AtomicFile.h"
 #include "wp/model/TWPTOOLSReader.h"
-#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpForeignImport.h"
-#include "wp/model/WpRtfWriter.h"
 
 #include <QFile>
 #include <QPainter>
@@ -84,17 +83,13 @@ bool WpRichText::loadFromFile(const QString &path, const QString &format, QStrin
 
 QByteArray WpRichText::saveToBytes(const QString &format) const
 {
-    if (format.trimmed().compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0)
-        return WpRtfWriter::save(m_doc);
-    return TWPTOOLSWriter::save(m_doc, format);
+    return WpDocumentExport::save(m_doc, format);
 }
 
 bool WpRichText::saveToFile(const QString &path, QString *error) const
 {
-    // the file's extension picks the format: ".rtf" is written as RTF, everything else as native text
-    const bool rtf = path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
     QString reason;
-    if (!saveAtomically(path, saveToBytes(rtf ? QStringLiteral("RTF") : QStringLiteral("WPTOOLS")), &reason)) {
+    if (!saveAtomically(path, saveToBytes(WpDocumentExport::formatForFileName(path)), &reason)) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(path, reason);
         return false;

@@ -56,8 +56,10 @@ public:
     bool loadFromBytes(const QByteArray &bytes, const QString &format = QStringLiteral("AUTO"),
                        QString *error = nullptr);
     bool loadFromFile(const QString &path, const QString &format = QStringLiteral("AUTO"), QString *error = nullptr);
+    // Saving by format name: "WPTOOLS"/"WPT" (with options), "RTF", "HTML" or "ANSI" (see WpDocumentExport).
     QByteArray saveToBytes(const QString &format = QStringLiteral("WPTOOLS")) const;
-    // Atomic save; false with a German message when the file cannot be written.
+    // Atomic save in the format the file's extension asks for (WpDocumentExport::formatForFileName); false
+    // with a German message when the file cannot be written.
     bool saveToFile(const QString &path, QString *error = nullptr) const;
     // Warnings of loading, and of the layout once it was made (a document too large for pages).
     const QStringList &loadWarnings() const { return m_warnings; }

@@ -1,5 +1,6 @@
 #include "wp/view/WpPagedView.h"
 
+#include "wp/model/WpClipboardData.h"
 #include "wp/render/WpRichText.h"
 #include "wp/view/WpLayoutCaret.h"
 
@@ -7,6 +8,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -418,9 +420,8 @@ void WpPagedView::edited(bool changed)
 void WpPagedView::copy()
 {
     syncEditor();
-    const QString text = m_editor.selectedText();
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
+    if (m_editor.hasSelection())
+        QGuiApplication::clipboard()->setMimeData(WpClipboardData::mimeData(m_editor.selectedFragment()));
 }
 
 void WpPagedView::cut()
@@ -430,11 +431,13 @@ void WpPagedView::cut()
     syncEditor();
     if (!m_editor.hasSelection())
         return;
-    const QString text = m_editor.selectedText();
-    if (m_editor.deleteSelection()) {
-        QGuiApplication::clipboard()->setText(text);
-        edited();
+    QMimeData *data = WpClipboardData::mimeData(m_editor.selectedFragment());
+    if (!m_editor.deleteSelection()) {
+        delete data;
+        return;
     }
+    QGuiApplication::clipboard()->setMimeData(data);
+    edited();
 }
 
 void WpPagedView::paste()
@@ -442,7 +445,13 @@ void WpPagedView::paste()
     if (m_readOnly)
         return;
     syncEditor();
-    edited(m_editor.paste(QGuiApplication::clipboard()->text()));
+    // formatted contents only where formatting may change; under protection plain text into edit fields
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    WpDocument fragment;
+    if (!m_editor.protectAllExceptEditFields && WpClipboardData::richFragment(data, &fragment))
+        edited(m_editor.insertFragment(fragment));
+    else
+        edited(m_editor.paste(QGuiApplication::clipboard()->text()));
 }
 
 void WpPagedView::undo()

@@ -4,8 +4,8 @@
 // reported with their place in the model. Links (the selection texts of forms) look clickable on screen
 // only: underlined, with the pointing hand over them; pages painted for print and PDF stay as they are.
 // Unless read-only the view edits its document: a blinking caret, selections with mouse and keys, typing,
-// deleting, paragraphs, clipboard (plain text), undo and redo. Every edit changes the model (through
-// WpEditor); the pages are laid out again afterwards.
+// deleting, paragraphs, clipboard (formatted inside the program, HTML and plain text for others), undo
+// and redo. Every edit changes the model (through WpEditor); the pages are laid out again afterwards.
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpPageLayout.h"
 

@@ -1,0 +1,36 @@
+#include "wp/model/WpDocumentExport.h"
+
+#include "wp/model/TWPTOOLSWriter.h"
+#include "wp/model/WpHtmlWriter.h"
+#include "wp/model/WpPlainTextWriter.h"
+#include "wp/model/WpRtfWriter.h"
+
+#include <QFileInfo>
+
+namespace kv::wp {
+
+QByteArray WpDocumentExport::save(const WpDocument &document, const QString &format)
+{
+    const QString name = format.trimmed().toUpper();
+    if (name == QLatin1String("RTF"))
+        return WpRtfWriter::save(document);
+    if (name == QLatin1String("HTML") || name == QLatin1String("HTM"))
+        return WpHtmlWriter::save(document);
+    if (name == QLatin1String("ANSI"))
+        return WpPlainTextWriter::save(document);
+    return TWPTOOLSWriter::save(document, format);
+}
+
+QString WpDocumentExport::formatForFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("rtf"))
+        return QStringLiteral("RTF");
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return QStringLiteral("HTML");
+    if (suffix == QLatin1String("txt"))
+        return QStringLiteral("ANSI");
+    return QStringLiteral("WPTOOLS");
+}
+
+} // namespace kv::wp
