@@ -56,6 +56,39 @@ int utf8Char(const char *p, const char *end, char32_t *cp)
     return 0;
 }
 
+// Length of the character reference ("&#228;", "&#xE4;") at p when it names a character that XML 1.0 allows
+// (0 otherwise: no reference, a forbidden character, an unusual form), *cp the character.
+int characterReference(const char *p, const char *end, char32_t *cp)
+{
+    if (end - p < 4 || p[1] != '#')
+        return 0;
+    const bool hex = p[2] == 'x';
+    const char *q = p + (hex ? 3 : 2);
+    const char *digits = q;
+    char32_t value = 0;
+    for (; q < end && q - digits < 8; ++q) {
+        const char c = *q;
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (q == digits || q >= end || *q != ';')
+        return 0;
+    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                         (value >= 0xE000 && value <= 0x10FFFF && (value & 0xFFFE) != 0xFFFE);
+    if (!allowed)
+        return 0;
+    *cp = value;
+    return int(q - p) + 1;
+}
+
 void appendCodePoint(std::u16string &out, char32_t cp)
 {
     if (cp < 0x10000) {
@@ -166,6 +199,8 @@ bool PlainXmlScanner::skipSpace()
 
 bool PlainXmlScanner::skipProlog()
 {
+    if (startsWith(m_p, m_end, "\xEF\xBB\xBF"))
+        m_p += 3; // the byte-order mark that Windows programs put in front of UTF-8
     if (startsWith(m_p, m_end, "<?xml") && m_end - m_p > 5 && isSpace(m_p[5])) {
         if (!readDeclaration())
             return false;
@@ -382,7 +417,16 @@ bool PlainXmlScanner::readText(bool decode, bool &whitespace)
                 char value;
             } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
             bool known = false;
+            char32_t cp = 0;
+            if (const int n = characterReference(m_p, m_end, &cp)) {
+                if (decode)
+                    appendCodePoint(m_text, cp);
+                m_p += n;
+                known = true;
+            }
             for (const auto &e : entities) {
+                if (known)
+                    break;
                 if (startsWith(m_p, m_end, e.name)) {
                     if (decode)
                         m_text.push_back(char16_t(e.value));
@@ -392,7 +436,7 @@ bool PlainXmlScanner::readText(bool decode, bool &whitespace)
                 }
             }
             if (!known)
-                return false; // character references and other entities
+                return false; // other entities, references the scanner leaves to the full reader
             whitespace = false;
             continue;
         }

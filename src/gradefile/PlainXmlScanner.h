@@ -1,8 +1,8 @@
 #pragma once
-// A quick reader for the plain XML that grade files hold: UTF-8, elements, attributes, text with the five
-// predefined entities, comments. It gives up on everything else (and on every fault), so that the caller reads
-// the bytes with QXmlStreamReader instead, which also words the errors; what it reads, it reports as that
-// reader would (the same names, attribute values, text pieces and whitespace flags).
+// A quick reader for the plain XML that grade files hold: UTF-8 (with or without byte-order mark), elements,
+// attributes, text with the five predefined entities, comments. It gives up on everything else (and on every fault), so
+// that the caller reads the bytes with QXmlStreamReader instead, which also words the errors; what it reads, it reports
+// as that reader would (the same names, attribute values, text pieces and whitespace flags).
 #include <QByteArray>
 #include <QStringView>
 
