@@ -360,7 +360,7 @@ bool PlainXmlScanner::readElement()
         const char *end = nullptr;
         if (!spaced || !readName(begin, end))
             return false;
-        if (end - begin >= 3 && QByteArray(begin, 3).compare("xml", Qt::CaseInsensitive) == 0)
+        if (end - begin >= 3 && (begin[0] | 0x20) == 'x' && (begin[1] | 0x20) == 'm' && (begin[2] | 0x20) == 'l')
             return false; // reserved names, namespace declarations
         skipSpace();
         if (m_p >= m_end || *m_p != '=')
