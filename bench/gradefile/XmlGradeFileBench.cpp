@@ -5,6 +5,7 @@
 #include "gradefile/XmlGradeFile.h"
 #include "gradefile/ZipGradeFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -20,16 +21,29 @@ GradeFileEnvironment xmlBenchEnv()
     return env;
 }
 
-// kind: 0 ".xml", 1 ".zonx" without password, 2 ".zonx" with AES-256.
+// kind: 0 ".xml", 1 ".zonx" without password, 2 ".zonx" with AES-256, 3 ".xml" as another program might write
+// it, in ISO-8859-1 (read by QXmlStreamReader, not by the quick scanner).
 QString saveXmlBench(GradeDocument &doc, const QTemporaryDir &dir, int kind)
 {
-    const QString file = dir.filePath(kind == 0 ? QStringLiteral("bench.xml") : QStringLiteral("bench.zonx"));
+    const bool xml = kind == 0 || kind == 3;
+    const QString file = dir.filePath(xml ? QStringLiteral("bench.xml") : QStringLiteral("bench.zonx"));
     QString error;
     const QString password = kind == 2 ? QStringLiteral("Kennwort") : QString();
-    const bool ok = kind == 0 ? XmlGradeFile::SaveXmlGradeFile(doc, file, xmlBenchEnv(), &error)
-                              : ZipGradeFile::SaveZipGradeFile(doc, file, xmlBenchEnv(), password, &error);
+    const bool ok = xml ? XmlGradeFile::SaveXmlGradeFile(doc, file, xmlBenchEnv(), &error)
+                        : ZipGradeFile::SaveZipGradeFile(doc, file, xmlBenchEnv(), password, &error);
     if (!ok)
         qFatal("save failed: %s", qPrintable(error));
+    if (kind == 3) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            qFatal("cannot rewrite %s", qPrintable(file));
+        const QByteArray bytes =
+            QString::fromUtf8(f.readAll())
+                .replace(QLatin1String("encoding=\"utf-8\""), QLatin1String("encoding=\"ISO-8859-1\""))
+                .toLatin1();
+        f.resize(0);
+        f.write(bytes);
+    }
     return file;
 }
 
@@ -53,8 +67,9 @@ void BM_XmlOpen(benchmark::State &state, int kind, int pupils)
     answers.password = QStringLiteral("Kennwort");
     for (auto _ : state) {
         GradeDocument target;
-        const GradeFileReadResult r = kind == 0 ? XmlGradeFile::OpenXmlGradeFile(target, file, xmlBenchEnv())
-                                                : ZipGradeFile::OpenZipGradeFile(target, file, xmlBenchEnv(), answers);
+        const GradeFileReadResult r = kind == 0 || kind == 3
+                                          ? XmlGradeFile::OpenXmlGradeFile(target, file, xmlBenchEnv())
+                                          : ZipGradeFile::OpenZipGradeFile(target, file, xmlBenchEnv(), answers);
         if (!r.isOk() || target.table().rowCount() != FirstPupilRow + pupils)
             qFatal("open failed");
         benchmark::DoNotOptimize(target.table().rowCount());
@@ -76,3 +91,4 @@ BENCHMARK_CAPTURE(BM_XmlSave, zonx_aes_class, 2, 32)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_XmlOpen, zonx_aes_class, 2, 32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XmlSave, zonx_aes_school, 2, 2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XmlOpen, zonx_aes_school, 2, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XmlOpen, xml_latin1_school, 3, 2000)->Unit(benchmark::kMillisecond);

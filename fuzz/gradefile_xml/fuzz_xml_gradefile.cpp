@@ -17,17 +17,25 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    kv::XmlElement root;
-    if (!kv::XmlDocument::parse(bytes, root))
-        return 0;
-    kv::GradeDocument doc;
-    doc.ResetGradeTable();
     kv::GradeFileEnvironment env;
     env.productName = QStringLiteral("KVX Zensoria light");
     env.productVersion = QStringLiteral("1.0.0.0");
     env.formsDir = QStringLiteral("/forms/");
     kv::GradeFileAnswers answers;
     answers.buildSubjectTable = true;
+    kv::XmlElement root;
+    QString treeError;
+    if (!kv::XmlDocument::parse(bytes, root, &treeError)) {
+        // The one-pass reader must refuse the same bytes with the same words.
+        kv::GradeDocument refused;
+        refused.ResetGradeTable();
+        const kv::GradeFileReadResult r = kv::XmlGradeFile::LoadBytes(refused, bytes, env, answers);
+        if (r.status != kv::GradeFileReadResult::Status::Failed || r.error != treeError)
+            std::abort();
+        return 0;
+    }
+    kv::GradeDocument doc;
+    doc.ResetGradeTable();
     if (!kv::XmlGradeFile::LoadDocument(doc, root, env, answers).isOk())
         return 0;
     // The one-pass reader must read the same table.

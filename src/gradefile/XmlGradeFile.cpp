@@ -6,6 +6,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVFile.h"
 #include "core/KVText.h"
+#include "gradefile/PlainXmlScanner.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrorText.h"
 
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <iterator>
 
 namespace kv {
@@ -130,11 +132,18 @@ void fillPupilColumns(GradeTable &t, int r, const QString *v)
     t.setText(spKlasse, r, v[pfKlasse]);
     t.setText(spZ1, r, v[pfZeugnisformular]);
     // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
-    QString personal = QStringLiteral("#");
+    qsizetype size = 1;
+    for (int i = pfStrasse; i < PupilFieldCount; ++i)
+        size += 1 + v[i].size();
+    QString personal;
+    personal.reserve(size);
+    personal += QLatin1Char('#');
     for (int i = pfStrasse; i < PupilFieldCount; ++i) {
-        QString part = v[i];
-        part.replace(QLatin1Char('#'), QLatin1Char(' '));
-        personal += QLatin1Char('#') + part;
+        personal += QLatin1Char('#');
+        if (v[i].contains(QLatin1Char('#')))
+            personal += QString(v[i]).replace(QLatin1Char('#'), QLatin1Char(' '));
+        else
+            personal += v[i];
     }
     t.setText(spPersonaldaten, r, personal);
 }
@@ -165,15 +174,6 @@ bool isBlankText(const QString &s)
     return true;
 }
 
-QString attributeOf(const QXmlStreamAttributes &attributes, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : attributes) {
-        if (a.qualifiedName().compare(name, Qt::CaseInsensitive) == 0)
-            return a.value().toString();
-    }
-    return QString();
-}
-
 // A whole file read in one pass without an element tree: the same elements, texts and rules as the tree
 // (first element of a name counts, names in any case, layout whitespace dropped), cells kept as their texts.
 struct StreamedFile
@@ -200,8 +200,85 @@ struct StreamedFile
     bool anyColumnTable = false;
 };
 
-bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
+bool sameName(QStringView a, QStringView b)
 {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The first attribute of that name regardless of case; a null view when there is none.
+QStringView attributeOf(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (sameName(a.qualifiedName(), name))
+            return a.value();
+    }
+    return QStringView();
+}
+
+// The text as a string; one of ASCII's characters alone (a grade, a mark) shares one string per character, which
+// saves a school of 2,000 pupils a hundred thousand allocations.
+QString sharedText(QStringView text)
+{
+    if (text.size() == 1 && text.front().unicode() < 128) {
+        static const auto single = [] {
+            std::array<QString, 128> strings;
+            for (int c = 0; c < 128; ++c)
+                strings[size_t(c)] = QString(QChar(c));
+            return strings;
+        }();
+        return single[text.front().unicode()];
+    }
+    return text.toString();
+}
+
+// Turns the events of either reader (the quick scanner or QXmlStreamReader) into a StreamedFile, so that both read
+// a file by the same rules.
+class StreamBuilder : public PlainXmlScanner::Handler
+{
+public:
+    explicit StreamBuilder(StreamedFile &out) : m_out(out) { m_stack.reserve(16); }
+
+    const QString &error() const { return m_error; }
+    bool haveRoot() const { return m_haveRoot; }
+
+    bool fail(const QString &why)
+    {
+        m_error = why;
+        return false;
+    }
+
+    // attribute(name) gives the element's first attribute of that name regardless of case, or a null view.
+    template <class Lookup> bool start(QStringView name, const Lookup &attribute);
+
+    bool startElement(QStringView name, const PlainXmlScanner &scanner) override
+    {
+        return start(name, [&scanner](QStringView n) { return scanner.attribute(n); });
+    }
+
+    bool wantsText() const override
+    {
+        if (m_stack.empty())
+            return false;
+        const Role role = m_stack.back().role;
+        return role == RootField || role == ReportField || role == Subject || role == Column;
+    }
+
+    void characters(QStringView text, bool whitespace) override
+    {
+        if (!wantsText())
+            return; // a text nobody reads
+        Frame &f = m_stack.back();
+        if (f.hasChildren && whitespace)
+            return; // layout between child elements
+        if (f.text.isEmpty())
+            f.text = sharedText(text);
+        else
+            f.text += text;
+    }
+
+    void endElement() override;
+
+private:
     enum Role { Ignore, Root, RootField, Reports, Report, ReportField, Subjects, Subject, Columns, Column };
     struct Frame
     {
@@ -212,207 +289,209 @@ bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
         quint32 seenFields = 0;
         QString text;
     };
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const XmlDocument::Limits limits;
+
+    StreamedFile &m_out;
+    const XmlDocument::Limits m_limits;
+    std::vector<Frame> m_stack;
+    qint64 m_elements = 0;
+    bool m_haveRoot = false;
+    quint32 m_rootSeen = 0;
+    QHash<QString, int> m_keyIndex;
+    std::vector<int> m_keyAtPosition; // the keys repeat in the same order for every pupil
+    int m_subjectPosition = 0;
+    QString m_error;
+};
+
+template <class Lookup> bool StreamBuilder::start(QStringView name, const Lookup &attribute)
+{
+    if (++m_elements > m_limits.maxElements)
+        return fail(QStringLiteral("Die XML-Datei enthält zu viele Elemente."));
+    if (int(m_stack.size()) >= m_limits.maxDepth)
+        return fail(QStringLiteral("Die XML-Datei ist zu tief verschachtelt."));
+    if (m_stack.empty()) {
+        if (m_haveRoot)
+            return fail(QStringLiteral("Die XML-Datei enthält mehr als ein Wurzelelement."));
+        m_haveRoot = true;
+        m_stack.emplace_back().role = Root;
+        return true;
+    }
+    if (sameName(name, u"Z-Tabelle"))
+        m_out.anyColumnTable = true;
+    Frame &parent = m_stack.back();
+    if (!parent.hasChildren && isBlankText(parent.text))
+        parent.text.clear();
+    parent.hasChildren = true;
+    Frame f;
+    switch (parent.role) {
+    case Root:
+        if (sameName(name, u"Zeugnisse")) {
+            if (!parent.seenReports)
+                f.role = Reports;
+            parent.seenReports = true;
+        } else if (sameName(name, u"Z-Tabelle")) {
+            if (!parent.seenColumns)
+                f.role = Columns;
+            parent.seenColumns = true;
+        } else {
+            for (int i = 0; i < RootFieldCount; ++i) {
+                if (sameName(name, kRootFields[i])) {
+                    if (!(m_rootSeen & (1u << i))) {
+                        m_rootSeen |= 1u << i;
+                        f.role = RootField;
+                        f.field = i;
+                    }
+                    break;
+                }
+            }
+        }
+        break;
+    case Reports:
+        if (sameName(name, u"Zeugnis")) {
+            f.role = Report;
+            m_out.pupils.emplace_back();
+        }
+        break;
+    case Report:
+        if (sameName(name, u"Faecher")) {
+            if (!parent.seenSubjects) {
+                f.role = Subjects;
+                m_subjectPosition = 0;
+                m_out.pupils.back().subjects.reserve(m_keyAtPosition.size());
+            }
+            parent.seenSubjects = true;
+        } else {
+            for (int i = 0; i < PupilFieldCount; ++i) {
+                if (sameName(name, pupilFieldName(i))) {
+                    if (!(parent.seenFields & (1u << i))) {
+                        parent.seenFields |= 1u << i;
+                        f.role = ReportField;
+                        f.field = i;
+                    }
+                    break;
+                }
+            }
+        }
+        break;
+    case Subjects:
+        if (sameName(name, u"Fach")) {
+            f.role = Subject;
+            const QStringView key = attribute(u"F");
+            const QStringView am = attribute(u"AM");
+            int id = -1;
+            const size_t pos = size_t(m_subjectPosition++);
+            if (pos < m_keyAtPosition.size() && m_out.keys.at(m_keyAtPosition[pos]) == key) {
+                id = m_keyAtPosition[pos];
+            } else {
+                const QString k = key.toString();
+                id = m_keyIndex.value(k, -1);
+                if (id < 0) {
+                    id = int(m_out.keys.size());
+                    m_out.keys.append(k);
+                    m_keyIndex.insert(k, id);
+                }
+                if (pos < m_keyAtPosition.size())
+                    m_keyAtPosition[pos] = id;
+                else if (pos == m_keyAtPosition.size() && pos < 100000)
+                    m_keyAtPosition.push_back(id);
+            }
+            int mark = -1;
+            if (am.isEmpty() || !readCellInt(am.toString(), &mark))
+                mark = -1;
+            m_out.pupils.back().subjects.push_back({id, mark, QString()});
+        }
+        break;
+    case Columns:
+        if (sameName(name, u"S")) {
+            f.role = Column;
+            StreamedFile::Column c;
+            c.key = attribute(u"F").toString();
+            c.label = attribute(u"KZ").toString();
+            c.kind = attribute(u"A").toString();
+            c.width = attribute(u"PX").toString();
+            m_out.columns.push_back(std::move(c));
+        }
+        break;
+    default:
+        break;
+    }
+    m_stack.push_back(std::move(f));
+    return true;
+}
+
+void StreamBuilder::endElement()
+{
+    if (m_stack.empty())
+        return;
+    Frame &f = m_stack.back();
+    if (f.hasChildren && isBlankText(f.text))
+        f.text.clear();
+    switch (f.role) {
+    case RootField:
+        m_out.root[f.field] = std::move(f.text);
+        break;
+    case ReportField:
+        m_out.pupils.back().fields[f.field] = std::move(f.text);
+        break;
+    case Subject:
+        m_out.pupils.back().subjects.back().text = std::move(f.text);
+        break;
+    case Column:
+        m_out.columns.back().description = std::move(f.text);
+        break;
+    default:
+        break;
+    }
+    m_stack.pop_back();
+}
+
+// Reads the whole file in one pass: the quick scanner first; a file it gives up on (another encoding, a DTD, a
+// reference, any fault) is read again by QXmlStreamReader, which also words the error.
+bool streamFile(const QByteArray &bytes, StreamedFile &out, QString *error)
+{
+    {
+        StreamBuilder quick(out);
+        if (PlainXmlScanner::scan(bytes, quick) && quick.haveRoot())
+            return true;
+    }
+    out = StreamedFile();
+    StreamBuilder builder(out);
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
-    std::vector<Frame> stack;
-    stack.reserve(16);
-    qint64 elements = 0;
-    bool haveRoot = false;
-    quint32 rootSeen = 0;
-    QHash<QString, int> keyIndex;
-    std::vector<int> keyAtPosition; // the keys repeat in the same order for every pupil
-    int subjectPosition = 0;
-    while (!r.atEnd()) {
+    bool ok = true;
+    while (ok && !r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::DTD:
-            return fail(QStringLiteral("Die XML-Datei enthält eine Dokumenttyp-Definition (DTD); "
-                                       "solche Dateien werden nicht gelesen."));
+            ok = builder.fail(QStringLiteral("Die XML-Datei enthält eine Dokumenttyp-Definition (DTD); "
+                                             "solche Dateien werden nicht gelesen."));
+            break;
         case QXmlStreamReader::EntityReference:
-            return fail(QStringLiteral("Die XML-Datei enthält einen unbekannten Entitätsverweis."));
+            ok = builder.fail(QStringLiteral("Die XML-Datei enthält einen unbekannten Entitätsverweis."));
+            break;
         case QXmlStreamReader::StartElement: {
-            if (++elements > limits.maxElements)
-                return fail(QStringLiteral("Die XML-Datei enthält zu viele Elemente."));
-            if (int(stack.size()) >= limits.maxDepth)
-                return fail(QStringLiteral("Die XML-Datei ist zu tief verschachtelt."));
-            const QStringView name = r.name();
-            if (stack.empty()) {
-                if (haveRoot)
-                    return fail(QStringLiteral("Die XML-Datei enthält mehr als ein Wurzelelement."));
-                haveRoot = true;
-                stack.emplace_back().role = Root;
-                break;
-            }
-            if (name.compare(u"Z-Tabelle", Qt::CaseInsensitive) == 0)
-                out.anyColumnTable = true;
-            Frame &parent = stack.back();
-            if (!parent.hasChildren && isBlankText(parent.text))
-                parent.text.clear();
-            parent.hasChildren = true;
-            Frame f;
-            auto firstField = [&](quint32 &seen, const QString *names, int count, int offset) {
-                for (int i = 0; i < count; ++i) {
-                    if (name.compare(names[i], Qt::CaseInsensitive) == 0) {
-                        if (!(seen & (1u << i))) {
-                            seen |= 1u << i;
-                            f.field = offset + i;
-                            return true;
-                        }
-                        return false;
-                    }
-                }
-                return false;
-            };
-            switch (parent.role) {
-            case Root:
-                if (name.compare(u"Zeugnisse", Qt::CaseInsensitive) == 0) {
-                    if (!parent.seenReports)
-                        f.role = Reports;
-                    parent.seenReports = true;
-                } else if (name.compare(u"Z-Tabelle", Qt::CaseInsensitive) == 0) {
-                    if (!parent.seenColumns)
-                        f.role = Columns;
-                    parent.seenColumns = true;
-                } else if (firstField(rootSeen, kRootFields, RootFieldCount, 0)) {
-                    f.role = RootField;
-                }
-                break;
-            case Reports:
-                if (name.compare(u"Zeugnis", Qt::CaseInsensitive) == 0) {
-                    f.role = Report;
-                    out.pupils.emplace_back();
-                }
-                break;
-            case Report:
-                if (name.compare(u"Faecher", Qt::CaseInsensitive) == 0) {
-                    if (!parent.seenSubjects) {
-                        f.role = Subjects;
-                        subjectPosition = 0;
-                        out.pupils.back().subjects.reserve(keyAtPosition.size());
-                    }
-                    parent.seenSubjects = true;
-                } else {
-                    for (int i = 0; i < PupilFieldCount; ++i) {
-                        if (name.compare(pupilFieldName(i), Qt::CaseInsensitive) == 0) {
-                            if (!(parent.seenFields & (1u << i))) {
-                                parent.seenFields |= 1u << i;
-                                f.role = ReportField;
-                                f.field = i;
-                            }
-                            break;
-                        }
-                    }
-                }
-                break;
-            case Subjects:
-                if (name.compare(u"Fach", Qt::CaseInsensitive) == 0) {
-                    f.role = Subject;
-                    const QXmlStreamAttributes attributes = r.attributes();
-                    QStringView key;
-                    QStringView am;
-                    bool haveKey = false, haveAm = false;
-                    for (const QXmlStreamAttribute &a : attributes) {
-                        if (!haveKey && a.qualifiedName().compare(u"F", Qt::CaseInsensitive) == 0) {
-                            key = a.value();
-                            haveKey = true;
-                        } else if (!haveAm && a.qualifiedName().compare(u"AM", Qt::CaseInsensitive) == 0) {
-                            am = a.value();
-                            haveAm = true;
-                        }
-                    }
-                    int id = -1;
-                    const size_t pos = size_t(subjectPosition++);
-                    if (pos < keyAtPosition.size() && out.keys.at(keyAtPosition[pos]) == key) {
-                        id = keyAtPosition[pos];
-                    } else {
-                        const QString k = key.toString();
-                        id = keyIndex.value(k, -1);
-                        if (id < 0) {
-                            id = int(out.keys.size());
-                            out.keys.append(k);
-                            keyIndex.insert(k, id);
-                        }
-                        if (pos < keyAtPosition.size())
-                            keyAtPosition[pos] = id;
-                        else if (pos == keyAtPosition.size() && pos < 100000)
-                            keyAtPosition.push_back(id);
-                    }
-                    int mark = -1;
-                    if (!readCellInt(am.toString(), &mark))
-                        mark = -1;
-                    out.pupils.back().subjects.push_back({id, mark, QString()});
-                }
-                break;
-            case Columns:
-                if (name.compare(u"S", Qt::CaseInsensitive) == 0) {
-                    f.role = Column;
-                    const QXmlStreamAttributes attributes = r.attributes();
-                    StreamedFile::Column c;
-                    c.key = attributeOf(attributes, u"F");
-                    c.label = attributeOf(attributes, u"KZ");
-                    c.kind = attributeOf(attributes, u"A");
-                    c.width = attributeOf(attributes, u"PX");
-                    out.columns.push_back(std::move(c));
-                }
-                break;
-            default:
-                break;
-            }
-            stack.push_back(std::move(f));
+            const QXmlStreamAttributes attributes = r.attributes();
+            ok = builder.start(r.name(), [&attributes](QStringView n) { return attributeOf(attributes, n); });
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            if (stack.empty())
-                break;
-            Frame &f = stack.back();
-            if (f.hasChildren && isBlankText(f.text))
-                f.text.clear();
-            switch (f.role) {
-            case RootField:
-                out.root[f.field] = std::move(f.text);
-                break;
-            case ReportField:
-                out.pupils.back().fields[f.field] = std::move(f.text);
-                break;
-            case Subject:
-                out.pupils.back().subjects.back().text = std::move(f.text);
-                break;
-            case Column:
-                out.columns.back().description = std::move(f.text);
-                break;
-            default:
-                break;
-            }
-            stack.pop_back();
+        case QXmlStreamReader::EndElement:
+            builder.endElement();
             break;
-        }
         case QXmlStreamReader::Characters:
-            if (!stack.empty()) {
-                Frame &f = stack.back();
-                if (f.role != RootField && f.role != ReportField && f.role != Subject && f.role != Column)
-                    break; // a text nobody reads
-                if (f.hasChildren && r.isWhitespace())
-                    break; // layout between child elements
-                if (f.text.isEmpty())
-                    f.text = r.text().toString();
-                else
-                    f.text += r.text();
-            }
+            builder.characters(r.text(), r.isWhitespace());
             break;
         default:
             break;
         }
     }
-    if (r.hasError())
-        return fail(xmlErrorText(r));
-    if (!haveRoot)
-        return fail(QStringLiteral("Die XML-Datei enthält kein Wurzelelement."));
-    return true;
+    QString why = builder.error();
+    if (ok && r.hasError())
+        why = xmlErrorText(r);
+    else if (ok && !builder.haveRoot())
+        why = QStringLiteral("Die XML-Datei enthält kein Wurzelelement.");
+    if (why.isEmpty())
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 // The column table of a file without one: one column per key of the reports, in order of first occurrence, as
@@ -482,6 +561,20 @@ QDate XmlGradeFile::ParseXmlDate(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        // Plain digits are read directly (a school's birth dates would otherwise cost more than its grades).
+        int digits[8];
+        int n = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            digits[n++] = c - u'0';
+        }
+        if (n == 8) {
+            const QDate d(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                          digits[6] * 10 + digits[7]);
+            return d.isValid() ? d : QDate();
+        }
         const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
             return d;

@@ -494,3 +494,35 @@ TEST_F(XmlGradeFileTest, XmllintAcceptsWrittenFiles)
         EXPECT_EQ(kvtest::runTool(xmllint, {QStringLiteral("--noout"), f}, &out), 0) << out.constData();
     }
 }
+
+// Dates of digits are read without the date parser; they must come out as that parser reads them.
+TEST(XmlDates, DatesReadAsTheDateParserReadsThem)
+{
+    for (int year : {0, 1, 999, 1000, 1900, 1998, 2000, 2024, 2100, 9999}) {
+        for (int month = 0; month <= 13; ++month) {
+            for (int day = 0; day <= 32; ++day) {
+                const QString text = QString::asprintf("%04d-%02d-%02dT00:00:00Z", year, month, day);
+                EXPECT_EQ(XmlGradeFile::ParseXmlDate(text), QDate::fromString(text.left(10), u"yyyy-MM-dd"))
+                    << qPrintable(text);
+            }
+        }
+    }
+    for (const char *text : {" 1998-03-12 ", "1998-3-12T", "+998-03-12", "1998-03-1x", "19٩8-03-12", "1998-03-12"})
+        EXPECT_EQ(XmlGradeFile::ParseXmlDate(QString::fromUtf8(text)),
+                  QDate::fromString(QString::fromUtf8(text).trimmed().left(10), u"yyyy-MM-dd"))
+            << text;
+}
+
+TEST_F(XmlGradeFileTest, PupilDataFromTheFileKeepsItsParts)
+{
+    const QByteArray bytes = minimalFile(
+        "KVXZGD", "<Z-Tabelle/><Zeugnisse><Zeugnis><Name>N</Name><Geburtsdatum>0999-12-31T00:00:00Z</Geburtsdatum>"
+                  "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2></Zeugnis><Zeugnis>"
+                  "<Geburtsdatum>2008-02-29T00:00:00Z</Geburtsdatum></Zeugnis></Zeugnisse>");
+    GradeDocument doc;
+    ASSERT_EQ(open(doc, write("p.xml", bytes)), GradeFileOpenResult::Ok);
+    EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg  1## #####E&B"));
+    EXPECT_EQ(doc.GetCell(spGeburtstag, 4), QString()); // a real date, but before the calendar starts
+    EXPECT_EQ(doc.GetCell(spGeburtstag, 5), QStringLiteral("29.02.2008"));
+    EXPECT_EQ(doc.GetCell(spPersonaldaten, 5), QStringLiteral("#########"));
+}
