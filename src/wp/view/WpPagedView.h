@@ -17,6 +17,7 @@
 namespace kv::wp {
 
 class WpLayoutCaret;
+class WpPictureSelection;
 class WpRichText;
 struct WpPageRect;
 
@@ -65,6 +66,8 @@ public:
     void paste();
     void undo();
     void redo();
+    // The picture selected by a click (handles, moving, resizing, deleting, behind or in front of the text).
+    WpPictureSelection &pictureSelection() { return *m_pictures; }
 
 Q_SIGNALS:
     void textObjectPressed(const kv::wp::WpHit &hit, Qt::MouseButton button);
@@ -82,6 +85,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent *event) override;
@@ -127,6 +131,7 @@ private:
     std::vector<WpPageRect> m_linkRects;
     quint64 m_linkRectsGeneration = ~quint64(0);
     bool m_overLink = false;
+    std::unique_ptr<WpPictureSelection> m_pictures;
 };
 
 } // namespace kv::wp
