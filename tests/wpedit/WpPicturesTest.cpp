@@ -344,7 +344,10 @@ TEST(WpPictureCommands, InsertFromTheDialog)
 
 TEST(WpPictureCommands, MouseSelectsMovesAndResizes)
 {
-    PictureView f({"Ein Absatz mit Text."});
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Ein Absatz mit Text. ");
+    PictureView f({text});
     ASSERT_TRUE(WpPictureCommands::insertFile(f.view, f.files.png("p.png", 96, 48, 96), WpPictures::Placement::OnPage));
     WpEditor &editor = f.view.editor();
     editor.clearUndo();
@@ -372,6 +375,8 @@ TEST(WpPictureCommands, MouseSelectsMovesAndResizes)
     EXPECT_EQ(moved.size(), start.size());
     EXPECT_TRUE(editor.canUndo());
     EXPECT_LE((sel.viewportRect().center() - (shown.center() + way)).manhattanLength(), 3);
+    if (const QString dir = qEnvironmentVariable("WPVIEW_PNG_DIR"); !dir.isEmpty())
+        f.view.grab().save(dir + QStringLiteral("/picture-selected.png")); // for a look by eye
 
     // the bottom-right handle resizes; with Shift the proportions stay
     struct Case
@@ -402,7 +407,7 @@ TEST(WpPictureCommands, MouseSelectsMovesAndResizes)
     f.key(Qt::Key_Delete);
     EXPECT_EQ(f.picture(), nullptr);
     EXPECT_FALSE(sel.hasPicture());
-    EXPECT_EQ(bodyText(f.rt.document()), QStringLiteral("Ein Absatz mit Text."));
+    EXPECT_EQ(bodyText(f.rt.document()), text);
 
     f.view.undo(); // the picture is back, in front of the text
     ASSERT_TRUE(f.picture());

@@ -76,6 +76,14 @@ std::optional<WpTextObject> WpPictures::fromFile(const QString &fileName, int ma
     QByteArray bytes;
     if (f.open(QIODevice::ReadOnly) && f.size() <= MaxFileSize)
         bytes = f.readAll();
+    std::optional<WpTextObject> picture = fromBytes(bytes, maxWidth);
+    if (!picture && error)
+        *error = unreadable(fileName);
+    return picture;
+}
+
+std::optional<WpTextObject> WpPictures::fromBytes(const QByteArray &bytes, int maxWidth)
+{
     const QByteArray format = formatOf(bytes);
     QSize twips;
     if (format == "WMF" || format == "EMF") {
@@ -87,15 +95,13 @@ std::optional<WpTextObject> WpPictures::fromFile(const QString &fileName, int ma
         if (image.loadFromData(bytes)) {
             const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780.0;
             const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780.0;
-            twips = QSize(qMax(1, qRound(image.width() / dpmX * 100.0 / 2.54 * TwipsPerInch)),
-                          qMax(1, qRound(image.height() / dpmY * 100.0 / 2.54 * TwipsPerInch)));
+            // a resolution stored wrongly must not give a size beyond any page
+            twips = QSize(qRound(qBound(1.0, image.width() / dpmX * 100.0 / 2.54 * TwipsPerInch, 1e7)),
+                          qRound(qBound(1.0, image.height() / dpmY * 100.0 / 2.54 * TwipsPerInch, 1e7)));
         }
     }
-    if (format.isEmpty() || twips.isEmpty()) {
-        if (error)
-            *error = unreadable(fileName);
+    if (format.isEmpty() || twips.isEmpty())
         return std::nullopt;
-    }
     maxWidth = qMax(1, maxWidth);
     if (twips.width() > maxWidth)
         twips = QSize(maxWidth, qMax(1, qRound(double(twips.height()) * maxWidth / twips.width())));

@@ -36,6 +36,8 @@ public:
     // `maxWidth` twips (keeping its proportions). Nothing with a German message naming the file when the
     // file cannot be read as a picture.
     static std::optional<WpTextObject> fromFile(const QString &fileName, int maxWidth, QString *error);
+    // The same for the bytes of a picture file; nothing when they are no picture.
+    static std::optional<WpTextObject> fromBytes(const QByteArray &bytes, int maxWidth);
 
     // Whether a text object is a picture placed freely (relative to the paragraph, the page or the margins).
     static bool isFreelyPlaced(const WpTextObject &object);
