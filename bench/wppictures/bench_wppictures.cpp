@@ -35,7 +35,7 @@ WpDocument document(int pages, bool pictures)
         text += QStringLiteral("Wort%1 ").arg(i);
     for (int i = 0; i < pages; ++i) {
         WpParagraph p;
-        p.mode = i > 0 ? WpParagraph::PageBreakBefore : 0;
+        p.mode = i > 0 ? quint32(WpParagraph::PageBreakBefore) : 0u;
         if (pictures) {
             QSharedDataPointer<WpTextObject> o(new WpTextObject);
             o->type = wpobjImage;
