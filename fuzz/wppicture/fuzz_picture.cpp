@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<kv::wp::WpTextObject> picture = WpPictures::fromBytes(input, maxWidth);
     if (!picture)
         return 0;
-    if (picture->width < 1 || picture->width > maxWidth || picture->height < 1 || picture->height > 10000000)
+    if (picture->width < 1 || picture->width > maxWidth || picture->height < 1 || picture->height > 1000000)
         abort();
     if (!picture->embedded || picture->embedded->pictureData != input || picture->embedded->pictureFormat.isEmpty())
         abort();

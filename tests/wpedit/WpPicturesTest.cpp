@@ -84,6 +84,7 @@ TEST(WpPictures, ReadsPictureFilesAtTheirSize)
         {"300 dpi", files.png("b.png", 300, 150, 300), "PNG", {1440, 720}},
         {"wider than the text: scaled down in proportion", files.png("c.png", 1920, 96, 96), "PNG", {9000, 450}},
         {"metafile bounds", files.wmf("d.wmf", 2000, 1000, 1000), "WMF", {2880, 1440}},
+        {"metafile taller than any page", files.wmf("e.wmf", 1, 30000, 1), "WMF", {1440, 1000000}},
         {"not a picture", files.write("kaputt.jpg", "kein Bild"), "", {}},
         {"missing file", files.dir.filePath("fehlt.bmp"), "", {}},
     };

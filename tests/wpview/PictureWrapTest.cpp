@@ -77,6 +77,17 @@ std::pair<int, int> inkColumns(const QImage &img, int top, int bottom)
     return {first, last};
 }
 
+bool blackIn(const QImage &img, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 TEST(PictureWrap, LinesMakeRoomBesideAPictureOnThePage)
@@ -156,16 +167,14 @@ TEST(PictureWrap, PicturesBehindAreDrawnBeforeTheTextAndInFrontAfterIt)
         const QImage img = paint(layout);
         keep(img, QStringLiteral("order-%1").arg(behind));
         const QRect area((Margin + 100) / 20, (Margin + 100) / 20, 3800 / 20, 800 / 20);
-        EXPECT_EQ(inkColumns(img, area.top(), area.bottom()).first >= 0 &&
-                      inkColumns(img, area.top(), area.bottom()).first < area.right(),
-                  behind);
+        EXPECT_EQ(blackIn(img, area), behind) << "text visible over the picture";
         EXPECT_FALSE(colorBox(img, QColor(Qt::red)).isNull());
     }
 }
 
-TEST(PictureWrap, ScreenPrintAndPdfShowTheSameWrappedPage)
+TEST(PictureWrap, TheDocumentsPagePainterShowsTheWrappedLines)
 {
-    // every target paints through the one page painter; the PDF gets the same lines as the screen
+    // preview, printer and PDF all paint pages through this painter, so they show the same lines
     WpRichText rt;
     rt.setDocument(withPicture(WpPictures::RelativeToMargins, {0, 400, 3000, 2000}));
     QImage screen(595, 842, QImage::Format_RGB32);

@@ -13,6 +13,9 @@ namespace kv::wp {
 namespace {
 
 constexpr double TwipsPerInch = 1440.0;
+// Largest side of a picture read from a file (about 17 m): a resolution or bounds stored wrongly must not give
+// a size beyond what a page layout can hold.
+constexpr double MaxTwips = 1000000;
 
 qint16 int16At(const QByteArray &bytes, qsizetype at)
 {
@@ -33,14 +36,15 @@ QSize metafileSize(const QByteArray &bytes, const QByteArray &format)
         const int h = int16At(bytes, 12) - int16At(bytes, 8);
         const int unitsPerInch = quint16(int16At(bytes, 14));
         if (w > 0 && h > 0 && unitsPerInch > 0)
-            return QSize(qRound(w * TwipsPerInch / unitsPerInch), qRound(h * TwipsPerInch / unitsPerInch));
+            return QSize(qRound(qMin(MaxTwips, w * TwipsPerInch / unitsPerInch)),
+                         qRound(qMin(MaxTwips, h * TwipsPerInch / unitsPerInch)));
     }
     if (format == "EMF" && bytes.size() >= 40) {
         const qint64 w = qint64(int32At(bytes, 32)) - int32At(bytes, 24);
         const qint64 h = qint64(int32At(bytes, 36)) - int32At(bytes, 28);
         const double perTwip = 2540.0 / TwipsPerInch; // hundredths of a millimetre per twip
-        if (w > 0 && h > 0 && w < 10000000 && h < 10000000)
-            return QSize(qRound(w / perTwip), qRound(h / perTwip));
+        if (w > 0 && h > 0)
+            return QSize(qRound(qMin(MaxTwips, w / perTwip)), qRound(qMin(MaxTwips, h / perTwip)));
     }
     return {};
 }
@@ -95,9 +99,8 @@ std::optional<WpTextObject> WpPictures::fromBytes(const QByteArray &bytes, int m
         if (image.loadFromData(bytes)) {
             const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780.0;
             const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780.0;
-            // a resolution stored wrongly must not give a size beyond any page
-            twips = QSize(qRound(qBound(1.0, image.width() / dpmX * 100.0 / 2.54 * TwipsPerInch, 1e7)),
-                          qRound(qBound(1.0, image.height() / dpmY * 100.0 / 2.54 * TwipsPerInch, 1e7)));
+            twips = QSize(qRound(qBound(1.0, image.width() / dpmX * 100.0 / 2.54 * TwipsPerInch, MaxTwips)),
+                          qRound(qBound(1.0, image.height() / dpmY * 100.0 / 2.54 * TwipsPerInch, MaxTwips)));
         }
     }
     if (format.isEmpty() || twips.isEmpty())
