@@ -158,8 +158,10 @@ TfrmZeugniskopf::TfrmZeugniskopf(GradeDocument &doc, QWidget *parent) : QDialog(
     connect(wpt, &WpPagedView::caretMoved, this, &TfrmZeugniskopf::refreshToolbar);
     // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view
     wpt->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(wpt, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmnuFormat->popup(wpt->mapToGlobal(pos)); });
+    connect(wpt, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (!WpPictureCommands::popupPictureMenu(*wpt, wpt->viewport()->mapFrom(wpt, pos)))
+            pmnuFormat->popup(wpt->mapToGlobal(pos));
+    });
 }
 
 TfrmZeugniskopf::~TfrmZeugniskopf() = default;

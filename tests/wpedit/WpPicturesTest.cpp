@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -445,4 +446,44 @@ TEST(WpPictureCommands, PicturesInTheTextOnlyResize)
     EXPECT_GT(f.geometry().width(), before.width());
     EXPECT_EQ(f.geometry().topLeft(), before.topLeft());
     EXPECT_FALSE(WpPictureCommands::toggleBehindText(f.view));
+}
+
+TEST(WpPictureCommands, ContextMenuPutsThePictureBehindOrInFrontOfTheText)
+{
+    struct Case
+    {
+        const char *name;
+        bool behind;
+        QString item;
+    } cases[] = {{"in front", false, QStringLiteral("Hinter dem Text")},
+                 {"behind", true, QStringLiteral("Vor dem Text")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureView f({"Text"});
+        ASSERT_TRUE(
+            WpPictureCommands::insertFile(f.view, f.files.png("p.png", 96, 96, 96), WpPictures::Placement::OnPage));
+        if (c.behind)
+            WpPictures::setBehindText(f.view.editor(),
+                                      WpEditor::positionOf(f.rt.document(), -1, &f.rt.document().body[0], 0), true);
+        f.rt.reformat();
+        f.view.editor().clearUndo();
+        // nothing under the point: no menu of ours
+        EXPECT_FALSE(WpPictureCommands::popupPictureMenu(f.view, QPoint(2, 2)));
+        const QRectF r = f.rt.layout().pictures(0).at(0).rect;
+        const QPoint at = f.view.viewport()->mapFromGlobal(f.view.globalPosition(0, r.center()));
+        ASSERT_TRUE(WpPictureCommands::popupPictureMenu(f.view, at));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << a->text();
+        EXPECT_EQ(items, QStringList({c.item, QStringLiteral("Bild löschen")}));
+        if (const QString dir = qEnvironmentVariable("WPVIEW_PNG_DIR"); !dir.isEmpty())
+            menu->grab().save(dir + QStringLiteral("/picture-menu-%1.png").arg(c.behind)); // for a look by eye
+        menu->actions().front()->trigger();
+        menu->close();
+        EXPECT_EQ(WpPictures::isBehindText(*f.picture()), !c.behind);
+        f.view.undo();
+        EXPECT_EQ(WpPictures::isBehindText(*f.picture()), c.behind);
+    }
 }

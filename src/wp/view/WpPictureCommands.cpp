@@ -54,6 +54,11 @@ bool WpPictureCommands::insertFile(WpPagedView &view, const QString &fileName, W
     return true;
 }
 
+bool WpPictureCommands::popupPictureMenu(WpPagedView &view, const QPoint &viewportPos)
+{
+    return view.pictureSelection().popupMenu(viewportPos, view.viewport()->mapToGlobal(viewportPos));
+}
+
 bool WpPictureCommands::toggleBehindText(WpPagedView &view)
 {
     return view.pictureSelection().toggleBehindText();

@@ -3,6 +3,7 @@
 // page (the file chosen in the program's open dialog), and the commands on the picture selected in a view.
 #include "wp/model/WpPictures.h"
 
+#include <QPoint>
 #include <QString>
 
 namespace kv::wp {
@@ -23,6 +24,9 @@ public:
     // The same without the dialog; `placement` as WpPictures.
     static bool insertFile(WpPagedView &view, const QString &fileName, WpPictures::Placement placement);
 
+    // For the context menu of a window: when a picture stands at the point (viewport coordinates) it is
+    // selected and its menu ("Hinter dem Text"/"Vor dem Text", "Bild löschen") opens; false otherwise.
+    static bool popupPictureMenu(WpPagedView &view, const QPoint &viewportPos);
     // On the picture selected in the view; false when none is selected or nothing changed.
     static bool toggleBehindText(WpPagedView &view);
     static bool removeSelected(WpPagedView &view);

@@ -274,19 +274,25 @@ void WpPictureSelection::addActions(QMenu *menu)
                      [this] { removePicture(); });
 }
 
-bool WpPictureSelection::contextMenu(QContextMenuEvent *event)
+bool WpPictureSelection::popupMenu(const QPoint &viewportPos, const QPoint &globalPos)
 {
     WpPosition pos;
     Found found;
-    if (!pictureUnder(event->pos(), &pos, &found))
+    if (!pictureUnder(viewportPos, &pos, &found))
         return false;
     m_pos = pos;
     m_page = found.page;
     m_view.viewport()->update();
-    QMenu menu(&m_view);
-    addActions(&menu);
-    menu.exec(event->globalPos());
+    auto *menu = new QMenu(&m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    addActions(menu);
+    menu->popup(globalPos);
     return true;
+}
+
+bool WpPictureSelection::contextMenu(QContextMenuEvent *event)
+{
+    return popupMenu(event->pos(), event->globalPos());
 }
 
 bool WpPictureSelection::toggleBehindText()

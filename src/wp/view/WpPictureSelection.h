@@ -42,6 +42,9 @@ public:
 
     // Menu items for the selected picture: "Hinter dem Text" or "Vor dem Text", and "Bild löschen".
     void addActions(QMenu *menu);
+    // Selects the picture under a viewport point and opens a menu of these items at the screen point;
+    // false when no picture is there.
+    bool popupMenu(const QPoint &viewportPos, const QPoint &globalPos);
     bool toggleBehindText();
     bool removePicture();
 
