@@ -46,5 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        1440.0 * image.height() / paper.height());
     }
     (void)text.hitTest(0, QPointF(1500, 1500));
+    for (const kv::wp::WpPlacedPicture &picture : text.layout().pictures(0))
+        if (!picture.anchor.object() || picture.anchor.object()->type != wpobjImage)
+            abort(); // every picture on a page leads back to its object
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpPictureCommands.h"
 #include "wp/view/dialogs/WpBorderDialog.h"
 #include "wp/view/dialogs/WpColorCombo.h"
 #include "wp/view/dialogs/WpDialogSupport.h"
@@ -27,8 +28,6 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -99,21 +98,6 @@ bool paragraphsEmpty(const std::vector<WpParagraph> &list)
     return true;
 }
 
-QByteArray pictureFormatOf(const QString &fileName, const QByteArray &bytes)
-{
-    const QByteArray detected = QImageReader::imageFormat(fileName).toUpper();
-    if (detected == "JPEG" || detected == "JPG")
-        return "JPG";
-    if (detected == "BMP" || detected == "PNG" || detected == "GIF")
-        return detected;
-    // Windows metafiles: placeable header or a plain one
-    if (bytes.startsWith(QByteArray::fromHex("d7cdc69a")) || bytes.startsWith(QByteArray::fromHex("01000900")))
-        return "WMF";
-    if (bytes.size() > 44 && bytes.mid(40, 4) == " EMF")
-        return "EMF";
-    return QByteArray();
-}
-
 } // namespace
 
 TfrmZeugniskopf::TfrmZeugniskopf(GradeDocument &doc, QWidget *parent) : QDialog(parent), m_doc(doc)
@@ -174,8 +158,10 @@ TfrmZeugniskopf::TfrmZeugniskopf(GradeDocument &doc, QWidget *parent) : QDialog(
     connect(wpt, &WpPagedView::caretMoved, this, &TfrmZeugniskopf::refreshToolbar);
     // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view
     wpt->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(wpt, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmnuFormat->popup(wpt->mapToGlobal(pos)); });
+    connect(wpt, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (!WpPictureCommands::popupPictureMenu(*wpt, wpt->viewport()->mapFrom(wpt, pos)))
+            pmnuFormat->popup(wpt->mapToGlobal(pos));
+    });
 }
 
 TfrmZeugniskopf::~TfrmZeugniskopf() = default;
@@ -655,7 +641,7 @@ void TfrmZeugniskopf::insertPictureClick(bool floating)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Bild einfügen");
-    request.filter = QStringLiteral("Bilder (*.bmp;*.jpg;*.wmf)|*.bmp;*.jpg;*.wmf");
+    request.filter = WpPictureCommands::filter();
     request.initialDir = m_openDir;
     const QString file = ui().openFileName(request);
     if (!file.isEmpty())
@@ -664,68 +650,10 @@ void TfrmZeugniskopf::insertPictureClick(bool floating)
 
 bool TfrmZeugniskopf::insertPicture(const QString &fileName, bool floating)
 {
-    QFile f(fileName);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.read(qint64(32) * 1024 * 1024);
-    const QByteArray format = pictureFormatOf(fileName, bytes);
-    QSize twips;
-    if (format == "WMF" || format == "EMF") {
-        twips = QSize(2835, 2835); // 5 cm square; the user may resize it
-    } else {
-        QImage image;
-        if (!format.isEmpty() && image.loadFromData(bytes)) {
-            const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780.0;
-            const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780.0;
-            twips = QSize(qRound(image.width() / dpmX * 100.0 / 2.54 * 1440.0),
-                          qRound(image.height() / dpmY * 100.0 / 2.54 * 1440.0));
-        }
-    }
-    if (format.isEmpty() || twips.isEmpty()) {
-        ui().messageBox(
-            QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
-        return false;
-    }
-    // a logo wider than the text area is scaled down to it, keeping its proportions
-    const WpPageFormat &page = m_rt.document().pageFormat;
-    const int textWidth = qMax(1440, page.paperWidth - page.marginLeft - page.marginRight);
-    if (twips.width() > textWidth)
-        twips = QSize(textWidth, qRound(double(twips.height()) * textWidth / twips.width()));
-
-    QSharedDataPointer<WpTextObject> o(new WpTextObject);
-    o->type = wpobjImage;
-    o->mode = floating ? quint32(WpTextObject::RelativeToPar) : 0u;
-    o->width = twips.width();
-    o->height = twips.height();
-    WpEmbeddedObject e;
-    e.setIntProperty(QStringLiteral("WidthTW"), twips.width());
-    e.setIntProperty(QStringLiteral("HeightTW"), twips.height());
-    e.setIdentProperty(QStringLiteral("WriteRTFMode"), QStringLiteral("wobAutomatic"));
-    e.setIntProperty(QStringLiteral("ObjTag"), 0);
-    e.pictureFormat = format;
-    e.pictureData = bytes;
-    o->embedded = e;
-
-    WpEditor &editor = wpt->editor();
-    if (editor.hasSelection())
-        editor.deleteSelection();
-    if (m_rt.document().body.empty())
-        m_rt.document().body.emplace_back();
-    WpDocument &doc = m_rt.document();
-    WpPosition caret = editor.normalized(editor.caret());
-    if (caret.isNull())
-        caret = editor.startOfPart(-1);
-    WpParagraph *p = WpEditor::paragraphAt(doc, caret);
-    if (!p)
-        return false;
-    editor.recordUndo();
-    const int at = qBound(0, caret.pos, int(p->chars.size()));
-    p->chars.insert(p->chars.begin() + at, WpChar{1, false, -1, o});
-    caret.pos = at + 1;
-    m_rt.reformat();
-    wpt->edited();
-    wpt->setCaretPosition(caret);
-    return true;
+    // a logo placed freely stays beside its paragraph, so that it keeps its place when the header is put
+    // above a form
+    return WpPictureCommands::insertFile(
+        *wpt, fileName, floating ? WpPictures::Placement::BesideParagraph : WpPictures::Placement::InText);
 }
 
 void TfrmZeugniskopf::HintergrundbildWasserzeichen1Click()

@@ -4,8 +4,12 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace kv::wp {
 
@@ -66,6 +70,13 @@ void showMessage(WpConvertedPart &part, WpTextConverter &converter, const WpText
 }
 
 } // namespace
+
+// Room kept between a picture and the text flowing around it, and the narrowest room beside a picture in
+// which text still stands (lines narrower than that are left empty).
+constexpr double WrapDistance = 113;   // 2 mm
+constexpr double NarrowestLine = 1134; // 2 cm
+// Lengths of image formats are given in pixels at 96 dpi; the layout scales them to twips.
+constexpr double ImageUnit = 96.0 / 1440.0;
 
 WpPageLayout::WpPageLayout() : m_fieldHandler(std::make_unique<WpPageFieldHandler>()) {}
 WpPageLayout::~WpPageLayout() = default;
@@ -254,8 +265,10 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
             setup.topSpacer = 0;
             showMessage(s.body, converter, setup);
         }
-        s.pages = qMax(1, s.body.doc->pageCount());
         s.firstPage = page;
+        if (m_error.isEmpty())
+            wrapAroundPictures(s);
+        s.pages = qMax(1, s.body.doc->pageCount());
         for (int k = 0; k < s.pages; ++k)
             m_pages.push_back({int(m_sections.size()), k});
         page += s.pages;
@@ -357,13 +370,18 @@ QSizeF WpPageLayout::pageSize(int page) const
 void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const
 {
     QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
-    for (const auto &f : part.floats) {
-        const QTextBlock b = part.doc->findBlock(f.blockPosition);
-        const QRectF br = layout->blockBoundingRect(b);
-        if (br.top() < clip.top() || br.top() >= clip.bottom())
-            continue; // the paragraph stands on another page
-        painter.drawImage(f.rect.translated(br.topLeft() + QPointF(0, -yOffset)), f.image);
-    }
+    auto drawFloats = [&](bool behind) {
+        for (const auto &f : part.floats) {
+            if (f.behind != behind)
+                continue;
+            const QTextBlock b = part.doc->findBlock(f.blockPosition);
+            const QRectF br = layout->blockBoundingRect(b);
+            if (br.top() < clip.top() || br.top() >= clip.bottom())
+                continue; // the paragraph stands on another page
+            painter.drawImage(f.rect.translated(br.topLeft() + QPointF(0, -yOffset)), f.image);
+        }
+    };
+    drawFloats(true);
     painter.save();
     painter.translate(0, -yOffset);
     QAbstractTextDocumentLayout::PaintContext ctx;
@@ -390,6 +408,7 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
         painter.drawText(QPointF(x, baseline), n.text);
     }
     painter.restore();
+    drawFloats(false);
 }
 
 double WpPageLayout::leftMargin(const Section &section, int page)
@@ -537,6 +556,172 @@ WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
     if (hit.valid)
         hit.rect.translate(shift, 0);
     return hit;
+}
+
+void WpPageLayout::wrapAroundPictures(Section &s)
+{
+    WpConvertedPart &body = s.body;
+    QTextDocument &doc = *body.doc;
+    const QSizeF paper = paperOf(s.format);
+    const double textLeft = qMax(0, s.format.marginLeft);
+    const double textRight = qMax(textLeft + 1, paper.width() - qMax(0, s.format.marginRight));
+    std::vector<size_t> order;
+    for (size_t i = 0; i < body.pagePictures.size(); ++i)
+        if (!body.pagePictures[i].behind)
+            order.push_back(i);
+    if (order.empty())
+        return;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return body.pagePictures[a].blockPosition < body.pagePictures[b].blockPosition;
+    });
+    // A line that does not fit beside a picture is moved below it. The layout tries that first with breaks
+    // anywhere and keeps them when words may also break anywhere, which would cut the words of the line after
+    // the picture; here words break only between them.
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+    const QUrl spacer(QStringLiteral("wpwrap:"));
+    QImage clear(1, 1, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    doc.addResource(QTextDocument::ImageResource, spacer, clear);
+
+    for (size_t index : order) {
+        QAbstractTextDocumentLayout *layout = doc.documentLayout();
+        const WpPagePicture &pic = body.pagePictures[index];
+        const int local = int(layout->blockBoundingRect(doc.findBlock(pic.blockPosition)).top() / paper.height());
+        const double left = leftMargin(s, s.firstPage + local);
+        // the picture in the body's coordinates, with the distance the text keeps
+        QRectF r = pic.rect.translated(pic.toMargins ? QPointF(left, s.top) : QPointF());
+        r.translate(textLeft - left, local * paper.height());
+        r.adjust(-WrapDistance, -WrapDistance, WrapDistance, WrapDistance);
+        const double pageTop = local * paper.height() + s.top;
+        const double pageBottom = (local + 1) * paper.height() - s.bottom;
+        r.setTop(qMax(r.top(), pageTop));
+        r.setBottom(qMin(r.bottom(), pageBottom));
+        if (r.height() <= 0 || r.right() <= textLeft || r.left() >= textRight)
+            continue;
+        // the first line of the body's own text that reaches into the picture's rectangle
+        QTextBlock found;
+        QTextLine foundLine;
+        for (QTextBlock b = doc.begin(); b.isValid() && !found.isValid(); b = b.next()) {
+            const QRectF br = layout->blockBoundingRect(b);
+            if (br.bottom() <= r.top())
+                continue;
+            if (br.top() >= r.bottom())
+                break;
+            if (QTextCursor(b).currentTable() || !b.layout())
+                continue;
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                const QTextLine line = b.layout()->lineAt(i);
+                const double top = br.top() + line.y();
+                if (top + line.height() > r.top() && top < r.bottom()) {
+                    found = b;
+                    foundLine = line;
+                    break;
+                }
+            }
+        }
+        if (!found.isValid())
+            continue;
+        const double lineTop = layout->blockBoundingRect(found).top() + foundLine.y();
+        // An invisible floating object from that line down to the picture's bottom on the side where the
+        // picture stands; the lines beside it become shorter, or empty where too little room is left.
+        const bool onLeft = r.left() - textLeft <= textRight - r.right();
+        double width = onLeft ? r.right() - textLeft : textRight - r.left();
+        if (textRight - textLeft - width < NarrowestLine)
+            width = textRight - textLeft;
+        QTextImageFormat f;
+        f.setName(spacer.toString());
+        f.setWidth(width * ImageUnit);
+        f.setHeight(qMax(1.0, r.bottom() - lineTop) * ImageUnit);
+        const int offset = foundLine.textStart();
+        const int at = found.position() + offset;
+        QTextCursor c(&doc);
+        c.setPosition(at);
+        c.insertImage(f, onLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight);
+        // the new character stands for no character of the model; what comes after it moves one on
+        if (auto *data = dynamic_cast<WpBlockData *>(found.userData())) {
+            const size_t k = qMin(size_t(offset), data->modelPos.size());
+            const int model = k < data->modelPos.size() ? data->modelPos[k] : int(data->paragraph->chars.size());
+            data->modelPos.insert(data->modelPos.begin() + qsizetype(k), model);
+        }
+        for (auto &x : body.floats)
+            x.blockPosition += x.blockPosition > at ? 1 : 0;
+        for (auto &x : body.pagePictures)
+            x.blockPosition += x.blockPosition > at ? 1 : 0;
+        for (auto &x : body.numbers)
+            x.blockPosition += x.blockPosition > at ? 1 : 0;
+    }
+}
+
+std::vector<WpPlacedPicture> WpPageLayout::pictures(int page) const
+{
+    std::vector<WpPlacedPicture> behindText, inText, inFront;
+    if (page < 0 || page >= pageCount())
+        return {};
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const int local = m_pages[size_t(page)].second;
+    const QSizeF paper = paperOf(s.format);
+    const double left = leftMargin(s, page);
+    const QPointF marginsOrigin(left, s.top);
+    // origin: where the part's document starts on the page; firstY..lastY: the part's stretch shown there
+    auto collect = [&](const WpConvertedPart &part, const QPointF &origin, double firstY, double lastY, bool body) {
+        QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+        auto anchorOf = [&](int index) {
+            return index >= 0 && size_t(index) < part.anchors.size() ? part.anchors[size_t(index)] : WpObjectAnchor();
+        };
+        for (QTextBlock b = part.doc->begin(); b.isValid(); b = b.next()) {
+            const QRectF br = layout->blockBoundingRect(b);
+            if (br.bottom() < firstY || br.top() >= lastY || !b.layout())
+                continue;
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat() || !f.hasProperty(WpTextConverter::ObjectIndexProperty))
+                    continue;
+                const QSizeF size(f.toImageFormat().width() / ImageUnit, f.toImageFormat().height() / ImageUnit);
+                for (int k = 0; k < it.fragment().length(); ++k) {
+                    const int pos = it.fragment().position() - b.position() + k;
+                    const QTextLine line = b.layout()->lineForTextPosition(pos);
+                    if (!line.isValid())
+                        continue;
+                    const double baseline = br.top() + line.y() + line.ascent();
+                    if (baseline < firstY || baseline >= lastY)
+                        continue;
+                    const QRectF rect(QPointF(br.left() + line.cursorToX(pos), baseline - size.height()), size);
+                    inText.push_back({anchorOf(f.intProperty(WpTextConverter::ObjectIndexProperty)),
+                                      rect.translated(origin - QPointF(0, firstY)), false, false});
+                }
+            }
+        }
+        for (const auto &fl : part.floats) {
+            const QRectF br = layout->blockBoundingRect(part.doc->findBlock(fl.blockPosition));
+            if (br.top() < firstY || br.top() >= lastY)
+                continue;
+            (fl.behind ? behindText : inFront)
+                .push_back({anchorOf(fl.anchor), fl.rect.translated(br.topLeft() + origin - QPointF(0, firstY)), true,
+                            fl.behind});
+        }
+        for (const auto &pic : part.pagePictures) {
+            if (body) {
+                const QRectF br = layout->blockBoundingRect(part.doc->findBlock(pic.blockPosition));
+                if (int(br.top() / paper.height()) != local)
+                    continue;
+            }
+            (pic.behind ? behindText : inFront)
+                .push_back({anchorOf(pic.anchor), pic.rect.translated(pic.toMargins ? marginsOrigin : QPointF()), true,
+                            pic.behind});
+        }
+    };
+    if (const Element *h = elementFor(WpElementKind::Header, page, s, local))
+        collect(h->part, QPointF(left, s.format.marginHeader), 0, h->height + 1, false);
+    if (const Element *f = elementFor(WpElementKind::Footer, page, s, local))
+        collect(f->part, QPointF(left, paper.height() - s.format.marginFooter - f->height), 0, f->height + 1, false);
+    const double shift = left - qMax(0, s.format.marginLeft);
+    collect(s.body, QPointF(shift, 0), local * paper.height(), (local + 1) * paper.height(), true);
+    std::vector<WpPlacedPicture> all = std::move(behindText);
+    all.insert(all.end(), inText.begin(), inText.end());
+    all.insert(all.end(), inFront.begin(), inFront.end());
+    return all;
 }
 
 QString WpPageLayout::bodyText() const

@@ -25,6 +25,15 @@ struct WpHit
     QString field; // name of the merge or edit field under the point, if any
 };
 
+// A picture as it stands on a page: the object it shows and its rectangle in twips on the page.
+struct WpPlacedPicture
+{
+    WpObjectAnchor anchor;
+    QRectF rect;
+    bool freelyPlaced = false; // placed relative to its paragraph, the page or the margins (not in a line)
+    bool behind = false;       // drawn behind the text
+};
+
 class WpPageLayout
 {
 public:
@@ -54,6 +63,8 @@ public:
     QRectF textArea(int page) const;
     // Id of the section a page belongs to (0: the document's own page format).
     int sectionIdOfPage(int page) const;
+    // The pictures of a page in the order they are painted (behind the text first, in front of it last).
+    std::vector<WpPlacedPicture> pictures(int page) const;
     // Plain text of the body (for tests and word counts).
     QString bodyText() const;
 
@@ -93,6 +104,8 @@ private:
     // Left edge of the text on a page (mirrored margins swap the sides on even pages).
     static double leftMargin(const Section &section, int page);
     WpHit hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const;
+    // Lets the body's lines make room for the pictures on its pages that are not behind the text.
+    static void wrapAroundPictures(Section &section);
 
     std::vector<Section> m_sections;
     std::vector<Element> m_elements;

@@ -501,11 +501,13 @@ struct WpTextConverter::Context
             double h = o.height > 0 ? o.height : image.height() * 1440.0 / 96.0;
             if (o.mode & (PictureRelativeToPage | PictureRelativeToMargins)) {
                 out->pagePictures.push_back({cursor.block().position(), image, QRectF(o.relX, o.relY, w, h),
-                                             !(o.mode & PictureRelativeToPage), (o.mode & PictureBehindText) != 0});
+                                             !(o.mode & PictureRelativeToPage), (o.mode & PictureBehindText) != 0,
+                                             addAnchor(p, i)});
                 return;
             }
             if (o.mode & WpTextObject::RelativeToPar) {
-                out->floats.push_back({cursor.block().position(), image, QRectF(o.relX, o.relY, w, h)});
+                out->floats.push_back({cursor.block().position(), image, QRectF(o.relX, o.relY, w, h), addAnchor(p, i),
+                                       (o.mode & PictureBehindText) != 0});
                 return;
             }
             const QString name = QStringLiteral("wpimg:%1").arg(image.cacheKey());

@@ -33,7 +33,7 @@
 // Pictures: mode bit 16 (the format's own) places a picture relative to its paragraph. The program uses
 // two further bits of the mode the format carries unchanged: 32 places it relative to the paper and
 // 64 relative to the page margins (both on the page on which its paragraph stands); 256 draws it behind
-// the text instead of above it.
+// the text instead of above it. Text flows around a picture on the page that is not behind the text.
 #include "wp/model/WpDocument.h"
 
 #include <QFont>
@@ -77,7 +77,9 @@ struct WpFloatingPicture
 {
     int blockPosition = 0;
     QImage image;
-    QRectF rect; // twips, relative to the paragraph's top-left corner
+    QRectF rect;     // twips, relative to the paragraph's top-left corner
+    int anchor = -1; // index into WpConvertedPart::anchors
+    bool behind = false;
 };
 
 // Picture placement bits of WpTextObject::mode used by the program (see above).
@@ -95,6 +97,7 @@ struct WpPagePicture
     QRectF rect; // twips, relative to the paper's or the margins' top-left corner
     bool toMargins = false;
     bool behind = false;
+    int anchor = -1; // index into WpConvertedPart::anchors
 };
 
 // The number or bullet of a numbered paragraph, drawn before the text of its first line.

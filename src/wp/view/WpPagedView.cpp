@@ -3,9 +3,11 @@
 #include "wp/model/WpClipboardData.h"
 #include "wp/render/WpRichText.h"
 #include "wp/view/WpLayoutCaret.h"
+#include "wp/view/WpPictureSelection.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,7 +17,8 @@
 
 namespace kv::wp {
 
-WpPagedView::WpPagedView(WpRichText *document, QWidget *parent) : QAbstractScrollArea(parent), m_doc(document)
+WpPagedView::WpPagedView(WpRichText *document, QWidget *parent)
+    : QAbstractScrollArea(parent), m_doc(document), m_pictures(std::make_unique<WpPictureSelection>(*this))
 {
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
@@ -171,7 +174,11 @@ void WpPagedView::paintEvent(QPaintEvent *event)
         for (const WpPageRect &r : caret.selectionRects(m_editor.anchor(), m_editor.caret(), m_caretPage))
             painter.fillRect(toContent(r.page, r.rect), highlight);
     }
-    if (hasFocus() && m_caretOn) {
+    painter.save();
+    painter.resetTransform();
+    m_pictures->paint(painter);
+    painter.restore();
+    if (hasFocus() && m_caretOn && !m_pictures->hasPicture()) {
         const WpPageRect r = caret.caretRect(m_editor.caret(), m_caretPage);
         if (r.isValid()) {
             const QRectF c = toContent(r.page, r.rect);
@@ -472,6 +479,8 @@ void WpPagedView::redo()
 
 void WpPagedView::mousePressEvent(QMouseEvent *event)
 {
+    if (!m_readOnly && m_pictures->mousePress(event))
+        return;
     QPointF twips;
     const int page = pageAt(event->position().toPoint(), &twips);
     WpHit hit;
@@ -500,6 +509,8 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
 
 void WpPagedView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!m_readOnly && m_pictures->mouseMove(event))
+        return;
     updateCursor(event->position().toPoint());
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         WpPosition pos;
@@ -514,6 +525,8 @@ void WpPagedView::mouseMoveEvent(QMouseEvent *event)
 
 void WpPagedView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (!m_readOnly && m_pictures->mouseRelease(event))
+        return;
     m_selecting = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -618,11 +631,22 @@ void WpPagedView::timerEvent(QTimerEvent *event)
 
 void WpPagedView::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_readOnly && m_pictures->keyPress(event)) {
+        event->accept();
+        return;
+    }
     if (!m_readOnly && handleEditKey(event)) {
         event->accept();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void WpPagedView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_readOnly && m_pictures->contextMenu(event))
+        return;
+    QAbstractScrollArea::contextMenuEvent(event);
 }
 
 bool WpPagedView::handleEditKey(QKeyEvent *event)

@@ -17,6 +17,7 @@
 namespace kv::wp {
 
 class WpLayoutCaret;
+class WpPictureSelection;
 class WpRichText;
 struct WpPageRect;
 
@@ -72,6 +73,8 @@ public:
     void paste();
     void undo();
     void redo();
+    // The picture selected by a click (handles, moving, resizing, deleting, behind or in front of the text).
+    WpPictureSelection &pictureSelection() { return *m_pictures; }
 
 Q_SIGNALS:
     void textObjectPressed(const kv::wp::WpHit &hit, Qt::MouseButton button);
@@ -89,6 +92,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent *event) override;
@@ -137,6 +141,7 @@ private:
     WpPosition m_beforePress; // the caret before the last press (a double click starts with a press)
     WpPosition m_bodyReturn;  // where the caret was in the body before it went into a header or footer
     QWidget *m_topWidget = nullptr;
+    std::unique_ptr<WpPictureSelection> m_pictures;
 };
 
 } // namespace kv::wp
