@@ -33,6 +33,9 @@ public:
     // returning false stops the run: a PDF is not written, a print job is aborted.
     using Progress = std::function<bool(int done, int total, const QString &pupil)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // How many threads lay the reports out ahead of the painting (which stays in order, on the caller's
+    // thread): 0 (default) one per core, 1 everything on the caller's thread. The output is the same.
+    void setThreads(int threads) { m_threads = threads; }
 
     // One print job on a printer or another paged device the caller owns (and names).
     bool print(QPagedPaintDevice *device);
@@ -68,6 +71,7 @@ private:
     QString m_formsFolder;
     QList<int> m_rows;
     Progress m_progress;
+    int m_threads = 0;
     int m_printed = 0;
     bool m_cancelled = false;
     QList<LeftOut> m_leftOut;
