@@ -27,6 +27,7 @@ bench: deps
 	@echo "== bench/reports/whole_process.py (all cores, then two)"
 	@python3 bench/reports/whole_process.py --build build-bench --rounds 3
 	@python3 bench/reports/whole_process.py --build build-bench --rounds 3 --cpus 0,1 --sizes 30 --no-libreoffice
+	@python3 bench/reports/whole_process.py --build build-bench --rounds 3 --sizes 30 --no-libreoffice --threads 0
 
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -timeout=60

@@ -6,7 +6,8 @@
 //                                                       the same data as JSON (for the comparison document)
 //   kv_classpdf pdf <class.zon> <form.zoz> <out.pdf> [--threads N] [--rounds R]
 //                                                       the reports as one PDF; R rounds in one process print
-//                                                       each round's time in ms (the first is the cold one)
+//                                                       each round's time in ms (the first is the cold one);
+//                                                       N layout threads (0: one per core; default: the job's)
 #include "core/GradeDocument.h"
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridGradeFile.h"
@@ -195,7 +196,7 @@ bool writeReports(const QString &classFile, const QString &form, const QString &
     doc.NotenAlsTextDrucken = true;
     doc.SyncReportData();
     ReportJob job(doc, form);
-    if (threads > 0)
+    if (threads >= 0)
         job.setThreads(threads);
     if (!job.writePdf(pdf)) {
         std::fprintf(stderr, "%s\n", qPrintable(job.errorString()));
@@ -216,7 +217,7 @@ int main(int argc, char **argv)
     if (args.size() >= 4 && args[1] == QLatin1String("make"))
         return makeClass(args[2].toInt(), args[3], args.value(4));
     if (args.size() >= 5 && args[1] == QLatin1String("pdf")) {
-        int threads = 0;
+        int threads = -1; // the report job's own choice
         int rounds = 1;
         for (int i = 5; i + 1 < args.size(); i += 2) {
             if (args[i] == QLatin1String("--threads"))

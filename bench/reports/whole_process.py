@@ -120,7 +120,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--sizes", default="1,10,30,100,300", help="class sizes besides the 30 of the comparison")
     ap.add_argument("--cpus", default="", help="run on these cores only (taskset -c), e.g. 0,1")
-    ap.add_argument("--threads", type=int, default=0, help="layout threads of the report job (0: one per core)")
+    ap.add_argument("--threads", type=int, default=None,
+                    help="layout threads of the report job (0: one per core; default: the job's own choice)")
     ap.add_argument("--no-libreoffice", action="store_true")
     ap.add_argument("--keep", default="", help="keep the PDFs in this folder")
     args = ap.parse_args()
@@ -142,9 +143,10 @@ def main():
             subprocess.run([tool, "make", str(n), zon, os.path.join(work, "klasse%d.json" % n)], check=True,
                            env=env, stderr=subprocess.DEVNULL)
             classes[n] = zon
-        threads = ["--threads", str(args.threads)] if args.threads else []
-        print("kv_classpdf, %d rounds, %s, medians (the machine may be shared: figures are noisy)" %
-              (args.rounds, "cores " + args.cpus if args.cpus else "all %d cores" % os.cpu_count()))
+        threads = ["--threads", str(args.threads)] if args.threads is not None else []
+        print("kv_classpdf, %d rounds, %s, layout threads: %s; medians (a shared machine makes figures noisy)" %
+              (args.rounds, "cores " + args.cpus if args.cpus else "all %d cores" % os.cpu_count(),
+               "default" if args.threads is None else args.threads or "one per core"))
 
         soffice = None if args.no_libreoffice else shutil.which("soffice")
         profile = os.path.join(work, "lo-profile")
