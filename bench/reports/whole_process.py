@@ -197,6 +197,8 @@ def main():
                   (median(lo_times), median(lo_peaks), os.path.getsize(lo_pdf) / 1024.0))
             print("LibreOffice / kv_classpdf cold, 30 reports: per round %s, median %.1f" %
                   (" ".join("%.1f" % x for x in ratios), median(ratios)))
+        elif args.no_libreoffice:
+            print("LibreOffice left out (--no-libreoffice)")
         else:
             print("LibreOffice (soffice) is not installed: no comparison")
         if args.keep:
