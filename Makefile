@@ -24,6 +24,10 @@ bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_BENCH=ON -DKV_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@echo "== bench/reports/whole_process.py (all cores, then two)"
+	@python3 bench/reports/whole_process.py --build build-bench --rounds 3
+	@python3 bench/reports/whole_process.py --build build-bench --rounds 3 --cpus 0,1 --sizes 30 --no-libreoffice
+	@python3 bench/reports/whole_process.py --build build-bench --rounds 3 --sizes 30 --no-libreoffice --threads 0
 
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -timeout=60

@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <deque>
+#include <memory>
 
 namespace kv {
 
@@ -45,7 +51,29 @@ QString ReportJob::pupilName(int row) const
     return vorname.isEmpty() ? name : name + QStringLiteral(", ") + vorname;
 }
 
-bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
+namespace {
+// One pupil of the run on its way to the output: merged on the caller's thread, laid out by a worker, painted
+// in order. A pupil left out carries the reason instead of a report.
+struct PendingReport
+{
+    int row = -1;
+    std::unique_ptr<WpRichText> report;
+    QString leftOutReason;
+};
+} // namespace
+
+std::unique_ptr<QThreadPool> ReportJob::layoutPool() const
+{
+    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    if (threads < 2)
+        return nullptr;
+    auto pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(threads);
+    pool->setExpiryTimeout(-1); // see run(): the workers' fonts must live as long as the output
+    return pool;
+}
+
+bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool *pool)
 {
     QList<int> rows = m_rows;
     if (rows.isEmpty()) {
@@ -61,22 +89,32 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
         QString error;
     };
     QHash<QString, Form> forms; // each form of the run read and decorated once
-    WpRichText report;
     const int total = int(rows.size());
-    for (int i = 0; i < total; ++i) {
-        const int row = rows[i];
-        if (m_progress && !m_progress(i, total, pupilName(row))) {
-            m_cancelled = true;
-            if (auto *printer = dynamic_cast<QPrinter *>(device))
-                printer->abort();
-            return false;
-        }
-        const QString file = formFor(row);
-        const QString shownName = QFileInfo(file).fileName();
+
+    // The reports are independent documents, laid out in batches on all cores; then this thread paints the
+    // batch in order, so the output is that of one thread. Text laid out by a worker keeps that worker's font
+    // engines, which are not safe to use from two threads at once: the workers rest while the batch is painted,
+    // and they stay alive until the output has ended, which embeds the fonts (the caller makes the pool before
+    // the output, so that it is destroyed after it). A batch is a few reports per core, so that memory does not
+    // grow with the class.
+    const int batch = pool ? 2 * pool->maxThreadCount() : 1;
+    std::deque<std::shared_ptr<PendingReport>> pending;
+    // counts the reports laid out; not the pool's waitForDone, which would end the workers
+    QSemaphore laidOut;
+    int submitted = 0;
+    auto waitForLayouts = [&] {
+        laidOut.acquire(submitted);
+        submitted = 0;
+    };
+    auto prepare = [&](int i) {
+        auto p = std::make_shared<PendingReport>();
+        p->row = rows[i];
+        pending.push_back(p);
+        const QString file = formFor(p->row);
         if (QFileInfo(file).suffix().toLower() != QLatin1String("zoz")) {
-            m_leftOut.append({row, pupilName(row),
-                              QStringLiteral("Das Formular \"%1\" ist kein Zeugnisformular (.zoz).").arg(shownName)});
-            continue;
+            p->leftOutReason =
+                QStringLiteral("Das Formular \"%1\" ist kein Zeugnisformular (.zoz).").arg(QFileInfo(file).fileName());
+            return;
         }
         auto form = forms.find(file);
         if (form == forms.end()) {
@@ -88,18 +126,49 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device)
             form = forms.insert(file, read);
         }
         if (!form->document) {
-            m_leftOut.append({row, pupilName(row), ZeugnisFormCache::unreadableMessage(file, form->error)});
-            continue;
+            p->leftOutReason = ZeugnisFormCache::unreadableMessage(file, form->error);
+            return;
         }
-        report.clear();
-        const ReportValues values(m_doc, row);
+        p->report = std::make_unique<WpRichText>();
+        WpRichText &report = *p->report;
+        const ReportValues values(m_doc, p->row);
         report.document() = merge.merge(values, *form->document);
         ReportMerge::answerTextFields(report, values, file);
         report.onPaintWatermark = [decoration = form->decoration](QPainter &painter, const QRect &pageRect, int xRes,
                                                                   int yRes, int) {
             ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, decoration);
         };
-        if (!output.printDocument(report)) {
+        if (pool) { // else laid out when painted
+            ++submitted;
+            pool->start([p, &laidOut] {
+                p->report->pageCount();
+                laidOut.release();
+            });
+        }
+    };
+
+    int prepared = 0;
+    for (int i = 0; i < total; ++i) {
+        const int row = rows[i];
+        if (m_progress && !m_progress(i, total, pupilName(row))) {
+            m_cancelled = true;
+            waitForLayouts();
+            if (auto *printer = dynamic_cast<QPrinter *>(device))
+                printer->abort();
+            return false;
+        }
+        if (pending.empty()) {
+            while (prepared < total && prepared < i + batch)
+                prepare(prepared++);
+            waitForLayouts();
+        }
+        const std::shared_ptr<PendingReport> p = pending.front();
+        pending.pop_front();
+        if (!p->report) {
+            m_leftOut.append({row, pupilName(row), p->leftOutReason});
+            continue;
+        }
+        if (!output.printDocument(*p->report)) {
             m_error = output.errorString();
             return false;
         }
@@ -125,14 +194,16 @@ bool ReportJob::print(QPagedPaintDevice *device)
 {
     if (!startRun())
         return false;
+    const std::unique_ptr<QThreadPool> pool = layoutPool();
     WpPageOutput output;
     if (!output.begin(device)) {
         m_error = output.errorString();
         return false;
     }
-    const bool ok = run(output, device);
-    if (m_cancelled)
+    const bool ok = run(output, device, pool.get());
+    if (m_cancelled) {
         return false;
+    }
     const bool ended = output.end();
     if (!ended && m_error.isEmpty())
         m_error =
@@ -144,12 +215,13 @@ bool ReportJob::writePdf(const QString &fileName, int resolution)
 {
     if (!startRun())
         return false;
+    const std::unique_ptr<QThreadPool> pool = layoutPool();
     WpPageOutput output;
     if (!output.beginPdf(fileName, PdfTitle, Prog().ProductName, resolution)) {
         m_error = output.errorString();
         return false;
     }
-    const bool ok = run(output, nullptr);
+    const bool ok = run(output, nullptr, pool.get());
     if (m_cancelled)
         return false; // the output is dropped unwritten
     const bool ended = output.end();

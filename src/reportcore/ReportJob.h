@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
+class QThreadPool;
 
 namespace kv {
 
@@ -33,6 +35,10 @@ public:
     // returning false stops the run: a PDF is not written, a print job is aborted.
     using Progress = std::function<bool(int done, int total, const QString &pupil)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // How many threads lay the reports out before this thread paints them, in order: 1 (default) none but this
+    // one, 0 one per core. The output is the same. Workers cost start-up time (fonts per thread, memory
+    // arenas), which the whole-process benchmark found larger than the gain for a class (see README).
+    void setThreads(int threads) { m_threads = threads; }
 
     // One print job on a printer or another paged device the caller owns (and names).
     bool print(QPagedPaintDevice *device);
@@ -59,7 +65,9 @@ public:
 private:
     // Clears what the last run left; false (with the message) when the class form is not there.
     bool startRun();
-    bool run(wp::WpPageOutput &output, QPagedPaintDevice *device);
+    // The workers that lay the reports out; none for one thread. Made before the output and destroyed after it.
+    std::unique_ptr<QThreadPool> layoutPool() const;
+    bool run(wp::WpPageOutput &output, QPagedPaintDevice *device, QThreadPool *pool);
     QString formFor(int row) const;
     QString pupilName(int row) const;
 
@@ -68,6 +76,7 @@ private:
     QString m_formsFolder;
     QList<int> m_rows;
     Progress m_progress;
+    int m_threads = 1;
     int m_printed = 0;
     bool m_cancelled = false;
     QList<LeftOut> m_leftOut;

@@ -122,8 +122,12 @@ void ZeugnisPagePainter::paint(QPainter &painter, const QRect &r, int xRes, int 
                     metafile.play(painter, QRectF(target));
                 } else {
                     const QImage image = wp::WpPictureCache::instance().pictureFile(file);
-                    if (!image.isNull())
+                    if (!image.isNull()) {
+                        // kept lossless: a PDF then holds the flat background compressed without loss, smaller
+                        // than as JPEG and without its artefacts
+                        painter.setRenderHint(QPainter::LosslessImageRendering);
                         painter.drawImage(target, image);
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 // Reports without a window: a pattern form merged for one pupil and written as PDF through the report job,
-// the grade document untouched; each pupil's own form, the pupils left out and a stopped run.
+// the grade document untouched; each pupil's own form, the pupils left out, a stopped run, and the same output
+// from one thread and from several.
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,13 +155,16 @@ TEST(ReportJob, StoppedRunAndMissingClassForm)
     fillClass(doc);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("halb.pdf"));
-    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
-    job.setProgress([](int done, int, const QString &) { return done < 2; });
-    EXPECT_FALSE(job.writePdf(pdf));
-    EXPECT_TRUE(job.wasCancelled());
-    EXPECT_EQ(job.printedCount(), 2);
-    EXPECT_TRUE(job.errorString().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(pdf));
+    for (const int threads : {1, 2}) { // with workers, the reports laid out ahead are dropped
+        ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_GS_Noten.zoz")));
+        job.setThreads(threads);
+        job.setProgress([](int done, int, const QString &) { return done < 2; });
+        EXPECT_FALSE(job.writePdf(pdf));
+        EXPECT_TRUE(job.wasCancelled());
+        EXPECT_EQ(job.printedCount(), 2);
+        EXPECT_TRUE(job.errorString().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
 
     ReportJob missing(doc, dir.filePath(QStringLiteral("fehlt.zoz")));
     EXPECT_FALSE(missing.writePdf(pdf));
@@ -167,4 +172,49 @@ TEST(ReportJob, StoppedRunAndMissingClassForm)
     EXPECT_TRUE(missing.errorString().contains(QStringLiteral("fehlt.zoz")));
     EXPECT_EQ(missing.printedCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// Reports laid out on several threads come out exactly as on one: the same text and the same pixels on every
+// page. Nine reports make more than one batch of the workers.
+TEST(ReportJob, LaidOutOnSeveralThreadsLikeOnOne)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftoppm or pdftotext not installed";
+    GradeDocument doc;
+    fillClass(doc);
+    const int text = column(doc, QStringLiteral("Text_AV"));
+    for (int row = FirstPupilRow; row < FirstPupilRow + 3; ++row)
+        doc.table().setText(
+            text, row,
+            QStringLiteral("Arbeitet konzentriert und zuverlässig mit, hilft anderen gern. ").repeated(8 + row));
+    QTemporaryDir dir;
+    QStringList texts;
+    QList<QList<QByteArray>> pages;
+    for (const int threads : {1, 3}) {
+        ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")));
+        job.setThreads(threads);
+        job.setRows({4, 5, 6, 4, 5, 6, 4, 5, 6});
+        const QString pdf = dir.filePath(QStringLiteral("t%1.pdf").arg(threads));
+        ASSERT_TRUE(job.writePdf(pdf)) << job.errorString().toStdString();
+        EXPECT_EQ(job.printedCount(), 9);
+        texts << pdfText(pdf);
+        const QString prefix = dir.filePath(QStringLiteral("p%1").arg(threads));
+        run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), pdf, prefix});
+        QList<QByteArray> images;
+        const QStringList files =
+            QDir(dir.path()).entryList({QStringLiteral("p%1-*.ppm").arg(threads)}, QDir::Files, QDir::Name);
+        for (const QString &f : files) {
+            QFile image(dir.filePath(f));
+            EXPECT_TRUE(image.open(QIODevice::ReadOnly));
+            images << image.readAll();
+        }
+        pages << images;
+    }
+    EXPECT_FALSE(texts[0].isEmpty());
+    EXPECT_EQ(texts[0], texts[1]);
+    ASSERT_GE(pages[0].size(), 18);
+    ASSERT_EQ(pages[0].size(), pages[1].size());
+    for (int i = 0; i < pages[0].size(); ++i)
+        EXPECT_TRUE(pages[0][i] == pages[1][i]) << "page " << i + 1 << " differs";
 }

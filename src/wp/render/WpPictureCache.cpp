@@ -72,6 +72,7 @@ WpPictureCache &WpPictureCache::instance()
 
 QImage WpPictureCache::picture(const QByteArray &format, const QByteArray &data)
 {
+    const QMutexLocker lock(&m_mutex);
     const QByteArray fmt = format.toUpper();
     if (data.isEmpty() || ((fmt == "EMF" || fmt == "WMF") && !WpMetafile::isMetafile(data)))
         return {};
@@ -97,6 +98,7 @@ QString fileKey(const QFileInfo &info)
 
 WpMetafile WpPictureCache::metafileFile(const QString &path)
 {
+    const QMutexLocker lock(&m_mutex);
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > MaxMetafileBytes)
         return {};
@@ -115,6 +117,7 @@ WpMetafile WpPictureCache::metafileFile(const QString &path)
 
 QImage WpPictureCache::pictureFile(const QString &path)
 {
+    const QMutexLocker lock(&m_mutex);
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
@@ -151,6 +154,7 @@ void WpPictureCache::account(qsizetype bytes)
 
 void WpPictureCache::clear()
 {
+    const QMutexLocker lock(&m_mutex);
     m_embedded.clear();
     m_files.clear();
     m_metafiles.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Decodes pictures once: embedded pictures by their bytes, picture files by path and modification time.
 // Every caller gets the same shared QImage for the same picture, so a PDF embeds it only once.
+// Safe to use from several threads (reports are laid out in parallel).
 // Windows metafiles (WMF, EMF; told by their header, whatever the format name or file suffix says)
 // are rendered by our own player at about 200 dpi of their natural size, on a transparent background.
 #include "wp/render/WpMetafile.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QString>
 
 namespace kv::wp {
@@ -32,6 +34,7 @@ private:
     QHash<QString, QImage> m_files;
     QHash<QString, WpMetafile> m_metafiles;
     qsizetype m_bytes = 0;
+    QRecursiveMutex m_mutex; // recursive: making room clears the cache from within a lookup
 };
 
 } // namespace kv::wp

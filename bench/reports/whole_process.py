@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""All reports of a class to one PDF as a whole process, the way a teacher starts it.
+
+Every round starts kv_classpdf afresh (dynamic linking, fonts, reading the class file and the form, the first
+report included: "cold") and measures its wall time and peak memory; a second process writes the class three
+times in a row and reports its last round ("warm", the program already running). Classes of 1, 10, 30, 100
+and 300 pupils show how the time grows. The same 30 reports are also written by LibreOffice's best case when
+soffice is installed: one 60-page mail-merge-like document, converted with a profile created beforehand;
+every round prints LibreOffice's time divided by ours, and the median of these ratios closes the run.
+
+Machines are shared and noisy: every figure is the median of the rounds. Use --cpus 0,1 (taskset) to measure
+on two cores.
+"""
+import argparse
+import base64
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_measured(cmd, env=None):
+    """Wall time in seconds and peak resident memory in MiB of one process (its children included)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    out = proc.stdout.read().decode(errors="replace")
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stdout.close()
+    proc.stderr.close()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), proc.returncode, err.strip()[-2000:]))
+    return wall, usage.ru_maxrss / 1024.0, out
+
+
+def lo_document(pupils, background, path):
+    """The class's reports as one flat ODF text document: per pupil a page with the grades and a page with
+    the three report texts, each page on the background picture."""
+    picture = base64.b64encode(open(background, "rb").read()).decode() if background else ""
+    subjects = ["Deutsch", "Englisch", "Französisch", "Mathematik", "Physik", "Chemie", "Biologie", "Erdkunde",
+                "Geschichte", "Politik", "Religion", "Kunst", "Musik", "Sport", "Informatik"]
+    headings = ["Arbeitsverhalten", "Sozialverhalten", "Bemerkungen"]
+    body = []
+    for i, p in enumerate(pupils):
+        name = escape("%s %s" % (p["vorname"], p["name"]))
+        body.append('<text:p text:style-name="%s">1. Halbjahreszeugnis</text:p>' % ("TitleBreak" if i else "Title"))
+        body.append("<text:p>Realschule am Musterweg, Schuljahr 2025/2026, 1. Halbjahr</text:p>")
+        body.append("<text:p>für %s, Klasse 7a, Schulform RS, Jahrgangsstufe 7</text:p>" % name)
+        body.append('<table:table table:name="Noten%d"><table:table-column table:number-columns-repeated="4"/>' % i)
+        for r in range(0, 15, 2):
+            body.append("<table:table-row>")
+            for k in (r, r + 1):
+                subject = subjects[k] if k < 15 else ""
+                grade = p["grades"][k] if k < 15 else ""
+                body.append("<table:table-cell><text:p>%s</text:p></table:table-cell>"
+                            "<table:table-cell><text:p>%s</text:p></table:table-cell>" % (subject, grade))
+            body.append("</table:table-row>")
+        body.append("</table:table>")
+        body.append('<text:p text:style-name="Break">%s, Klasse 7a</text:p>' % name)
+        for heading, text in zip(headings, p["texts"]):
+            body.append('<text:p text:style-name="Heading">%s</text:p>' % heading)
+            body.append("<text:p>%s</text:p>" % escape(text))
+        body.append("<text:p>Musterstadt, den 30.01.2026</text:p>")
+        body.append("<text:p>Klassenlehrerin oder Klassenlehrer            Schulleiterin oder Schulleiter</text:p>")
+    background_xml = ""
+    if picture:
+        background_xml = ("<style:background-image><office:binary-data>%s</office:binary-data>"
+                          "</style:background-image>" % picture)
+    doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls><style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"/></office:font-face-decls>
+<office:styles>
+<style:default-style style:family="paragraph"><style:text-properties style:font-name="Liberation Sans"
+ fo:font-size="10pt"/></style:default-style>
+</office:styles>
+<office:automatic-styles>
+<style:style style:name="Title" style:family="paragraph"><style:text-properties fo:font-size="16pt"
+ fo:font-weight="bold"/></style:style>
+<style:style style:name="TitleBreak" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/>
+ <style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>
+<style:style style:name="Break" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/>
+</style:style>
+<style:style style:name="Heading" style:family="paragraph"><style:text-properties fo:font-weight="bold"/>
+</style:style>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"
+ fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm">%s
+</style:page-layout-properties></style:page-layout>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page"/></office:master-styles>
+<office:body><office:text>
+%s
+</office:text></office:body></office:document>
+""" % (background_xml, "\n".join(body))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(doc)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build-bench", help="the benchmark build folder")
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--sizes", default="1,10,30,100,300", help="class sizes besides the 30 of the comparison")
+    ap.add_argument("--cpus", default="", help="run on these cores only (taskset -c), e.g. 0,1")
+    ap.add_argument("--threads", type=int, default=None,
+                    help="layout threads of the report job (0: one per core; default: the job's own choice)")
+    ap.add_argument("--no-libreoffice", action="store_true")
+    ap.add_argument("--keep", default="", help="keep the PDFs in this folder")
+    args = ap.parse_args()
+
+    tool = os.path.join(args.build, "bench-tools", "kv_classpdf")
+    form = os.path.join(args.build, "pattern-forms", "ZOL_Zeugnis_SEK_2Seiten.zoz")
+    background = os.path.join(args.build, "pattern-forms", "Hintergrund_SEK.bmp")
+    if not os.path.isfile(tool):
+        sys.exit("%s is missing: build with -DKV_BUILD_BENCH=ON" % tool)
+    prefix = ["taskset", "-c", args.cpus] if args.cpus else []
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
+    work = tempfile.mkdtemp(prefix="kv-whole-process-")
+    sizes = sorted({int(s) for s in args.sizes.split(",") if s} | {30})
+    try:
+        classes = {}
+        for n in sizes:
+            zon = os.path.join(work, "klasse%d.zon" % n)
+            subprocess.run([tool, "make", str(n), zon, os.path.join(work, "klasse%d.json" % n)], check=True,
+                           env=env, stderr=subprocess.DEVNULL)
+            classes[n] = zon
+        threads = ["--threads", str(args.threads)] if args.threads is not None else []
+        print("kv_classpdf, %d rounds, %s, layout threads: %s; medians (a shared machine makes figures noisy)" %
+              (args.rounds, "cores " + args.cpus if args.cpus else "all %d cores" % os.cpu_count(),
+               "default" if args.threads is None else args.threads or "one per core"))
+
+        soffice = None if args.no_libreoffice else shutil.which("soffice")
+        profile = os.path.join(work, "lo-profile")
+        lo_doc = os.path.join(work, "Zeugnisse.fodt")
+        if soffice:
+            lo_document(json.load(open(os.path.join(work, "klasse30.json"), encoding="utf-8")),
+                        background if os.path.isfile(background) else "", lo_doc)
+            # the profile is created before the rounds: its best case is a warm profile
+            run_measured(prefix + [soffice, "-env:UserInstallation=file://" + profile, "--headless",
+                                   "--convert-to", "pdf", "--outdir", work, lo_doc])
+
+        results = {}
+        ratios = []
+        lo_times, lo_peaks = [], []
+        for _ in range(args.rounds):
+            for n in sizes:
+                pdf = os.path.join(work, "Zeugnisse%d.pdf" % n)
+                cold, peak, _ = run_measured(prefix + [tool, "pdf", classes[n], form, pdf] + threads, env)
+                _, _, out = run_measured(prefix + [tool, "pdf", classes[n], form, pdf, "--rounds", "3"] + threads,
+                                         env)
+                warm = float(out.strip().splitlines()[-1].split()[2]) / 1000.0
+                r = results.setdefault(n, {"cold": [], "warm": [], "peak": [], "size": 0})
+                r["cold"].append(cold)
+                r["warm"].append(warm)
+                r["peak"].append(peak)
+                r["size"] = os.path.getsize(pdf)
+                if n == 30 and soffice:
+                    lo, lo_peak, _ = run_measured(prefix + [soffice, "-env:UserInstallation=file://" + profile,
+                                                            "--headless", "--convert-to", "pdf", "--outdir",
+                                                            work, lo_doc])
+                    lo_times.append(lo)
+                    lo_peaks.append(lo_peak)
+                    ratios.append(lo / cold)
+
+        print("%8s %10s %10s %10s %10s %14s" % ("pupils", "cold s", "warm s", "peak MiB", "PDF KiB", "ms per pupil"))
+        for n in sizes:
+            r = results[n]
+            print("%8d %10.3f %10.3f %10.1f %10.1f %14.2f" % (n, median(r["cold"]), median(r["warm"]),
+                                                               median(r["peak"]), r["size"] / 1024.0,
+                                                               1000.0 * median(r["warm"]) / n))
+        if len(sizes) > 1 and sizes[0] < sizes[-1]:
+            a, b = sizes[0], sizes[-1]
+            step = (median(results[b]["cold"]) - median(results[a]["cold"])) / (b - a)
+            print("each further report (cold, %d to %d pupils): %.2f ms" % (a, b, 1000.0 * step))
+        if soffice:
+            lo_pdf = os.path.join(work, "Zeugnisse.pdf")
+            print("LibreOffice (one 60-page document, warm profile): %.3f s, peak %.1f MiB, PDF %.1f KiB" %
+                  (median(lo_times), median(lo_peaks), os.path.getsize(lo_pdf) / 1024.0))
+            print("LibreOffice / kv_classpdf cold, 30 reports: per round %s, median %.1f" %
+                  (" ".join("%.1f" % x for x in ratios), median(ratios)))
+        elif args.no_libreoffice:
+            print("LibreOffice left out (--no-libreoffice)")
+        else:
+            print("LibreOffice (soffice) is not installed: no comparison")
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for name in os.listdir(work):
+                if name.endswith(".pdf"):
+                    shutil.copy(os.path.join(work, name), args.keep)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
