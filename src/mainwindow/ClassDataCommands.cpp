@@ -13,6 +13,7 @@
 #include "platform/grid/GridView.h"
 #include "reports/fFormularauswahl.h"
 #include "reports/fFormulareAnpassen.h"
+#include "reports/fKVWPFormularEdit.h"
 #include "reports/fZeugniskopf.h"
 
 #include <QDir>
@@ -97,6 +98,28 @@ bool ClassDataCommands::chooseForm(FormChoiceRequest &request)
     return true;
 }
 
+void ClassDataCommands::EditZeugnisformular()
+{
+    QString file;
+    {
+        TfrmFormularauswahl dlg(&window());
+        dlg.FormsDir = Prog().FormsDir();
+        dlg.SchoolType = doc().FormularFilter;
+        dlg.Land = doc().Land;
+        dlg.ProgramDir = Prog().ProgramDir();
+        if (!dlg.Execute(QString()))
+            return;
+        doc().FormularFilter = dlg.SchoolType;
+        file = dlg.FileName;
+    }
+    // report-engine templates open in their designer, which this program does not have yet
+    if (!QFileInfo(file).isFile() || QFileInfo(file).suffix().compare(QLatin1String("zoz"), Qt::CaseInsensitive) != 0)
+        return;
+    TfrmKVWPFormularEdit editor(&window());
+    editor.FieldKeys = doc().ListFieldKeys();
+    editor.Execute(file, Prog().FormsDir());
+}
+
 bool ClassDataCommands::EditZeugniskopf()
 {
     TfrmZeugniskopf dlg(doc(), &window());
@@ -109,10 +132,9 @@ void ClassDataCommands::mnuFormularEditClick()
     {
         TfrmFormulareAnpassen hub(Prog().FormsDir(), &window());
         hub.showHelp = &ShowRTFInfo;
-        // the form editor and the list-template designer are not part of this program yet
+        // the list-template designer is not part of this program yet
         const QString missing = QStringLiteral("Der Formular-Editor steht in dieser Programmversion noch nicht zur "
                                                "Verfügung.");
-        hub.setChoiceAvailable(TfrmFormulareAnpassen::ChoiceZeugnisformulare, false, missing);
         hub.setChoiceAvailable(TfrmFormulareAnpassen::ChoiceListen, false, missing);
         int format = doc().AVSVStufenFormat;
         choice = hub.Execute(format);
@@ -121,6 +143,9 @@ void ClassDataCommands::mnuFormularEditClick()
     switch (choice) {
     case TfrmFormulareAnpassen::ChoiceKopf:
         EditZeugniskopf();
+        break;
+    case TfrmFormulareAnpassen::ChoiceZeugnisformulare:
+        EditZeugnisformular();
         break;
     case TfrmFormulareAnpassen::ChoiceFormularordner:
         RunProgram(Prog().FormsDir(), QString());

@@ -6,6 +6,7 @@
 #include "reports/FormDownload.h"
 #include "reports/KVWPTTable.h"
 #include "reports/ReportHeaderFiles.h"
+#include "reports/WpPictureCommands.h"
 #include "reports/WpTableCommands.h"
 #include "reports/fFormularauswahl.h"
 #include "reports/fPreviewZeugnis.h"
@@ -97,21 +98,6 @@ bool paragraphsEmpty(const std::vector<WpParagraph> &list)
         if (!p.chars.empty() || !paragraphsEmpty(p.children))
             return false;
     return true;
-}
-
-QByteArray pictureFormatOf(const QString &fileName, const QByteArray &bytes)
-{
-    const QByteArray detected = QImageReader::imageFormat(fileName).toUpper();
-    if (detected == "JPEG" || detected == "JPG")
-        return "JPG";
-    if (detected == "BMP" || detected == "PNG" || detected == "GIF")
-        return detected;
-    // Windows metafiles: placeable header or a plain one
-    if (bytes.startsWith(QByteArray::fromHex("d7cdc69a")) || bytes.startsWith(QByteArray::fromHex("01000900")))
-        return "WMF";
-    if (bytes.size() > 44 && bytes.mid(40, 4) == " EMF")
-        return "EMF";
-    return QByteArray();
 }
 
 } // namespace
@@ -664,65 +650,13 @@ void TfrmZeugniskopf::insertPictureClick(bool floating)
 
 bool TfrmZeugniskopf::insertPicture(const QString &fileName, bool floating)
 {
-    QFile f(fileName);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.read(qint64(32) * 1024 * 1024);
-    const QByteArray format = pictureFormatOf(fileName, bytes);
-    QSize twips;
-    if (format == "WMF" || format == "EMF") {
-        twips = QSize(2835, 2835); // 5 cm square; the user may resize it
-    } else {
-        QImage image;
-        if (!format.isEmpty() && image.loadFromData(bytes)) {
-            const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780.0;
-            const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780.0;
-            twips = QSize(qRound(image.width() / dpmX * 100.0 / 2.54 * 1440.0),
-                          qRound(image.height() / dpmY * 100.0 / 2.54 * 1440.0));
-        }
-    }
-    if (format.isEmpty() || twips.isEmpty()) {
-        ui().messageBox(
-            QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(QFileInfo(fileName).fileName()));
+    QString error;
+    if (!WpPictureCommands::insertPictureFile(m_rt, wpt->editor(), fileName, floating, &error)) {
+        if (!error.isEmpty())
+            ui().messageBox(error);
         return false;
     }
-    // a logo wider than the text area is scaled down to it, keeping its proportions
-    const WpPageFormat &page = m_rt.document().pageFormat;
-    const int textWidth = qMax(1440, page.paperWidth - page.marginLeft - page.marginRight);
-    if (twips.width() > textWidth)
-        twips = QSize(textWidth, qRound(double(twips.height()) * textWidth / twips.width()));
-
-    QSharedDataPointer<WpTextObject> o(new WpTextObject);
-    o->type = wpobjImage;
-    o->mode = floating ? quint32(WpTextObject::RelativeToPar) : 0u;
-    o->width = twips.width();
-    o->height = twips.height();
-    WpEmbeddedObject e;
-    e.setIntProperty(QStringLiteral("WidthTW"), twips.width());
-    e.setIntProperty(QStringLiteral("HeightTW"), twips.height());
-    e.setIdentProperty(QStringLiteral("WriteRTFMode"), QStringLiteral("wobAutomatic"));
-    e.setIntProperty(QStringLiteral("ObjTag"), 0);
-    e.pictureFormat = format;
-    e.pictureData = bytes;
-    o->embedded = e;
-
-    WpEditor &editor = wpt->editor();
-    if (editor.hasSelection())
-        editor.deleteSelection();
-    if (m_rt.document().body.empty())
-        m_rt.document().body.emplace_back();
-    WpDocument &doc = m_rt.document();
-    WpPosition caret = editor.normalized(editor.caret());
-    if (caret.isNull())
-        caret = editor.startOfPart(-1);
-    WpParagraph *p = WpEditor::paragraphAt(doc, caret);
-    if (!p)
-        return false;
-    editor.recordUndo();
-    const int at = qBound(0, caret.pos, int(p->chars.size()));
-    p->chars.insert(p->chars.begin() + at, WpChar{1, false, -1, o});
-    caret.pos = at + 1;
-    m_rt.reformat();
+    const WpPosition caret = wpt->editor().caret();
     wpt->edited();
     wpt->setCaretPosition(caret);
     return true;

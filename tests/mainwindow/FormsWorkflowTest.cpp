@@ -169,9 +169,10 @@ TEST(FormsWorkflow, CustomiseFormsOpensTheHeaderEditorAndKeepsTheLevelFormat)
     f.doc.AVSVStufenFormat = 3;
     bool editorShown = false;
     kvtest::onNextModal<TfrmFormulareAnpassen>([&](TfrmFormulareAnpassen *hub) {
-        // the form editor is not part of the program yet
-        EXPECT_FALSE(hub->btZeugnisformulareBearbeiten->isEnabled());
-        EXPECT_FALSE(hub->btZeugnisformulareBearbeiten->toolTip().isEmpty());
+        // the form editor is there; the list-template designer is not part of the program yet
+        EXPECT_TRUE(hub->btZeugnisformulareBearbeiten->isEnabled());
+        EXPECT_FALSE(hub->btListenBearbeiten->isEnabled());
+        EXPECT_FALSE(hub->btListenBearbeiten->toolTip().isEmpty());
         hub->cbAVSVKZFormat->setCurrentIndex(1);
         kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *k) {
             editorShown = true;
