@@ -141,6 +141,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(QWidget *parent) : QDialog(parent)
     // the view: fields shown with red markers once "Formularfeld..." asks for them; the page painting and the
     // text fields hooked in
     m_rt.showFieldMarkers = false;
+    m_rt.fieldMarkerColor = Qt::red;
     m_rt.onPaintWatermark = [this](QPainter &canvas, const QRect &pageRect, int xRes, int yRes, int page) {
         const QPaintDevice *device = canvas.device();
         const bool onScreen = !m_printing && device && device->devType() == QInternal::Widget;

@@ -52,6 +52,7 @@ TfrmWPDatenfeld::TfrmWPDatenfeld(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btClose);
     layout->addLayout(buttons);
 
+    setMinimumWidth(300);
     cbDatenquelle->addItems({QStringLiteral("schule"), QStringLiteral("schueler"), QStringLiteral("zeugnis")});
     cbDatenquelle->setCurrentIndex(1);
     FillFieldList();
