@@ -450,3 +450,104 @@ TEST(FormEditor, PagePaintingShowsGuidesOnScreenOnlyAndFoldMarksInPrint)
             yellow = screen.pixelColor(x, y) == QColor(Qt::yellow);
     EXPECT_TRUE(yellow);
 }
+
+TEST(FormEditor, StatusBarCountsAndNamesTheFieldAtTheCaret)
+{
+    Editor f;
+    f.e.show();
+    f.type(QStringLiteral("Zwei Wörter"));
+    f.e.updateCaption();
+    EXPECT_EQ(f.e.statusText(0), QStringLiteral(" Seite 1 von 1"));
+    EXPECT_EQ(f.e.statusText(1), QStringLiteral(" Wörter: 2     Zeilen: 1"));
+    EXPECT_EQ(f.e.statusText(2), QString());
+
+    f.e.mnuFormularfeldClick();
+    f.e.formularfeldWindow()->cbFeldname->setEditText(QStringLiteral("Bemerkung@zeugnis"));
+    f.e.formularfeldWindow()->btInsert->click();
+    WpPosition inside = f.e.view()->editor().caret();
+    inside.pos -= 1; // between the field's two objects
+    f.e.view()->setCaretPosition(inside);
+    EXPECT_EQ(f.e.statusText(2), QStringLiteral("Cursor in Datenfeld  Bemerkung@zeugnis"));
+    inside.pos = 0;
+    f.e.view()->setCaretPosition(inside);
+    EXPECT_EQ(f.e.statusText(2), QString());
+}
+
+TEST(FormEditor, MenuCommandsCarryTheirTextsAndShortcutsAndZoomWorks)
+{
+    Editor f;
+    const struct
+    {
+        const char *name, *text, *shortcut;
+        bool enabled;
+    } items[] = {
+        {"mnuNew", "&Neues Formular", "Ctrl+N", true},
+        {"mnuOpen", "Formular öf&fnen...", "Ctrl+O", true},
+        {"mnuSave", "Formular &speichern", "Ctrl+S", true},
+        {"mnuSaveAs", "Formular speichern &unter...", "", true},
+        {"mnuPrint", "&Drucken...", "Ctrl+P", true},
+        {"mnuClose", "&Beenden", "", true},
+        {"mnuUndo", "&Rückgängig", "Ctrl+Z", true},
+        {"mnuCut", "&Ausschneiden", "Ctrl+X", true},
+        {"mnuCopy", "&Kopieren", "Ctrl+C", true},
+        {"mnuPaste", "&Einfügen", "Ctrl+V", true},
+        {"mnuSelectAll", "Alles &markieren", "Ctrl+A", true},
+        {"mnuSuchen", "&Suchen...", "Ctrl+F", false},
+        {"mnuErsetzen", "Ersetzen...", "Ctrl+H", false},
+        {"mnuKopfFusszeile", "Kopfzeile/Fußzeile", "", false},
+        {"mnuLinie", "&Linie", "Ctrl+L", true},
+        {"mnuWatermark", "Hintergundbild (Wasserzeichen)  / Rahmen...", "", true},
+        {"mnuZellenVertikal", "Zellen vertikal verbinden", "", false},
+        {"mnuGitterlinien", "&Gitterlinien anzeigen", "", true},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.name);
+        QAction *a = f.e.action(QString::fromLatin1(item.name));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
+        EXPECT_EQ(a->isEnabled(), item.enabled);
+    }
+
+    f.e.action(QStringLiteral("mnuZoom75"))->trigger();
+    EXPECT_EQ(f.e.view()->zoomMode(), WpPagedView::ZoomMode::Percent);
+    EXPECT_DOUBLE_EQ(f.e.view()->zoomFactor(), 0.75);
+    f.e.action(QStringLiteral("mnuZoomPage"))->trigger();
+    EXPECT_EQ(f.e.view()->zoomMode(), WpPagedView::ZoomMode::WholePage);
+    f.e.action(QStringLiteral("btZoom100"))->trigger();
+    EXPECT_DOUBLE_EQ(f.e.view()->zoomFactor(), 1.0);
+
+    // grid lines: only the check mark follows
+    f.e.action(QStringLiteral("mnuGitterlinien"))->trigger();
+    EXPECT_TRUE(f.e.ShowGridLines);
+    EXPECT_TRUE(f.e.action(QStringLiteral("mnuGitterlinien"))->isChecked());
+
+    // a page break starts a new page; a line stands in a paragraph of its own
+    f.type(QStringLiteral("Seite eins"));
+    f.e.action(QStringLiteral("mnuSeitenwechsel"))->trigger();
+    f.type(QStringLiteral("Seite zwei"));
+    EXPECT_EQ(f.e.document().pageCount(), 2);
+    f.e.action(QStringLiteral("mnuLinie"))->trigger();
+    const WpParagraph &line = f.e.document().document().body.back();
+    ASSERT_EQ(line.chars.size(), 1u);
+    ASSERT_TRUE(line.chars[0].object);
+    EXPECT_EQ(line.chars[0].object->type, wpobjHorizontalLine);
+
+    // new: the empty form without a name
+    f.ui.answer(102);
+    f.e.action(QStringLiteral("mnuNew"))->trigger();
+    EXPECT_EQ(f.text(), QString());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+}
+
+TEST(FormEditor, HelpButtonShowsTheShortGuide)
+{
+    Editor f;
+    f.ui.answer(ResultOk);
+    f.e.action(QStringLiteral("btHelp"))->trigger();
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().instruction, QStringLiteral("Kurzanleitung: Formulare bearbeiten"));
+    EXPECT_TRUE(f.ui.asked().first().content.contains(
+        QStringLiteral("müssen \"Datenfelder\" und \"Formularfelder\" eingefügt werden. Diese sind erkennbar an den "
+                       "roten Klammern [ ].")));
+}
