@@ -249,7 +249,7 @@ void TfrmKVWPFormularEdit::buildMenus()
             QKeySequence(QStringLiteral("Ctrl+P")));
     datei->addSeparator();
     addItem(datei, "mnuClose", QStringLiteral("&Beenden"), nullptr);
-    connect(action(QStringLiteral("mnuClose")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("mnuClose")), &QAction::triggered, this, &QDialog::reject);
 
     QMenu *bearbeiten = mnuMain->addMenu(QStringLiteral("&Bearbeiten"));
     addItem(bearbeiten, "mnuUndo", QStringLiteral("&Rückgängig"), nullptr, QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -1132,19 +1132,19 @@ bool TfrmKVWPFormularEdit::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmKVWPFormularEdit::closeEvent(QCloseEvent *event)
+void TfrmKVWPFormularEdit::reject()
 {
-    if (!QuerySave()) {
-        event->ignore();
+    // the close box and Escape both end here (the close box through QDialog::closeEvent)
+    if (!QuerySave())
         return;
-    }
     if (m_datenfeld)
         m_datenfeld->hide();
     if (m_formularfeld)
         m_formularfeld->hide();
     m_clicked.reset();
     m_rt.clear();
-    QDialog::closeEvent(event);
+    m_rt.fileName.clear();
+    QDialog::reject();
 }
 
 } // namespace kv

@@ -44,6 +44,8 @@ public:
     void LoadFormular(const QString &fileName);
     // Asks whether to save a modified form; false when the caller must not go on.
     bool QuerySave();
+    // Closing (close box, Escape, "Beenden") asks the save question first; the view is cleared afterwards.
+    void reject() override;
 
     // Commands.
     void mnuNewClick();
@@ -113,7 +115,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();

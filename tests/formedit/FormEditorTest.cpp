@@ -146,9 +146,14 @@ TEST(FormEditor, ClosingAModifiedFormAsksAndCancelKeepsTheWindowOpen)
     f.ui.answer(103);
     EXPECT_FALSE(f.e.close());
     EXPECT_TRUE(f.e.isVisible());
+    f.ui.answer(103);
+    key(&f.e, Qt::Key_Escape);
+    EXPECT_TRUE(f.e.isVisible());
     f.ui.answer(102);
     EXPECT_TRUE(f.e.close());
     EXPECT_FALSE(f.e.isVisible());
+    EXPECT_EQ(f.ui.asked().size(), 3);
+    EXPECT_TRUE(f.e.document().document().body.empty() || f.text().isEmpty()); // the view is cleared
 }
 
 TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExtension)
