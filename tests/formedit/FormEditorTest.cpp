@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -475,6 +476,32 @@ TEST(FormEditor, StatusBarCountsAndNamesTheFieldAtTheCaret)
     EXPECT_EQ(f.e.statusText(2), QStringLiteral("Cursor in Datenfeld  Bemerkung@zeugnis"));
     inside.pos = 0;
     f.e.view()->setCaretPosition(inside);
+    EXPECT_EQ(f.e.statusText(2), QString());
+
+    // the mouse over a data field: find a point of the page whose hit names the field
+    f.e.mnuDatenfeldClick();
+    f.e.datenfeldWindow()->cbFeldname->setCurrentText(QStringLiteral("Name"));
+    f.e.datenfeldWindow()->btInsert->click();
+    WpPosition inField = f.e.view()->editor().caret();
+    inField.pos -= 1;
+    f.e.view()->setCaretPosition(inField);
+    f.type(QStringLiteral("Mustermann")); // the field's text in the form
+    WpRichText &rt = f.e.document();
+    QPointF over;
+    for (int y = 0; y < 4000 && over.isNull(); y += 20)
+        for (int x = 0; x < 11000 && over.isNull(); x += 20)
+            if (rt.hitTest(0, QPointF(x, y)).field == QLatin1String("Name@schueler"))
+                over = QPointF(x, y);
+    ASSERT_FALSE(over.isNull());
+    QWidget *viewport = f.e.view()->viewport();
+    auto move = [viewport](const QPoint &pos) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(pos), viewport->mapToGlobal(QPointF(pos)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    move(viewport->mapFromGlobal(f.e.view()->globalPosition(0, over)));
+    EXPECT_EQ(f.e.statusText(2), QStringLiteral("Maus über Datenfeld  Name@schueler"));
+    move(viewport->mapFromGlobal(f.e.view()->globalPosition(0, QPointF(200, 200)))); // the page's margin
     EXPECT_EQ(f.e.statusText(2), QString());
 }
 
