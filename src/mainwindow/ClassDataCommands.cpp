@@ -14,6 +14,7 @@
 #include "reports/fFormularauswahl.h"
 #include "reports/fFormulareAnpassen.h"
 #include "reports/fKVFormularAuswahlFR.h"
+#include "reports/fKVWPFormularEdit.h"
 #include "reports/fPreviewFR.h"
 #include "reports/fZeugniskopf.h"
 
@@ -99,6 +100,28 @@ bool ClassDataCommands::chooseForm(FormChoiceRequest &request)
     return true;
 }
 
+void ClassDataCommands::EditZeugnisformular()
+{
+    QString file;
+    {
+        TfrmFormularauswahl dlg(&window());
+        dlg.FormsDir = Prog().FormsDir();
+        dlg.SchoolType = doc().FormularFilter;
+        dlg.Land = doc().Land;
+        dlg.ProgramDir = Prog().ProgramDir();
+        if (!dlg.Execute(QString()))
+            return;
+        doc().FormularFilter = dlg.SchoolType;
+        file = dlg.FileName;
+    }
+    // report-engine templates open in their designer, which this program does not have yet
+    if (!QFileInfo(file).isFile() || QFileInfo(file).suffix().compare(QLatin1String("zoz"), Qt::CaseInsensitive) != 0)
+        return;
+    TfrmKVWPFormularEdit editor(&window());
+    editor.FieldKeys = doc().ListFieldKeys();
+    editor.Execute(file, Prog().FormsDir());
+}
+
 bool ClassDataCommands::EditZeugniskopf()
 {
     TfrmZeugniskopf dlg(doc(), &window());
@@ -111,10 +134,6 @@ void ClassDataCommands::mnuFormularEditClick()
     {
         TfrmFormulareAnpassen hub(Prog().FormsDir(), &window());
         hub.showHelp = &ShowRTFInfo;
-        // the form editor is not part of this program yet
-        const QString missing = QStringLiteral("Der Formular-Editor steht in dieser Programmversion noch nicht zur "
-                                               "Verfügung.");
-        hub.setChoiceAvailable(TfrmFormulareAnpassen::ChoiceZeugnisformulare, false, missing);
         int format = doc().AVSVStufenFormat;
         choice = hub.Execute(format);
         doc().AVSVStufenFormat = format;
@@ -133,6 +152,9 @@ void ClassDataCommands::mnuFormularEditClick()
         }
         break;
     }
+    case TfrmFormulareAnpassen::ChoiceZeugnisformulare:
+        EditZeugnisformular();
+        break;
     case TfrmFormulareAnpassen::ChoiceFormularordner:
         RunProgram(Prog().FormsDir(), QString());
         break;

@@ -23,6 +23,8 @@ public:
     bool chooseForm(FormChoiceRequest &request);
     // The report header editor; true when it was left with "Speichern" or "Abbrechen".
     bool EditZeugniskopf();
+    // The report-form chooser and the form editor on the chosen form.
+    void EditZeugnisformular();
     // The customise-forms hub and the window of its choice.
     void mnuFormularEditClick();
 };

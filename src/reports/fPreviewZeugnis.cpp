@@ -10,6 +10,7 @@
 #include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPagePainter.h"
+#include "reports/WpFormatCommands.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpPageOutput.h"
@@ -443,104 +444,8 @@ void TfrmPreviewZeugnis::closeEvent(QCloseEvent *event)
 
 void TfrmPreviewZeugnis::pmnuFontClick(int item)
 {
-    WpEditor &editor = wpt1->editor();
-    WpDocument &doc = m_rt.document();
-    bool changed = false;
-    switch (item) {
-    case fmtZeichen: {
-        WpAttributeSet changes;
-        if (WpFontDialog::edit(this, editor.characterAttributes(), &changes) && !changes.isEmpty())
-            changed = editor.setCharacterAttributes(changes);
-        break;
-    }
-    case fmtAbsatz: {
-        WpAttributeSet changes;
-        if (WpParagraphDialog::edit(this, editor.paragraphAttributes(), &changes) && !changes.isEmpty())
-            changed = editor.setParagraphAttributes(changes);
-        break;
-    }
-    case fmtTabulator: {
-        std::vector<WpTabStop> tabs = editor.paragraphAttributes().tabs();
-        if (WpTabsDialog::edit(this, &tabs)) {
-            WpAttributeSet set;
-            set.tabs() = tabs;
-            changed = editor.setParagraphAttributes(set, {}, true);
-        }
-        break;
-    }
-    case fmtSymbol: {
-        WpSymbolChoice choice;
-        if (WpSymbolDialog::edit(this, editor.characterAttributes().fontName(), &choice))
-            changed = editor.insertSymbol(choice.character.unicode(), choice.fontName);
-        break;
-    }
-    case fmtRahmen: {
-        WpAttributeSet changes;
-        if (WpBorderDialog::edit(this, editor.paragraphAttributes(), &changes) && !changes.isEmpty())
-            changed = editor.setParagraphAttributes(changes);
-        break;
-    }
-    case fmtNummerierung: {
-        // the dialog may add a numbering style: it works on a copy that is taken over as one step
-        WpDocument work = doc;
-        WpAttributeSet changes;
-        if (!WpBulletDialog::edit(this, &work, editor.paragraphAttributes(), &changes))
-            break;
-        if (!(work.numberStyles == doc.numberStyles)) {
-            editor.recordUndo();
-            doc.numberStyles = work.numberStyles;
-            changed = true;
-        }
-        if (changes.has(NumberStyle))
-            changed = editor.setNumbering(changes.value(NumberStyle), changes.value(NumberLevel, 1)) || changed;
-        break;
-    }
-    case fmtStilvorlagen: {
-        WpDocument work = doc;
-        if (WpStyleDialog::edit(this, &work) && !(work == doc)) {
-            editor.recordUndo();
-            doc = std::move(work);
-            changed = true;
-        }
-        break;
-    }
-    case fmtSeite: {
-        // the page as the first section shows it: its own paper and margins over the document's
-        WpPageFormat format = doc.pageFormat;
-        if (!doc.sections.empty()) {
-            const WpPageFormat &own = doc.sections.front().pageFormat;
-            if (own.defines(WpPageFormat::Paper)) {
-                format.landscape = own.landscape;
-                format.paperWidth = own.paperWidth;
-                format.paperHeight = own.paperHeight;
-            }
-            if (own.defines(WpPageFormat::Margins)) {
-                format.marginLeft = own.marginLeft;
-                format.marginRight = own.marginRight;
-                format.marginTop = own.marginTop;
-                format.marginBottom = own.marginBottom;
-                format.marginHeader = own.marginHeader;
-                format.marginFooter = own.marginFooter;
-            }
-        }
-        const WpPageFormat before = format;
-        if (WpPageSetupDialog::edit(this, &format) && !(format == before)) {
-            editor.recordUndo();
-            doc.pageFormat = format;
-            // sections with their own paper or margins take the new page too
-            for (WpSection &section : doc.sections)
-                if (section.pageFormat.defines(WpPageFormat::Paper) ||
-                    section.pageFormat.defines(WpPageFormat::Margins))
-                    section.pageFormat = format;
-            changed = true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const bool changed = WpFormatCommands::run(this, m_rt, wpt1->editor(), WpFormatCommands::Item(item));
     wpt1->edited(changed);
     wpt1->viewport()->update();
 }
-
 } // namespace kv

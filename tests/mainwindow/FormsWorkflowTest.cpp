@@ -13,13 +13,16 @@
 #include "platform/ui/RecordingUi.h"
 #include "reports/fFormularauswahl.h"
 #include "reports/fFormulareAnpassen.h"
+#include "reports/fKVWPFormularEdit.h"
 #include "reports/fPreviewZeugnis.h"
 #include "reports/fZeugniskopf.h"
+#include "wp/render/WpRichText.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -169,9 +172,10 @@ TEST(FormsWorkflow, CustomiseFormsOpensTheHeaderEditorAndKeepsTheLevelFormat)
     f.doc.AVSVStufenFormat = 3;
     bool editorShown = false;
     kvtest::onNextModal<TfrmFormulareAnpassen>([&](TfrmFormulareAnpassen *hub) {
-        // the form editor is not part of the program yet
-        EXPECT_FALSE(hub->btZeugnisformulareBearbeiten->isEnabled());
-        EXPECT_FALSE(hub->btZeugnisformulareBearbeiten->toolTip().isEmpty());
+        // the form editor is there; the list-template designer is not part of the program yet
+        EXPECT_TRUE(hub->btZeugnisformulareBearbeiten->isEnabled());
+        EXPECT_FALSE(hub->btListenBearbeiten->isEnabled());
+        EXPECT_FALSE(hub->btListenBearbeiten->toolTip().isEmpty());
         hub->cbAVSVKZFormat->setCurrentIndex(1);
         kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *k) {
             editorShown = true;
@@ -184,4 +188,50 @@ TEST(FormsWorkflow, CustomiseFormsOpensTheHeaderEditorAndKeepsTheLevelFormat)
     entry->trigger();
     EXPECT_TRUE(editorShown);
     EXPECT_EQ(f.doc.AVSVStufenFormat, 1);
+}
+
+TEST(FormsWorkflow, CustomiseFormsOpensTheChosenReportFormInTheFormEditor)
+{
+    FreshInstallation f;
+    const QString folder = Prog().FormsDir() + QStringLiteral("Eigene");
+    QDir().mkpath(folder);
+    const QString form = folder + QStringLiteral("/Mein Zeugnis.zoz");
+    {
+        wp::WpRichText rt;
+        rt.document().body.emplace_back();
+        rt.document().body.back().appendText(QStringLiteral("Zeugnis"));
+        ASSERT_TRUE(rt.saveToFile(form));
+    }
+    f.doc.table().setSize(FirstSubjectCol + 2, FirstPupilRow + 1);
+    f.doc.table().setText(FirstSubjectCol, rowFeldname, QStringLiteral("Note_DE"));
+    f.doc.table().setText(FirstSubjectCol + 1, rowFeldname, QStringLiteral("Text_AV@zeugnis"));
+    f.doc.table().applyStandardFixedCounts();
+
+    QString opened, dialogDir;
+    QStringList keys;
+    kvtest::onNextModal<TfrmFormulareAnpassen>([&](TfrmFormulareAnpassen *hub) {
+        kvtest::onNextModal<TfrmFormularauswahl>([&](TfrmFormularauswahl *c) {
+            QTreeWidgetItem *own = nullptr;
+            for (int i = 0; i < c->tvFormu->topLevelItemCount(); ++i)
+                if (c->tvFormu->topLevelItem(i)->text(0) == QLatin1String("Eigene"))
+                    own = c->tvFormu->topLevelItem(i);
+            ASSERT_TRUE(own);
+            c->tvFormu->setCurrentItem(own);
+            QTreeWidgetItem *item = child(own, QStringLiteral("Mein Zeugnis"));
+            ASSERT_TRUE(item);
+            c->tvFormu->setCurrentItem(item);
+            kvtest::onNextModal<TfrmKVWPFormularEdit>([&](TfrmKVWPFormularEdit *e) {
+                opened = e->currentFile();
+                dialogDir = e->DialogDir;
+                keys = e->FieldKeys;
+                e->reject();
+            });
+            c->btOK->click();
+        });
+        hub->btZeugnisformulareBearbeiten->click();
+    });
+    f.w.action(QStringLiteral("mnuFormularEdit"))->trigger();
+    EXPECT_EQ(QFileInfo(opened).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
+    EXPECT_EQ(dialogDir, Prog().FormsDir());
+    EXPECT_EQ(keys, QStringList({"Note_DE@zeugnis", "Text_AV@zeugnis"}));
 }

@@ -103,6 +103,7 @@ void WpRichText::ensureLayout()
         return;
     WpTextConverter::Options opt;
     opt.showFieldMarkers = showFieldMarkers;
+    opt.fieldMarkerColor = fieldMarkerColor;
     opt.textObjectText = onTextObjectText;
     opt.keepTogether = !ignoreKeep;
     opt.keepWithNext = !ignoreKeepN;

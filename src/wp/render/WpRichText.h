@@ -6,6 +6,7 @@
 #include "wp/render/WpPageLayout.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -96,6 +97,7 @@ public:
     PaintHook onPaintWatermark;
     TextObjectHook onTextObjectText;
     bool showFieldMarkers = false;
+    QColor fieldMarkerColor = QColor(0x80, 0x80, 0x80);
     bool modified = false;
     QString fileName; // the file last loaded (loadFromFile), for pictures kept beside the document
     // Layout options of the view, not stored with the document.

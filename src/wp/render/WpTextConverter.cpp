@@ -463,7 +463,7 @@ struct WpTextConverter::Context
 
     void marker(QTextCursor &cursor, const QString &text, QTextCharFormat f)
     {
-        f.setForeground(QColor(0x80, 0x80, 0x80));
+        f.setForeground(opt.fieldMarkerColor);
         cursor.insertText(text, f);
     }
 

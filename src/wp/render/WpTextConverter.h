@@ -36,6 +36,7 @@
 // the text instead of above it. Text flows around a picture on the page that is not behind the text.
 #include "wp/model/WpDocument.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QMarginsF>
@@ -138,6 +139,7 @@ public:
     struct Options
     {
         bool showFieldMarkers = false; // "[" and "]" around merge and edit fields
+        QColor fieldMarkerColor = QColor(0x80, 0x80, 0x80);
         // Text of a text object (type 7); the default gives check boxes their glyph.
         std::function<QString(const WpTextObject &)> textObjectText;
         QObject *pageFieldHandler = nullptr; // draws "PAGE" and "NUMPAGES"

@@ -1,0 +1,585 @@
+// The report form editor's window: save question, open and save, missing files, inserting a file, keys,
+// text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
+#include "ModalHelper.h"
+#include "core/GradeDocument.h"
+#include "core/KVProg.h"
+#include "core/Kvdate.h"
+#include "platform/ui/RecordingUi.h"
+#include "reportcore/KVWPT.h"
+#include "reportcore/ZeugnisPagePainter.h"
+#include "reports/fKVWPFormularEdit.h"
+#include "reports/fKVWPTHyperlink.h"
+#include "reports/fWPDatenfeld.h"
+#include "reports/fWPFormularfeld.h"
+#include "wp/model/WpAttributes.h"
+#include "wp/model/WpEditor.h"
+#include "wp/view/WpPagedView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kv;
+using namespace kv::wp;
+
+namespace {
+
+// Records what the save dialog was offered.
+class SaveDialogUi : public RecordingUi
+{
+public:
+    QString saveFileName(FileDialogRequest &request) override
+    {
+        offered = request;
+        return RecordingUi::saveFileName(request);
+    }
+    FileDialogRequest offered;
+};
+
+struct Editor
+{
+    SaveDialogUi ui;
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit e;
+
+    Editor() { e.setPrinterForGuides(PrinterMargins{}, QString()); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // A small native form on disk.
+    QString writeForm(const QString &name, const QString &text)
+    {
+        WpRichText rt;
+        rt.document().body.emplace_back();
+        rt.document().body.back().appendText(text);
+        const QString file = path(name);
+        EXPECT_TRUE(rt.saveToFile(file));
+        return file;
+    }
+    void type(const QString &text)
+    {
+        e.view()->editor().insertText(text);
+        e.view()->edited();
+    }
+    QString text() { return e.document().plainText().trimmed(); }
+};
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+}
+
+// The first object of the body with that name (text objects) or type.
+WpHit objectHit(WpRichText &rt, const std::function<bool(const WpTextObject &)> &match)
+{
+    WpHit hit;
+    for (WpParagraph &p : rt.document().body)
+        for (size_t i = 0; i < p.chars.size(); ++i)
+            if (p.chars[i].object && match(*p.chars[i].object)) {
+                hit.valid = true;
+                hit.anchor = WpObjectAnchor{-1, &p, int(i)};
+                return hit;
+            }
+    return hit;
+}
+
+} // namespace
+
+TEST(FormEditor, SaveQuestionAnswersDecideWhetherToGoOn)
+{
+    Editor f;
+    const QString form = f.writeForm(QStringLiteral("Alt.zoz"), QStringLiteral("Zeugnis"));
+    const QByteArray original = bytesOf(form);
+    f.e.LoadFormular(form);
+    EXPECT_TRUE(f.e.QuerySave()); // unchanged: no question
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+
+    f.type(QStringLiteral("Neu "));
+    f.ui.answer(103);
+    EXPECT_FALSE(f.e.QuerySave());
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    const RecordingUi::Asked &q = f.ui.asked().first();
+    EXPECT_EQ(q.instruction, QStringLiteral("Änderungen an der Formulardatei speichern?"));
+    EXPECT_EQ(q.buttons, QStringList({"Als neues Formular speichern", "Vorhandenes Formular ersetzen",
+                                      "Nicht speichern", "Abbrechen"}));
+    EXPECT_EQ(q.icon, DialogIcon::Warning);
+
+    f.ui.answer(102);
+    EXPECT_TRUE(f.e.QuerySave());
+    EXPECT_EQ(bytesOf(form), original);
+
+    f.ui.answer(100);
+    f.ui.answerFile(QString()); // Save As cancelled
+    EXPECT_TRUE(f.e.QuerySave());
+    EXPECT_EQ(f.ui.asked().last().kind, RecordingUi::Kind::SaveFile);
+    EXPECT_EQ(bytesOf(form), original);
+
+    f.ui.answer(101);
+    EXPECT_TRUE(f.e.QuerySave());
+    EXPECT_NE(bytesOf(form), original);
+    EXPECT_FALSE(f.e.document().modified);
+    EXPECT_TRUE(f.ui.allAnswersUsed());
+}
+
+TEST(FormEditor, ClosingAModifiedFormAsksAndCancelKeepsTheWindowOpen)
+{
+    Editor f;
+    f.e.show();
+    f.type(QStringLiteral("x"));
+    f.ui.answer(103);
+    EXPECT_FALSE(f.e.close());
+    EXPECT_TRUE(f.e.isVisible());
+    f.ui.answer(103);
+    key(&f.e, Qt::Key_Escape);
+    EXPECT_TRUE(f.e.isVisible());
+    f.ui.answer(102);
+    EXPECT_TRUE(f.e.close());
+    EXPECT_FALSE(f.e.isVisible());
+    EXPECT_EQ(f.ui.asked().size(), 3);
+    EXPECT_TRUE(f.e.document().document().body.empty() || f.text().isEmpty()); // the view is cleared
+}
+
+TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExtension)
+{
+    Editor f;
+    const QString forms = f.path(QStringLiteral("Formulare/"));
+    QDir().mkpath(forms);
+    const QString savedForms = Prog().FormsPath;
+    Prog().FormsPath = forms;
+
+    // a new form: "*.skt" with the first filter entry, starting in the forms folder
+    f.type(QStringLiteral("Hallo"));
+    f.ui.answerFile(f.path(QStringLiteral("Brief.RTF")));
+    f.e.action(QStringLiteral("mnuSaveAs"))->trigger();
+    EXPECT_EQ(f.ui.offered.fileName, QStringLiteral("*.skt"));
+    EXPECT_EQ(f.ui.offered.filterIndex, 1);
+    EXPECT_EQ(f.ui.offered.defaultSuffix, QStringLiteral("skt"));
+    EXPECT_EQ(QDir(f.ui.offered.initialDir), QDir(forms));
+    EXPECT_EQ(f.ui.offered.title, QStringLiteral("Formulardatei speichern unter"));
+    EXPECT_TRUE(bytesOf(f.path(QStringLiteral("Brief.RTF"))).startsWith("{\\rtf"));
+    EXPECT_TRUE(f.e.windowTitle().startsWith(QStringLiteral("Formular bearbeiten  [")));
+    EXPECT_TRUE(f.e.windowTitle().endsWith(QStringLiteral("Brief.RTF]")));
+    EXPECT_FALSE(f.e.document().modified);
+
+    // an existing form: its folder, its name, the filter entry of its extension
+    f.ui.answerFile(f.path(QStringLiteral("Liste.zol")));
+    f.e.mnuSaveAsClick();
+    EXPECT_EQ(f.ui.offered.fileName, QStringLiteral("Brief.RTF"));
+    EXPECT_EQ(f.ui.offered.filterIndex, 3);
+    EXPECT_EQ(f.ui.offered.defaultSuffix, QStringLiteral("rtf"));
+    EXPECT_TRUE(bytesOf(f.path(QStringLiteral("Liste.zol"))).startsWith("<!WPTools_Format"));
+
+    // "Formular speichern" on an existing file asks first; "Abbrechen" writes nothing
+    f.type(QStringLiteral(" mehr"));
+    const QByteArray before = bytesOf(f.path(QStringLiteral("Liste.zol")));
+    f.ui.answer(102);
+    f.e.action(QStringLiteral("btSave"))->trigger();
+    EXPECT_EQ(f.ui.asked().last().buttons,
+              QStringList({"Als neues Formular speichern", "Vorhandenes Formular ersetzen", "Abbrechen"}));
+    EXPECT_EQ(bytesOf(f.path(QStringLiteral("Liste.zol"))), before);
+    f.ui.answer(101);
+    f.e.action(QStringLiteral("btSave"))->trigger();
+    EXPECT_NE(bytesOf(f.path(QStringLiteral("Liste.zol"))), before);
+    Prog().FormsPath = savedForms;
+}
+
+TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)
+{
+    Editor f;
+    const QString missing = f.path(QStringLiteral("Weg.zoz"));
+    f.e.LoadFormular(missing);
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().instruction, QStringLiteral("Formular nicht vorhanden"));
+    EXPECT_TRUE(f.ui.asked().first().content.contains(QStringLiteral("<b>") + missing + QStringLiteral("</b>")));
+    EXPECT_EQ(f.text(), QString());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+    EXPECT_TRUE(f.e.currentFile().isEmpty());
+}
+
+TEST(FormEditor, InsertedFileBecomesASectionWithItsOwnPageSize)
+{
+    Editor f;
+    const QString form = f.writeForm(QStringLiteral("Hoch.zoz"), QStringLiteral("Erste Seite"));
+    WpRichText a5;
+    a5.document().pageFormat.paperWidth = 8391;
+    a5.document().pageFormat.paperHeight = 11906;
+    a5.document().body.emplace_back();
+    a5.document().body.back().appendText(QStringLiteral("Beiblatt"));
+    const QString rtf = f.path(QStringLiteral("Beiblatt.rtf"));
+    ASSERT_TRUE(a5.saveToFile(rtf));
+
+    f.e.LoadFormular(form);
+    f.ui.answerFile(rtf);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    EXPECT_EQ(f.ui.asked().last().title, QStringLiteral("Dokument einfügen"));
+    WpRichText &rt = f.e.document();
+    ASSERT_EQ(rt.pageCount(), 2);
+    EXPECT_EQ(rt.pageSizeTwips(0).toSize(), QSize(11906, 16838));
+    EXPECT_EQ(rt.pageSizeTwips(1).toSize(), QSize(8391, 11906));
+    EXPECT_TRUE(rt.plainText().contains(QStringLiteral("Erste Seite")));
+    EXPECT_TRUE(rt.plainText().contains(QStringLiteral("Beiblatt")));
+    EXPECT_TRUE(rt.modified);
+    EXPECT_EQ(f.e.currentFile(), form);
+}
+
+TEST(FormEditor, KeysToggleStylesAndTabFirstDropsTheSelection)
+{
+    Editor f;
+    f.e.show();
+    f.type(QStringLiteral("abc"));
+    WpEditor &editor = f.e.view()->editor();
+    editor.selectAll();
+    key(f.e.view(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(editor.characterAttributes().styleOn() & afsItalic);
+    key(f.e.view(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(editor.characterAttributes().styleOn() & afsItalic);
+    key(f.e.view(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(editor.characterAttributes().styleOn() & afsBold);
+    EXPECT_EQ(f.text(), QStringLiteral("abc")); // not typed
+
+    key(f.e.view(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("abc\t")));
+
+    const bool whole = f.e.resizeWholeColumn();
+    key(f.e.view(), Qt::Key_F6);
+    EXPECT_NE(f.e.resizeWholeColumn(), whole);
+}
+
+TEST(FormEditor, TextFieldsShowTheirValuesAndUnknownNamesShowNothing)
+{
+    Editor f;
+    auto textOf = [&f](const QString &name) {
+        WpTextObject o;
+        o.type = wpobjTextObject;
+        o.name = name;
+        return f.e.textObjectText(o);
+    };
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(textOf(QStringLiteral("DATUM")), today.toString(QStringLiteral("d.M.yyyy")));
+    EXPECT_EQ(textOf(QStringLiteral("JAHR")), QString::number(today.year()));
+    EXPECT_EQ(textOf(QStringLiteral("datum")), QString());
+    EXPECT_EQ(textOf(QStringLiteral("DATEINAME")), QString()); // a new form has no name yet
+    for (int i = 0; i < 200; ++i) {
+        const int r = textOf(QStringLiteral("RANDOM10")).toInt();
+        ASSERT_TRUE(r >= 0 && r <= 9) << r;
+    }
+    f.type(QStringLiteral("Ein Text"));
+    f.ui.answerFile(f.path(QStringLiteral("Zeugnis.zoz")));
+    f.e.mnuSaveAsClick();
+    EXPECT_EQ(textOf(QStringLiteral("DATEINAME")), QStringLiteral("Zeugnis.zoz"));
+
+    // the submenu inserts what its item's hint names; "Feld..." inserts a typed name, nothing when empty
+    f.e.action(QStringLiteral("mnuTextfeld_SCHULJAHR"))->trigger();
+    f.ui.answer(QStringLiteral("RANDOM100"));
+    f.e.action(QStringLiteral("mnuFeld"))->trigger();
+    f.ui.answer(QString());
+    f.e.action(QStringLiteral("mnuFeld"))->trigger();
+    f.ui.answer(QVariant());
+    f.e.action(QStringLiteral("mnuFeld"))->trigger();
+    QStringList names;
+    for (const WpChar &c : f.e.document().document().body.back().chars)
+        if (c.object)
+            names << c.object->name;
+    EXPECT_EQ(names, QStringList({"SCHULJAHR", "RANDOM100"}));
+    EXPECT_EQ(f.ui.asked()[f.ui.asked().size() - 3].title, QStringLiteral("Textfeld einfügen"));
+    EXPECT_TRUE(f.e.document().plainText().contains(SchoolYearText(today)));
+}
+
+TEST(FormEditor, CheckBoxTogglesAndSelectionTextOffersItsChoices)
+{
+    Editor f;
+    f.e.action(QStringLiteral("mnuCheckbox"))->trigger();
+    auto box = [&f]() {
+        return objectHit(f.e.document(), [](const WpTextObject &o) { return o.name == QLatin1String("FORMCHECKBOX"); });
+    };
+    ASSERT_TRUE(box().valid);
+    EXPECT_EQ(box().anchor.object()->source, QStringLiteral("_Check"));
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("true"));
+    f.e.textObjectPressed(box());
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
+    f.e.textObjectPressed(box());
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("true"));
+
+    kvtest::onNextModal<TfrmKVWPTHyperlink>([](TfrmKVWPTHyperlink *d) {
+        d->edLinkText->setText(QStringLiteral("Guten Tag"));
+        d->edLinkURL->setText(QStringLiteral("Hallo,Tach,\"Moin Moin\",\"Guten Abend\""));
+        d->accept();
+    });
+    f.e.action(QStringLiteral("mnuAuswahltext"))->trigger();
+    const WpHit link =
+        objectHit(f.e.document(), [](const WpTextObject &o) { return o.type == wpobjHyperlink && o.isOpening(); });
+    ASSERT_TRUE(link.valid);
+    f.e.textObjectPressed(link);
+    f.e.Timer1Timer();
+    QStringList offered;
+    for (const QAction *a : f.e.selectionPopup()->actions())
+        offered << a->text();
+    f.e.selectionPopup()->close();
+    EXPECT_EQ(offered, QStringList({"Hallo", "Tach", "Moin Moin", "Guten Abend"}));
+    f.e.SelectionItemClick(QStringLiteral("Moin Moin"));
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Moin Moin")));
+    EXPECT_FALSE(f.e.document().plainText().contains(QStringLiteral("Guten Tag")));
+
+    // a selection text without choices opens no popup
+    link.anchor.object()->source.clear();
+    f.e.textObjectPressed(
+        objectHit(f.e.document(), [](const WpTextObject &o) { return o.type == wpobjHyperlink && o.isOpening(); }));
+    f.e.Timer1Timer();
+    EXPECT_TRUE(f.e.selectionPopup()->actions().isEmpty());
+}
+
+TEST(FormEditor, DataFieldWindowInsertsCatalogueNamesAtTheCaret)
+{
+    Editor f;
+    f.e.action(QStringLiteral("btDatenfelder"))->trigger();
+    TfrmWPDatenfeld *w = f.e.datenfeldWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cbDatenquelle->currentText(), QStringLiteral("schueler"));
+    EXPECT_EQ(w->cbFeldname->currentText(), QStringLiteral("SNR"));
+    EXPECT_EQ(TfrmWPDatenfeld::catalogue(QStringLiteral("schueler")).size(), 68);
+    EXPECT_EQ(TfrmWPDatenfeld::catalogue(QStringLiteral("zeugnis")).size(), 21);
+
+    w->cbDatenquelle->setCurrentText(QStringLiteral("schule"));
+    EXPECT_EQ(w->cbFeldname->count(), 20);
+    EXPECT_EQ(w->cbFeldname->currentText(), QStringLiteral("Schuljahr"));
+
+    w->cbDatenquelle->setCurrentText(QStringLiteral("schueler"));
+    w->cbFeldname->setCurrentText(QStringLiteral("Name"));
+    w->btInsert->click();
+    f.type(QStringLiteral("X")); // typing goes on behind the field
+    w->cbDatenquelle->setCurrentText(QStringLiteral("zeugnis"));
+    w->cbFeldname->setCurrentText(QStringLiteral("#HJ1SJ"));
+    w->btInsert->click();
+    w->cbDatenquelle->setEditText(QStringLiteral("Brief"));
+    EXPECT_EQ(w->cbFeldname->count(), 0);
+    w->btInsert->click();
+    w->cbFeldname->setEditText(QStringLiteral("Betreff"));
+    w->btInsert->click();
+
+    QStringList names;
+    for (const WpFieldRef &field : f.e.document().document().fields(wpobjMergeField))
+        names << field.begin.object()->name;
+    EXPECT_EQ(names, QStringList({"Name@schueler", "#HJ1SJ@zeugnis", "Feld", "Betreff@Brief"}));
+    const WpParagraph &p = f.e.document().document().body.front();
+    ASSERT_GE(p.chars.size(), 3u);
+    EXPECT_TRUE(p.chars[1].object && p.chars[1].object->isClosing());
+    EXPECT_EQ(p.chars[2].code, u'X');
+
+    // closing only hides; the next use shows the same window with its last choice
+    w->btClose->click();
+    EXPECT_FALSE(w->isVisible());
+    f.e.mnuDatenfeldClick();
+    EXPECT_EQ(f.e.datenfeldWindow(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cbFeldname->currentText(), QStringLiteral("Betreff"));
+}
+
+TEST(FormEditor, FormFieldWindowOffersTheGradeKeysAndShowsTheMarkers)
+{
+    Editor f;
+    f.e.FieldKeys = QStringList({"Note_DE@zeugnis", "Note_MA@zeugnis"});
+    EXPECT_FALSE(f.e.document().showFieldMarkers);
+    f.e.action(QStringLiteral("mnuFormularfeld"))->trigger();
+    EXPECT_TRUE(f.e.document().showFieldMarkers);
+    TfrmWPFormularfeld *w = f.e.formularfeldWindow();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->cbFeldname->count(), 2);
+    EXPECT_EQ(w->cbFeldname->itemText(1), QStringLiteral("Note_MA@zeugnis"));
+    EXPECT_EQ(w->cbFeldname->currentText(), QString());
+    w->btInsert->click(); // no name: "Feld"
+    w->cbFeldname->setCurrentIndex(1);
+    w->btInsert->click();
+    w->cbFeldname->setEditText(QStringLiteral("Bemerkung"));
+    w->btInsert->click();
+    QStringList names;
+    for (const WpFieldRef &field : f.e.document().document().fields(wpobjMergeField)) {
+        EXPECT_TRUE(field.begin.object()->isEditField());
+        names << field.begin.object()->name;
+    }
+    EXPECT_EQ(names, QStringList({"Feld", "Note_MA@zeugnis", "Bemerkung"}));
+
+    // the keys are taken again only when the window is shown from hidden
+    f.e.FieldKeys << QStringLiteral("Note_EN@zeugnis");
+    f.e.mnuFormularfeldClick();
+    EXPECT_EQ(w->cbFeldname->count(), 2);
+    w->hide();
+    f.e.mnuFormularfeldClick();
+    EXPECT_EQ(w->cbFeldname->count(), 3);
+}
+
+TEST(FormEditor, PagePaintingShowsGuidesOnScreenOnlyAndFoldMarksInPrint)
+{
+    Editor f;
+    f.e.show();
+    WpRichText &rt = f.e.document();
+    SetRTFVariable(rt, QStringLiteral("FLZMK"), QStringLiteral("10.5;21"));
+    SetRTFVariable(rt, QStringLiteral("ADF"), QStringLiteral("2;4.5"));
+    rt.document().pageFormat.marginFooter = 2835; // 5 cm: the printable area stays hidden
+    f.e.btZoom100Click();
+    f.e.view()->refresh();
+
+    // print: render the page onto an image the way the printer is given it
+    const int dpi = 100;
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        rt.paintPage(0, p, QRectF(page.rect()), dpi, dpi);
+    }
+    EXPECT_EQ(page.pixelColor(CmToDeviceX(1.15, dpi), CmToDeviceY(10.5, dpi)), QColor(Qt::black));
+    EXPECT_NE(page.pixelColor(CmToDeviceX(2.0, dpi), CmToDeviceY(6.0, dpi)), QColor(Qt::yellow));
+
+    // screen: the view's own painting carries the address window
+    const QImage screen = f.e.view()->viewport()->grab().toImage();
+    bool yellow = false;
+    for (int y = 0; y < screen.height() && !yellow; ++y)
+        for (int x = 0; x < screen.width() && !yellow; ++x)
+            yellow = screen.pixelColor(x, y) == QColor(Qt::yellow);
+    EXPECT_TRUE(yellow);
+}
+
+TEST(FormEditor, StatusBarCountsAndNamesTheFieldAtTheCaret)
+{
+    Editor f;
+    f.e.show();
+    f.type(QStringLiteral("Zwei Wörter"));
+    f.e.updateCaption();
+    EXPECT_EQ(f.e.statusText(0), QStringLiteral(" Seite 1 von 1"));
+    EXPECT_EQ(f.e.statusText(1), QStringLiteral(" Wörter: 2     Zeilen: 1"));
+    EXPECT_EQ(f.e.statusText(2), QString());
+
+    f.e.mnuFormularfeldClick();
+    f.e.formularfeldWindow()->cbFeldname->setEditText(QStringLiteral("Bemerkung@zeugnis"));
+    f.e.formularfeldWindow()->btInsert->click();
+    WpPosition inside = f.e.view()->editor().caret();
+    inside.pos -= 1; // between the field's two objects
+    f.e.view()->setCaretPosition(inside);
+    EXPECT_EQ(f.e.statusText(2), QStringLiteral("Cursor in Datenfeld  Bemerkung@zeugnis"));
+    inside.pos = 0;
+    f.e.view()->setCaretPosition(inside);
+    EXPECT_EQ(f.e.statusText(2), QString());
+
+    // the mouse over a data field: find a point of the page whose hit names the field
+    f.e.mnuDatenfeldClick();
+    f.e.datenfeldWindow()->cbFeldname->setCurrentText(QStringLiteral("Name"));
+    f.e.datenfeldWindow()->btInsert->click();
+    WpPosition inField = f.e.view()->editor().caret();
+    inField.pos -= 1;
+    f.e.view()->setCaretPosition(inField);
+    f.type(QStringLiteral("Mustermann")); // the field's text in the form
+    WpRichText &rt = f.e.document();
+    QPointF over;
+    for (int y = 0; y < 4000 && over.isNull(); y += 20)
+        for (int x = 0; x < 11000 && over.isNull(); x += 20)
+            if (rt.hitTest(0, QPointF(x, y)).field == QLatin1String("Name@schueler"))
+                over = QPointF(x, y);
+    ASSERT_FALSE(over.isNull());
+    QWidget *viewport = f.e.view()->viewport();
+    auto move = [viewport](const QPoint &pos) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(pos), viewport->mapToGlobal(QPointF(pos)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    move(viewport->mapFromGlobal(f.e.view()->globalPosition(0, over)));
+    EXPECT_EQ(f.e.statusText(2), QStringLiteral("Maus über Datenfeld  Name@schueler"));
+    move(viewport->mapFromGlobal(f.e.view()->globalPosition(0, QPointF(200, 200)))); // the page's margin
+    EXPECT_EQ(f.e.statusText(2), QString());
+}
+
+TEST(FormEditor, MenuCommandsCarryTheirTextsAndShortcutsAndZoomWorks)
+{
+    Editor f;
+    const struct
+    {
+        const char *name, *text, *shortcut;
+        bool enabled;
+    } items[] = {
+        {"mnuNew", "&Neues Formular", "Ctrl+N", true},
+        {"mnuOpen", "Formular öf&fnen...", "Ctrl+O", true},
+        {"mnuSave", "Formular &speichern", "Ctrl+S", true},
+        {"mnuSaveAs", "Formular speichern &unter...", "", true},
+        {"mnuPrint", "&Drucken...", "Ctrl+P", true},
+        {"mnuClose", "&Beenden", "", true},
+        {"mnuUndo", "&Rückgängig", "Ctrl+Z", true},
+        {"mnuCut", "&Ausschneiden", "Ctrl+X", true},
+        {"mnuCopy", "&Kopieren", "Ctrl+C", true},
+        {"mnuPaste", "&Einfügen", "Ctrl+V", true},
+        {"mnuSelectAll", "Alles &markieren", "Ctrl+A", true},
+        {"mnuSuchen", "&Suchen...", "Ctrl+F", false},
+        {"mnuErsetzen", "Ersetzen...", "Ctrl+H", false},
+        {"mnuKopfFusszeile", "Kopfzeile/Fußzeile", "", false},
+        {"mnuLinie", "&Linie", "Ctrl+L", true},
+        {"mnuWatermark", "Hintergundbild (Wasserzeichen)  / Rahmen...", "", true},
+        {"mnuZellenVertikal", "Zellen vertikal verbinden", "", false},
+        {"mnuGitterlinien", "&Gitterlinien anzeigen", "", true},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.name);
+        QAction *a = f.e.action(QString::fromLatin1(item.name));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
+        EXPECT_EQ(a->isEnabled(), item.enabled);
+    }
+
+    f.e.action(QStringLiteral("mnuZoom75"))->trigger();
+    EXPECT_EQ(f.e.view()->zoomMode(), WpPagedView::ZoomMode::Percent);
+    EXPECT_DOUBLE_EQ(f.e.view()->zoomFactor(), 0.75);
+    f.e.action(QStringLiteral("mnuZoomPage"))->trigger();
+    EXPECT_EQ(f.e.view()->zoomMode(), WpPagedView::ZoomMode::WholePage);
+    f.e.action(QStringLiteral("btZoom100"))->trigger();
+    EXPECT_DOUBLE_EQ(f.e.view()->zoomFactor(), 1.0);
+
+    // grid lines: only the check mark follows
+    f.e.action(QStringLiteral("mnuGitterlinien"))->trigger();
+    EXPECT_TRUE(f.e.ShowGridLines);
+    EXPECT_TRUE(f.e.action(QStringLiteral("mnuGitterlinien"))->isChecked());
+
+    // a page break starts a new page; a line stands in a paragraph of its own
+    f.type(QStringLiteral("Seite eins"));
+    f.e.action(QStringLiteral("mnuSeitenwechsel"))->trigger();
+    f.type(QStringLiteral("Seite zwei"));
+    EXPECT_EQ(f.e.document().pageCount(), 2);
+    f.e.action(QStringLiteral("mnuLinie"))->trigger();
+    const WpParagraph &line = f.e.document().document().body.back();
+    ASSERT_EQ(line.chars.size(), 1u);
+    ASSERT_TRUE(line.chars[0].object);
+    EXPECT_EQ(line.chars[0].object->type, wpobjHorizontalLine);
+
+    // new: the empty form without a name
+    f.ui.answer(102);
+    f.e.action(QStringLiteral("mnuNew"))->trigger();
+    EXPECT_EQ(f.text(), QString());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+}
+
+TEST(FormEditor, HelpButtonShowsTheShortGuide)
+{
+    Editor f;
+    f.ui.answer(ResultOk);
+    f.e.action(QStringLiteral("btHelp"))->trigger();
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().instruction, QStringLiteral("Kurzanleitung: Formulare bearbeiten"));
+    EXPECT_TRUE(f.ui.asked().first().content.contains(
+        QStringLiteral("müssen \"Datenfelder\" und \"Formularfelder\" eingefügt werden. Diese sind erkennbar an den "
+                       "roten Klammern [ ].")));
+}
