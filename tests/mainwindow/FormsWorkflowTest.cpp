@@ -172,10 +172,9 @@ TEST(FormsWorkflow, CustomiseFormsOpensTheHeaderEditorAndKeepsTheLevelFormat)
     f.doc.AVSVStufenFormat = 3;
     bool editorShown = false;
     kvtest::onNextModal<TfrmFormulareAnpassen>([&](TfrmFormulareAnpassen *hub) {
-        // the form editor is there; the list-template designer is not part of the program yet
+        // the form editor and the list-template designer are both there
         EXPECT_TRUE(hub->btZeugnisformulareBearbeiten->isEnabled());
-        EXPECT_FALSE(hub->btListenBearbeiten->isEnabled());
-        EXPECT_FALSE(hub->btListenBearbeiten->toolTip().isEmpty());
+        EXPECT_TRUE(hub->btListenBearbeiten->isEnabled());
         hub->cbAVSVKZFormat->setCurrentIndex(1);
         kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *k) {
             editorShown = true;
