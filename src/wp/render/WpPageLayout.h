@@ -42,7 +42,9 @@ public:
     QSizeF pageSize(int page) const;
     // Paints headers, footers, anchored pictures and the body of page `page` (from 0) into `target`,
     // a rectangle in the painter's coordinates covering the whole paper at xRes/yRes pixels per inch.
-    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const;
+    // tableGridLines: the screen's grid lines along table cell edges without a border (see WpTableGrid).
+    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
+                   bool tableGridLines = false) const;
     // The text object (or field) under a point given in twips on a page.
     WpHit hitTest(int page, const QPointF &twips) const;
     // Plain text of the body (for tests and word counts).
@@ -76,7 +78,8 @@ private:
     static bool withinLayoutRange(QTextDocument &doc);
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
-    void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;
+    void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,
+                  bool tableGridLines = false) const;
     // Pictures placed on the page; onPage -1 draws all of them (headers and footers), else only those whose
     // paragraph stands on that page of the part.
     void drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage, double pageHeight,

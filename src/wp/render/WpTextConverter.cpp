@@ -999,17 +999,20 @@ struct WpTextConverter::Context
         }
         tf.setColumnWidthConstraints(widths);
         QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
-        // rows with a minimum (BoxMinHeight) or exact (BoxHeight) height: taller rows are made after the layout
+        // rows with a minimum or an exact height: their heights are made after the layout
         for (size_t r = 0; r < rows.size(); ++r) {
-            int height = 0;
+            int minimum = 0, exact = 0;
             auto take = [&](const WpAttributeSet &a) {
-                height = qMax(height, int(qMax(a.value(BoxMinHeight), a.value(BoxHeight))));
+                minimum = qMax(minimum, int(a.value(BoxMinHeight)));
+                exact = qMax(exact, int(qMax(a.value(BoxHeight), a.value(BoxMaxHeight))));
             };
             take(rows[r]->attrs);
             for (const WpParagraph *c : cells[r])
                 take(c->attrs);
-            if (height > 0)
-                rowHeights.push_back({t, int(r), height});
+            if (exact > 0)
+                rowHeights.push_back({t, int(r), exact, true});
+            else if (minimum > 0)
+                rowHeights.push_back({t, int(r), minimum});
         }
         const double tableWidth =
             tf.width().type() == QTextLength::FixedLength ? tbl.attrs.value(BoxWidth) : availableWidth;
@@ -1111,9 +1114,12 @@ void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowH
         double missing;
     };
     std::vector<Change> changes;
+    std::vector<Change> cuts;                     // cells taller than their exact row: the excess in twips
+    std::vector<std::pair<int, int>> hiddenLines; // document positions and lengths of lines that do not fit
     for (const RowHeight &rh : rows) {
         int tallest = -1;
         double height = 0;
+        bool cut = false;
         for (int c = 0; c < rh.table->columns(); ++c) {
             const QTextTableCell cell = rh.table->cellAt(rh.row, c);
             if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1)
@@ -1123,9 +1129,49 @@ void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowH
                 tallest = c;
                 height = h;
             }
+            if (!rh.exact || h <= rh.height + 0.5)
+                continue;
+            // the cell keeps the row's height; its lines below the row's inner bottom are not drawn
+            cut = true;
+            cuts.push_back({cell, h - rh.height});
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const QTextBlock first = cell.firstCursorPosition().block();
+            const QTextBlock last = cell.lastCursorPosition().block();
+            const double top =
+                layout->blockBoundingRect(first).top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
+            const double limit = top + rh.height - f.bottomPadding() / U + 0.5;
+            for (QTextBlock b = first; b.isValid(); b = b.next()) {
+                const QRectF br = layout->blockBoundingRect(b);
+                const QTextLayout *tl = b.layout();
+                for (int i = 0; tl && i < tl->lineCount(); ++i) {
+                    const QTextLine line = tl->lineAt(i);
+                    if (br.top() + line.y() + line.height() > limit)
+                        hiddenLines.push_back({b.position() + line.textStart(), qMax(1, line.textLength())});
+                }
+                if (b == last)
+                    break;
+            }
         }
-        if (tallest >= 0 && height < rh.height - 0.5)
+        if (!cut && tallest >= 0 && height < rh.height - 0.5)
             changes.push_back({rh.table->cellAt(rh.row, tallest), rh.height - height});
+    }
+    for (Change &ch : cuts) {
+        QTextTableCellFormat cf = ch.cell.format().toTableCellFormat();
+        cf.setBottomPadding(cf.bottomPadding() - ch.missing * U);
+        ch.cell.setFormat(cf);
+    }
+    if (!hiddenLines.empty()) {
+        QTextCharFormat hidden;
+        hidden.setForeground(Qt::transparent);
+        hidden.setBackground(Qt::transparent);
+        hidden.setUnderlineStyle(QTextCharFormat::NoUnderline);
+        hidden.setFontStrikeOut(false);
+        QTextCursor c(doc);
+        for (const auto &[from, length] : hiddenLines) {
+            c.setPosition(from);
+            c.setPosition(qMin(from + length, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(hidden);
+        }
     }
     for (Change &ch : changes) {
         QTextCharFormat f = ch.cell.format();

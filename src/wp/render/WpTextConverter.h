@@ -23,8 +23,9 @@
 // PaddingLeft..PaddingBottom (24..27) or PaddingAll. Consecutive paragraphs with the same border and
 // indents share one box. A box is a one-cell table whose format carries BoxTableProperty.
 //
-// Table rows: BoxMinHeight (107) or BoxHeight (105) on the row or one of its cells makes the row at least
-// that tall; an exact height is kept as a minimum (text that does not fit is not cut off).
+// Table rows: BoxMinHeight (107) on the row or one of its cells makes the row at least that tall. An exact
+// height, BoxHeight (105) or BoxMaxHeight (109, which the table dialog sets for "genau"), makes the row exactly
+// that tall: lines of a cell that do not fit are not drawn (on screen, in print and in PDF alike).
 //
 // Horizontal lines (wpobjHorizontalLine): as wide as the object's width, or across the whole text width
 // when it has none; the object's height is the thickness of the stroke; the colour comes from the
@@ -174,6 +175,7 @@ private:
         QTextTable *table;
         int row;
         int height; // twips
+        bool exact = false;
     };
     static void applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows);
     WpDocument &m_doc;

@@ -106,6 +106,12 @@ void WpPagedView::refresh()
     }
 }
 
+void WpPagedView::setShowTableGridLines(bool on)
+{
+    m_tableGridLines = on;
+    viewport()->update();
+}
+
 int WpPagedView::currentPage() const
 {
     const int n = pageCount();
@@ -156,7 +162,7 @@ void WpPagedView::paintEvent(QPaintEvent *event)
         painter.fillRect(r, Qt::white);
         painter.save();
         painter.setClipRect(r);
-        m_doc->paintPage(i, painter, r, dpi, dpi);
+        m_doc->paintPage(i, painter, r, dpi, dpi, m_tableGridLines);
         paintLinkMarks(painter, i, r);
         painter.restore();
     }

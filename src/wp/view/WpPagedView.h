@@ -41,6 +41,9 @@ public:
     int currentPage() const; // from 0
     // Call after the document changed.
     void refresh();
+    // Dotted grid lines along table cell edges without a border, on screen only.
+    void setShowTableGridLines(bool on);
+    bool showTableGridLines() const { return m_tableGridLines; }
     // Screen position (global) of a point given in twips on a page.
     QPoint globalPosition(int page, const QPointF &twips) const;
     // Page and twips under a viewport position; page -1 when between pages.
@@ -127,6 +130,7 @@ private:
     std::vector<WpPageRect> m_linkRects;
     quint64 m_linkRectsGeneration = ~quint64(0);
     bool m_overLink = false;
+    bool m_tableGridLines = false;
 };
 
 } // namespace kv::wp
