@@ -1,6 +1,7 @@
 // Tables on the page: cells merged across and down are one cell of the laid-out table, grid lines along cells
 // without a border show in the paged view but never in a PDF, and a row of exact height keeps that height and
-// does not draw the lines of a cell that do not fit, while a minimum height lets the row grow.
+// does not draw the lines of a cell that do not fit, while a minimum height lets the row grow. Text boxes of the
+// native format are framed boxes of their size at their place.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -192,4 +193,34 @@ TEST(TableRendering, ExactRowHeightsCutTheTextMinimumHeightsGrow)
         // the lines that fit are drawn
         EXPECT_TRUE(hasInk(img, QRect(72 + 100, int(tableTop / 20), 100, 12)));
     }
+}
+
+TEST(TableRendering, TextBoxIsAFramedBoxOfItsSizeAtItsPlace)
+{
+    // 1440 twips are 72 pixels at 72 dpi; the page's left margin is 1440 twips
+    const QByteArray file = wptest::head() + wptest::emptyBlocks() +
+                            "<div>Davor</div>\r\n<parbox wpsty=[[BoxWidth:2880;BoxHeight:1440;Box_XPos:1440;]]>"
+                            "Im Kasten<div>Zweiter Absatz</div></parbox>\r\n<div>Danach</div>\r\n";
+    WpRichText rt;
+    ASSERT_TRUE(rt.loadFromBytes(file));
+    ASSERT_EQ(rt.document().body.size(), 3u);
+    EXPECT_EQ(rt.document().body[1].kind, WpParKind::ParBox);
+    const QImage img = paint(rt.layout());
+    keep(img, QStringLiteral("textbox"));
+    const WpLayoutCaret caret(rt.layout(), rt.document());
+    const QRectF inside = caret.caretRect(WpPosition{-1, {1}, 0}).rect;
+    const QRectF after = caret.caretRect(WpPosition{-1, {2}, 0}).rect;
+    // the text starts inside the frame, right of its place
+    EXPECT_GT(inside.left(), 2880);
+    EXPECT_LT(inside.left(), 2880 + 200);
+    // the frame: its left and right edges and its height
+    const int top = int(inside.top() / 20);
+    auto column = [&](int x) { return hasInk(img, QRect(x - 1, top + 30, 3, 10)); };
+    EXPECT_TRUE(column(144));
+    EXPECT_TRUE(column(288));
+    EXPECT_FALSE(column(200)); // no frame inside the box
+    EXPECT_FALSE(column(320)); // nor beyond it
+    EXPECT_GE(after.top() - inside.top(), 1440 - 100);
+    // the second paragraph stands in the box too
+    EXPECT_TRUE(rt.plainText().contains(QStringLiteral("Zweiter Absatz")));
 }

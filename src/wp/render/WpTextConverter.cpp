@@ -696,6 +696,10 @@ struct WpTextConverter::Context
                 keepSpaceAfterFrame(table(cursor, p, fresh), pars, i + 1, to);
                 continue;
             }
+            if (p.kind == WpParKind::ParBox && tableDepth < WpMaxTableNesting) {
+                keepSpaceAfterFrame(textBox(cursor, pars, i, fresh), pars, i + 1, to);
+                continue;
+            }
             // a box is a table as well: none where no further table may go
             if (const std::optional<BorderSpec> spec = tableDepth < WpMaxTableNesting ? border(p) : std::nullopt) {
                 // bordered paragraphs: consecutive ones with the same border share one box
@@ -710,6 +714,49 @@ struct WpTextConverter::Context
             if (!p.children.empty())
                 list(cursor, p.children, 0, p.children.size(), fresh);
         }
+    }
+
+    // A text box: a framed box of its own width and at least its own height, moved right and down from its
+    // place in the text by its position; its border is its own, a thin black frame when it has none.
+    QTextFrame *textBox(QTextCursor &cursor, std::vector<WpParagraph> &pars, size_t i, bool &fresh)
+    {
+        const WpParagraph &p = pars[i];
+        BorderSpec spec;
+        if (const std::optional<BorderSpec> own = border(p)) {
+            spec = *own;
+        } else {
+            const AttrChain a(doc, p);
+            static const int paddingAttr[] = {PaddingLeft, PaddingLeft + 2, PaddingLeft + 1, PaddingLeft + 3};
+            for (int side = 0; side < 4; ++side) {
+                spec.on[side] = true;
+                spec.width[side] = DefaultBorderWidth;
+                spec.color[side] = QColor(Qt::black).rgba();
+                spec.padding[side] = qMax(0, int(a.value(paddingAttr[side], a.value(PaddingAll, DefaultCellPadding))));
+            }
+            spec.indentLeft = qMax(0, int(a.value(IndentLeft)));
+            spec.indentRight = qMax(0, int(a.value(IndentRight)));
+        }
+        const int width = p.attrs.value(BoxWidth);
+        const int height = qMax(p.attrs.value(BoxHeight), p.attrs.value(BoxMinHeight));
+        const int x = qMax(0, int(p.attrs.value(Box_XPos)));
+        const int y = qMax(0, int(p.attrs.value(Box_YPos)));
+        const double oldWidth = availableWidth;
+        if (width > 0)
+            availableWidth = qMin<double>(availableWidth, width + spec.indentLeft + spec.indentRight);
+        QTextFrame *frame = box(cursor, pars, i, i + 1, spec, fresh);
+        availableWidth = oldWidth;
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            return frame;
+        QTextTableFormat tf = table->format();
+        tf.setLeftMargin(tf.leftMargin() + x * U);
+        if (width > 0) // the layout counts the margins into a fixed width
+            tf.setWidth(QTextLength(QTextLength::FixedLength, width * U + tf.leftMargin() + tf.rightMargin()));
+        tf.setTopMargin(tf.topMargin() + y * U);
+        table->setFormat(tf);
+        if (height > 0)
+            rowHeights.push_back({table, 0, height});
+        return frame;
     }
 
     // A table nested too deeply (whatever model it came from): its cells as plain paragraphs, so that the

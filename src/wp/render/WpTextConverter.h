@@ -27,6 +27,10 @@
 // height, BoxHeight (105) or BoxMaxHeight (109, which the table dialog sets for "genau"), makes the row exactly
 // that tall: lines of a cell that do not fit are not drawn (on screen, in print and in PDF alike).
 //
+// Text boxes ("parbox" paragraphs): a framed box (their own border, else a thin black frame) of BoxWidth and at
+// least BoxHeight, moved right by Box_XPos and down by Box_YPos from their place in the text, holding their text
+// and their child paragraphs.
+//
 // Horizontal lines (wpobjHorizontalLine): as wide as the object's width, or across the whole text width
 // when it has none; the object's height is the thickness of the stroke; the colour comes from the
 // object's style (CharColor, BorderColor, FGColor or BGColor), black otherwise.
