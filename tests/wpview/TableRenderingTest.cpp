@@ -1,7 +1,7 @@
 // Tables on the page: cells merged across and down are one cell of the laid-out table, grid lines along cells
 // without a border show in the paged view but never in a PDF, and a row of exact height keeps that height and
 // does not draw the lines of a cell that do not fit, while a minimum height lets the row grow. Text boxes of the
-// native format are framed boxes of their size at their place.
+// native format are framed boxes of their size at their place. Dragging a cell's right edge resizes its column.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -11,7 +11,10 @@
 #include "wp/view/WpLayoutCaret.h"
 #include "wp/view/WpPagedView.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextTable>
@@ -223,4 +226,60 @@ TEST(TableRendering, TextBoxIsAFramedBoxOfItsSizeAtItsPlace)
     EXPECT_GE(after.top() - inside.top(), 1440 - 100);
     // the second paragraph stands in the box too
     EXPECT_TRUE(rt.plainText().contains(QStringLiteral("Zweiter Absatz")));
+}
+
+namespace {
+
+void mouse(WpPagedView &view, QEvent::Type type, const QPoint &at)
+{
+    QMouseEvent e(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &e);
+}
+
+} // namespace
+
+TEST(TableRendering, DraggingACellEdgeResizesTheColumnOrWithF6TheCell)
+{
+    WpRichText rt;
+    rt.setDocument(tableDocument(2, 3));
+    WpPagedView view(&rt);
+    view.resize(800, 600);
+    view.setZoom(100);
+    view.show();
+    auto widths = [&](int row) {
+        QList<int> w;
+        for (const WpParagraph &cell : rt.document().body[1].children[size_t(row)].children)
+            w << cell.attrs.value(COLWIDTH);
+        return w;
+    };
+    // the right edge of the first column: the page's left margin plus one column, half-way down the first row
+    auto edgePoint = [&](int row) {
+        const WpLayoutCaret caret(rt.layout(), rt.document());
+        const QRectF cell = caret.caretRect(WpPosition{-1, {1, row, 0}, 0}).rect;
+        return view.viewport()->mapFromGlobal(view.globalPosition(0, QPointF(1440 + 2000, cell.center().y())));
+    };
+    const int step = 30; // pixels; at 100 % and 96 dpi 450 twips
+    QPoint at = edgePoint(0);
+    mouse(view, QEvent::MouseButtonPress, at);
+    mouse(view, QEvent::MouseMove, at + QPoint(step, 0));
+    mouse(view, QEvent::MouseButtonRelease, at + QPoint(step, 0));
+    const QList<int> row0 = widths(0);
+    EXPECT_NEAR(row0[0], 2450, 40);
+    EXPECT_EQ(row0[0] + row0[1], 4000); // the neighbour gives what the cell takes
+    EXPECT_EQ(widths(1), row0);         // the whole column
+    ASSERT_TRUE(view.editor().undo());  // one step
+    EXPECT_EQ(widths(0), QList<int>({2000, 2000, 2000}));
+    view.edited();
+
+    // F6: only the cell that is dragged
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(&view, &f6);
+    EXPECT_FALSE(view.resizesWholeColumn());
+    at = edgePoint(1);
+    mouse(view, QEvent::MouseButtonPress, at);
+    mouse(view, QEvent::MouseMove, at - QPoint(step, 0));
+    mouse(view, QEvent::MouseButtonRelease, at - QPoint(step, 0));
+    EXPECT_NEAR(widths(1)[0], 1550, 40);
+    EXPECT_EQ(widths(0), QList<int>({2000, 2000, 2000}));
 }

@@ -511,6 +511,39 @@ bool WpTableEditor::mergeCellsDown(WpEditor &editor)
     return merge(editor, Direction::Down);
 }
 
+bool WpTableEditor::setColumnWidth(WpEditor &editor, const WpPosition &cellPos, int width, bool wholeColumn,
+                                   int laidOutWidth)
+{
+    WpDocument *doc = editor.document();
+    if (!doc || width <= 0)
+        return false;
+    const Place at = locate(*doc, cellPos);
+    if (at.table.empty())
+        return false;
+    WpParagraph *table = WpEditor::paragraphAt(*doc, WpPosition{cellPos.part, at.table, 0});
+    const WpParagraph &own = table->children[size_t(at.row)].children[size_t(at.cell)];
+    const int old = own.attrs.value(COLWIDTH, laidOutWidth);
+    if (old == width)
+        return false;
+    editor.recordUndo();
+    for (int r = 0; r < int(table->children.size()); ++r) {
+        if (!wholeColumn && r != at.row)
+            continue;
+        auto &cells = table->children[size_t(r)].children;
+        if (at.cell >= int(cells.size()))
+            continue;
+        WpParagraph &cell = cells[size_t(at.cell)];
+        const int before = cell.attrs.value(COLWIDTH, old);
+        cell.attrs.set(COLWIDTH, width);
+        if (at.cell + 1 < int(cells.size()) && cells[size_t(at.cell + 1)].attrs.has(COLWIDTH)) {
+            WpParagraph &right = cells[size_t(at.cell + 1)];
+            right.attrs.set(COLWIDTH, std::max(100, int(right.attrs.value(COLWIDTH)) - (width - before)));
+        }
+    }
+    editor.setCaret(editor.caret());
+    return true;
+}
+
 bool WpTableEditor::splitCells(WpEditor &editor)
 {
     const CellRange range = selectedCells(editor);

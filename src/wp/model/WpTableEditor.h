@@ -45,6 +45,11 @@ public:
     // Merged cells of the selection (or the merged cell at the caret) become single cells again, in both
     // directions; the text stays in the first of them.
     static bool splitCells(WpEditor &editor);
+    // A new width for the cell at `cell` (a position inside it), in every row of its column or in its row only;
+    // the cell on the right gives or takes the difference, so that the table keeps its width. `laidOutWidth` is
+    // the width the cell shows when it has none of its own.
+    static bool setColumnWidth(WpEditor &editor, const WpPosition &cell, int width, bool wholeColumn,
+                               int laidOutWidth = 0);
 };
 
 } // namespace kv::wp

@@ -495,6 +495,27 @@ WpHit WpPageLayout::hitTest(int page, const QPointF &twips) const
     return hit;
 }
 
+bool WpPageLayout::tableEdgeAt(int page, const QPointF &twips, double tolerance, WpTableEdge *edge) const
+{
+    if (page < 0 || page >= pageCount())
+        return false;
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const double yOffset = m_pages[size_t(page)].second * paperOf(s.format).height();
+    const double shift = leftMargin(s, page) - qMax(0, s.format.marginLeft);
+    int block = -1;
+    double x = 0, width = 0;
+    if (!WpTableGrid::cellEdgeAt(*s.body.doc, twips + QPointF(-shift, yOffset), tolerance, &block, &x, &width))
+        return false;
+    const auto *data = dynamic_cast<const WpBlockData *>(s.body.doc->findBlock(block).userData());
+    if (!data || !data->paragraph || !data->paragraph->isCell)
+        return false;
+    edge->part = data->part;
+    edge->cell = data->paragraph;
+    edge->x = x + shift;
+    edge->cellWidth = width;
+    return true;
+}
+
 QString WpPageLayout::bodyText() const
 {
     QString text;

@@ -25,6 +25,15 @@ struct WpHit
     QString field; // name of the merge or edit field under the point, if any
 };
 
+// The right edge of a table cell on a page, for resizing columns with the mouse.
+struct WpTableEdge
+{
+    int part = -1;
+    WpParagraph *cell = nullptr; // the cell left of the edge
+    double x = 0;                // twips on the page
+    double cellWidth = 0;        // twips, as laid out
+};
+
 class WpPageLayout
 {
 public:
@@ -47,6 +56,8 @@ public:
                    bool tableGridLines = false) const;
     // The text object (or field) under a point given in twips on a page.
     WpHit hitTest(int page, const QPointF &twips) const;
+    // The right edge of a body table's cell within `tolerance` twips of a point on a page.
+    bool tableEdgeAt(int page, const QPointF &twips, double tolerance, WpTableEdge *edge) const;
     // Plain text of the body (for tests and word counts).
     QString bodyText() const;
 

@@ -107,6 +107,36 @@ TableEdges edgesOf(QAbstractTextDocumentLayout *layout, QTextTable *table)
 
 } // namespace
 
+bool WpTableGrid::cellEdgeAt(const QTextDocument &document, const QPointF &point, double tolerance, int *cellBlock,
+                             double *edgeX, double *cellWidth)
+{
+    std::vector<QTextTable *> tables;
+    collectTables(document.rootFrame(), tables);
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    // nested tables come after the tables around them: the innermost wins
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        QTextTable *table = *it;
+        const TableEdges e = edgesOf(layout, table);
+        if (!e.valid || point.y() < e.y.front() || point.y() > e.y.back())
+            continue;
+        int r = 0;
+        while (r + 1 < table->rows() && point.y() > e.y[size_t(r + 1)])
+            ++r;
+        for (int c = 0; c < table->columns(); ++c) {
+            if (qAbs(point.x() - e.x[size_t(c + 1)]) > tolerance)
+                continue;
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.column() + cell.columnSpan() - 1 != c)
+                continue;
+            *cellBlock = cell.firstCursorPosition().block().position();
+            *edgeX = e.x[size_t(c + 1)];
+            *cellWidth = e.x[size_t(c + 1)] - e.x[size_t(cell.column())];
+            return true;
+        }
+    }
+    return false;
+}
+
 void WpTableGrid::draw(QPainter &painter, const QTextDocument &document, const QRectF &clip)
 {
     std::vector<QTextTable *> tables;
