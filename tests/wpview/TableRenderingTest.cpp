@@ -195,6 +195,21 @@ TEST(TableRendering, ExactRowHeightsCutTheTextMinimumHeightsGrow)
             EXPECT_TRUE(hasInk(img, QRect(0, int((tableTop + height) / 20) + 5, img.width(), 20)));
         // the lines that fit are drawn
         EXPECT_TRUE(hasInk(img, QRect(72 + 100, int(tableTop / 20), 100, 12)));
+        // a PDF has no more of the cut text than the page shows
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath(QStringLiteral("zeilen.pdf"));
+        WpPageOutput out;
+        ASSERT_TRUE(out.beginPdf(pdf, QStringLiteral("Zeilen"), QStringLiteral("Test")));
+        ASSERT_TRUE(out.printDocument(rt));
+        ASSERT_TRUE(out.end());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(printed.contains(QStringLiteral("Zeile 1")));
+        EXPECT_EQ(printed.contains(QStringLiteral("Zeile 12")), !c.exact);
+        // the model keeps every line
+        EXPECT_TRUE(rt.document().body[1].children[0].children[1].text().contains(QStringLiteral("Zeile 12")));
     }
 }
 

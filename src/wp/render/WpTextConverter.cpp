@@ -1151,6 +1151,79 @@ double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTableCell &cel
 
 // A table row is as tall as its tallest cell; a row that must be taller gets the missing height as padding
 // of that cell, placed by the cell's vertical alignment, so that the other cells align in the taller row.
+// Lines of a cell that do not fit into a row of exact height are taken out of the laid-out copy (the model keeps
+// them), so that no output, a PDF's text included, has them.
+void WpTextConverter::cutExactRows(WpConvertedPart &out, const std::vector<RowHeight> &rows)
+{
+    QTextDocument *doc = out.doc.get();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    struct Cut
+    {
+        int from, to; // document positions
+    };
+    std::vector<Cut> cuts;
+    for (const RowHeight &rh : rows) {
+        if (!rh.exact)
+            continue;
+        for (int c = 0; c < rh.table->columns(); ++c) {
+            const QTextTableCell cell = rh.table->cellAt(rh.row, c);
+            if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1 ||
+                cellHeight(layout, cell) <= rh.height + 0.5)
+                continue;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const QTextBlock first = cell.firstCursorPosition().block();
+            const int end = cell.lastCursorPosition().position();
+            const double top =
+                layout->blockBoundingRect(first).top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
+            const double limit = top + rh.height - f.bottomPadding() / U + 0.5;
+            int from = -1;
+            for (QTextBlock b = first; b.isValid() && b.position() <= end && from < 0; b = b.next()) {
+                const QRectF br = layout->blockBoundingRect(b);
+                const QTextLayout *tl = b.layout();
+                for (int i = 0; tl && i < tl->lineCount() && from < 0; ++i) {
+                    const QTextLine line = tl->lineAt(i);
+                    if (br.top() + line.y() + line.height() > limit)
+                        from = b.position() + line.textStart();
+                }
+            }
+            if (from < 0 || from >= end)
+                continue;
+            // a whole paragraph goes with the paragraph break before it, a line with the line break before it
+            if (from > first.position() &&
+                (doc->findBlock(from).position() == from || doc->characterAt(from - 1) == QChar::LineSeparator))
+                --from;
+            cuts.push_back({from, end});
+        }
+    }
+    if (cuts.empty())
+        return;
+    std::sort(cuts.begin(), cuts.end(), [](const Cut &a, const Cut &b) { return a.from > b.from; });
+    QTextCursor cursor(doc);
+    for (const Cut &cut : cuts) {
+        const int removed = cut.to - cut.from;
+        const QTextBlock block = doc->findBlock(cut.from);
+        if (auto *data = dynamic_cast<WpBlockData *>(block.userData()))
+            data->modelPos.resize(qMin(data->modelPos.size(), size_t(qMax(0, cut.from - block.position()))));
+        cursor.setPosition(cut.from);
+        cursor.setPosition(cut.to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // what stood in the cut text is gone; what follows moves up
+        auto moved = [&](auto &list) {
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [&](const auto &e) { return e.blockPosition > cut.from && e.blockPosition < cut.to; }),
+                list.end());
+            for (auto &e : list)
+                if (e.blockPosition >= cut.to)
+                    e.blockPosition -= removed;
+        };
+        moved(out.floats);
+        moved(out.pagePictures);
+        moved(out.numbers);
+    }
+    doc->pageCount();
+}
+
 void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows)
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -1161,12 +1234,9 @@ void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowH
         double missing;
     };
     std::vector<Change> changes;
-    std::vector<Change> cuts;                     // cells taller than their exact row: the excess in twips
-    std::vector<std::pair<int, int>> hiddenLines; // document positions and lengths of lines that do not fit
     for (const RowHeight &rh : rows) {
         int tallest = -1;
         double height = 0;
-        bool cut = false;
         for (int c = 0; c < rh.table->columns(); ++c) {
             const QTextTableCell cell = rh.table->cellAt(rh.row, c);
             if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1)
@@ -1176,49 +1246,9 @@ void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowH
                 tallest = c;
                 height = h;
             }
-            if (!rh.exact || h <= rh.height + 0.5)
-                continue;
-            // the cell keeps the row's height; its lines below the row's inner bottom are not drawn
-            cut = true;
-            cuts.push_back({cell, h - rh.height});
-            const QTextTableCellFormat f = cell.format().toTableCellFormat();
-            const QTextBlock first = cell.firstCursorPosition().block();
-            const QTextBlock last = cell.lastCursorPosition().block();
-            const double top =
-                layout->blockBoundingRect(first).top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
-            const double limit = top + rh.height - f.bottomPadding() / U + 0.5;
-            for (QTextBlock b = first; b.isValid(); b = b.next()) {
-                const QRectF br = layout->blockBoundingRect(b);
-                const QTextLayout *tl = b.layout();
-                for (int i = 0; tl && i < tl->lineCount(); ++i) {
-                    const QTextLine line = tl->lineAt(i);
-                    if (br.top() + line.y() + line.height() > limit)
-                        hiddenLines.push_back({b.position() + line.textStart(), qMax(1, line.textLength())});
-                }
-                if (b == last)
-                    break;
-            }
         }
-        if (!cut && tallest >= 0 && height < rh.height - 0.5)
+        if (tallest >= 0 && height < rh.height - 0.5)
             changes.push_back({rh.table->cellAt(rh.row, tallest), rh.height - height});
-    }
-    for (Change &ch : cuts) {
-        QTextTableCellFormat cf = ch.cell.format().toTableCellFormat();
-        cf.setBottomPadding(cf.bottomPadding() - ch.missing * U);
-        ch.cell.setFormat(cf);
-    }
-    if (!hiddenLines.empty()) {
-        QTextCharFormat hidden;
-        hidden.setForeground(Qt::transparent);
-        hidden.setBackground(Qt::transparent);
-        hidden.setUnderlineStyle(QTextCharFormat::NoUnderline);
-        hidden.setFontStrikeOut(false);
-        QTextCursor c(doc);
-        for (const auto &[from, length] : hiddenLines) {
-            c.setPosition(from);
-            c.setPosition(qMin(from + length, doc->characterCount() - 1), QTextCursor::KeepAnchor);
-            c.mergeCharFormat(hidden);
-        }
     }
     for (Change &ch : changes) {
         QTextCharFormat f = ch.cell.format();
@@ -1311,8 +1341,11 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     for (QTextBlock b = qdoc->begin(); b.isValid(); b = b.next())
         b.layout()->setCacheEnabled(true);
     editBlock.endEditBlock();
-    if (!ctx.rowHeights.empty())
+    if (!ctx.rowHeights.empty()) {
+        qdoc->pageCount(); // lays the document out
+        cutExactRows(out, ctx.rowHeights);
         applyRowHeights(qdoc, ctx.rowHeights);
+    }
     return out;
 }
 

@@ -25,7 +25,8 @@
 //
 // Table rows: BoxMinHeight (107) on the row or one of its cells makes the row at least that tall. An exact
 // height, BoxHeight (105) or BoxMaxHeight (109, which the table dialog sets for "genau"), makes the row exactly
-// that tall: lines of a cell that do not fit are not drawn (on screen, in print and in PDF alike).
+// that tall: lines of a cell that do not fit are left out of the laid-out text (on screen, in print and in PDF
+// alike; the model keeps them).
 //
 // Text boxes ("parbox" paragraphs): a framed box (their own border, else a thin black frame) of BoxWidth and at
 // least BoxHeight, moved right by Box_XPos and down by Box_YPos from their place in the text, holding their text
@@ -181,6 +182,7 @@ private:
         int height; // twips
         bool exact = false;
     };
+    static void cutExactRows(WpConvertedPart &out, const std::vector<RowHeight> &rows);
     static void applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows);
     WpDocument &m_doc;
     Options m_opt;
