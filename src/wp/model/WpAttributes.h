@@ -79,6 +79,8 @@ enum WpAttr : int {
     BoxHeight = 105,
     BoxMinHeight = 107,
     BoxMaxHeight = 109,
+    Box_XPos = 111,
+    Box_YPos = 112,
     Box_Align = 118,
     ParFlags = 127,
     BANDPAR_STR = 133,

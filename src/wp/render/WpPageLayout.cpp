@@ -1,5 +1,7 @@
 #include "wp/render/WpPageLayout.h"
 
+#include "wp/render/WpTableGrid.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -367,7 +369,8 @@ QSizeF WpPageLayout::pageSize(int page) const
     return paperOf(m_sections[size_t(m_pages[size_t(page)].first)].format);
 }
 
-void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const
+void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,
+                            bool tableGridLines) const
 {
     QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
     auto drawFloats = [&](bool behind) {
@@ -388,6 +391,8 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
     ctx.clip = clip;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     layout->draw(&painter, ctx);
+    if (tableGridLines)
+        WpTableGrid::draw(painter, *part.doc, clip);
     for (const auto &n : part.numbers) {
         const QTextBlock b = part.doc->findBlock(n.blockPosition);
         QTextLayout *tl = b.layout();
@@ -436,7 +441,8 @@ void WpPageLayout::drawPagePictures(QPainter &painter, const WpConvertedPart &pa
     }
 }
 
-void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const
+void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
+                             bool tableGridLines) const
 {
     if (page < 0 || page >= pageCount())
         return;
@@ -459,13 +465,13 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
             if (header) {
                 painter.save();
                 painter.translate(left, s.format.marginHeader);
-                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0);
+                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0, tableGridLines);
                 painter.restore();
             }
             if (footer) {
                 painter.save();
                 painter.translate(left, paper.height() - s.format.marginFooter - footer->height);
-                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0);
+                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0, tableGridLines);
                 painter.restore();
             }
             const double yOffset = local * paper.height();
@@ -473,7 +479,7 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
             painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2),
                                 Qt::IntersectClip);
             painter.translate(shift, 0);
-            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset);
+            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset, tableGridLines);
             painter.restore();
         }
         for (const Element *e : {header, footer})
@@ -722,6 +728,27 @@ std::vector<WpPlacedPicture> WpPageLayout::pictures(int page) const
     all.insert(all.end(), inText.begin(), inText.end());
     all.insert(all.end(), inFront.begin(), inFront.end());
     return all;
+}
+
+bool WpPageLayout::tableEdgeAt(int page, const QPointF &twips, double tolerance, WpTableEdge *edge) const
+{
+    if (page < 0 || page >= pageCount())
+        return false;
+    const Section &s = m_sections[size_t(m_pages[size_t(page)].first)];
+    const double yOffset = m_pages[size_t(page)].second * paperOf(s.format).height();
+    const double shift = leftMargin(s, page) - qMax(0, s.format.marginLeft);
+    int block = -1;
+    double x = 0, width = 0;
+    if (!WpTableGrid::cellEdgeAt(*s.body.doc, twips + QPointF(-shift, yOffset), tolerance, &block, &x, &width))
+        return false;
+    const auto *data = dynamic_cast<const WpBlockData *>(s.body.doc->findBlock(block).userData());
+    if (!data || !data->paragraph || !data->paragraph->isCell)
+        return false;
+    edge->part = data->part;
+    edge->cell = data->paragraph;
+    edge->x = x + shift;
+    edge->cellWidth = width;
+    return true;
 }
 
 QString WpPageLayout::bodyText() const

@@ -34,6 +34,15 @@ struct WpPlacedPicture
     bool behind = false;       // drawn behind the text
 };
 
+// The right edge of a table cell on a page, for resizing columns with the mouse.
+struct WpTableEdge
+{
+    int part = -1;
+    WpParagraph *cell = nullptr; // the cell left of the edge
+    double x = 0;                // twips on the page
+    double cellWidth = 0;        // twips, as laid out
+};
+
 class WpPageLayout
 {
 public:
@@ -51,7 +60,9 @@ public:
     QSizeF pageSize(int page) const;
     // Paints headers, footers, anchored pictures and the body of page `page` (from 0) into `target`,
     // a rectangle in the painter's coordinates covering the whole paper at xRes/yRes pixels per inch.
-    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes) const;
+    // tableGridLines: the screen's grid lines along table cell edges without a border (see WpTableGrid).
+    void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
+                   bool tableGridLines = false) const;
     // The text object (or field) under a point given in twips on a page.
     WpHit hitTest(int page, const QPointF &twips) const;
     // Index into the document's elements of the header or footer shown on a page; -1 when it shows none.
@@ -65,6 +76,8 @@ public:
     int sectionIdOfPage(int page) const;
     // The pictures of a page in the order they are painted (behind the text first, in front of it last).
     std::vector<WpPlacedPicture> pictures(int page) const;
+    // The right edge of a body table's cell within `tolerance` twips of a point on a page.
+    bool tableEdgeAt(int page, const QPointF &twips, double tolerance, WpTableEdge *edge) const;
     // Plain text of the body (for tests and word counts).
     QString bodyText() const;
 
@@ -96,7 +109,8 @@ private:
     static bool withinLayoutRange(QTextDocument &doc);
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
-    void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset) const;
+    void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,
+                  bool tableGridLines = false) const;
     // Pictures placed on the page; onPage -1 draws all of them (headers and footers), else only those whose
     // paragraph stands on that page of the part.
     void drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage, double pageHeight,

@@ -137,7 +137,8 @@ QSizeF WpRichText::pageSizeTwips(int page)
     return m_layout.pageSize(page);
 }
 
-void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes)
+void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
+                           bool tableGridLines)
 {
     ensureLayout();
     if (onPaintWatermark) {
@@ -145,7 +146,7 @@ void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, do
         onPaintWatermark(painter, target.toRect(), qRound(xRes), qRound(yRes), page);
         painter.restore();
     }
-    m_layout.paintPage(page, painter, target, xRes, yRes);
+    m_layout.paintPage(page, painter, target, xRes, yRes, tableGridLines);
 }
 
 WpHit WpRichText::hitTest(int page, const QPointF &twips)

@@ -698,6 +698,10 @@ struct WpTextConverter::Context
                 keepSpaceAfterFrame(table(cursor, p, fresh), pars, i + 1, to);
                 continue;
             }
+            if (p.kind == WpParKind::ParBox && tableDepth < WpMaxTableNesting) {
+                keepSpaceAfterFrame(textBox(cursor, pars, i, fresh), pars, i + 1, to);
+                continue;
+            }
             // a box is a table as well: none where no further table may go
             if (const std::optional<BorderSpec> spec = tableDepth < WpMaxTableNesting ? border(p) : std::nullopt) {
                 // bordered paragraphs: consecutive ones with the same border share one box
@@ -712,6 +716,49 @@ struct WpTextConverter::Context
             if (!p.children.empty())
                 list(cursor, p.children, 0, p.children.size(), fresh);
         }
+    }
+
+    // A text box: a framed box of its own width and at least its own height, moved right and down from its
+    // place in the text by its position; its border is its own, a thin black frame when it has none.
+    QTextFrame *textBox(QTextCursor &cursor, std::vector<WpParagraph> &pars, size_t i, bool &fresh)
+    {
+        const WpParagraph &p = pars[i];
+        BorderSpec spec;
+        if (const std::optional<BorderSpec> own = border(p)) {
+            spec = *own;
+        } else {
+            const AttrChain a(doc, p);
+            static const int paddingAttr[] = {PaddingLeft, PaddingLeft + 2, PaddingLeft + 1, PaddingLeft + 3};
+            for (int side = 0; side < 4; ++side) {
+                spec.on[side] = true;
+                spec.width[side] = DefaultBorderWidth;
+                spec.color[side] = QColor(Qt::black).rgba();
+                spec.padding[side] = qMax(0, int(a.value(paddingAttr[side], a.value(PaddingAll, DefaultCellPadding))));
+            }
+            spec.indentLeft = qMax(0, int(a.value(IndentLeft)));
+            spec.indentRight = qMax(0, int(a.value(IndentRight)));
+        }
+        const int width = p.attrs.value(BoxWidth);
+        const int height = qMax(p.attrs.value(BoxHeight), p.attrs.value(BoxMinHeight));
+        const int x = qMax(0, int(p.attrs.value(Box_XPos)));
+        const int y = qMax(0, int(p.attrs.value(Box_YPos)));
+        const double oldWidth = availableWidth;
+        if (width > 0)
+            availableWidth = qMin<double>(availableWidth, width + spec.indentLeft + spec.indentRight);
+        QTextFrame *frame = box(cursor, pars, i, i + 1, spec, fresh);
+        availableWidth = oldWidth;
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            return frame;
+        QTextTableFormat tf = table->format();
+        tf.setLeftMargin(tf.leftMargin() + x * U);
+        if (width > 0) // the layout counts the margins into a fixed width
+            tf.setWidth(QTextLength(QTextLength::FixedLength, width * U + tf.leftMargin() + tf.rightMargin()));
+        tf.setTopMargin(tf.topMargin() + y * U);
+        table->setFormat(tf);
+        if (height > 0)
+            rowHeights.push_back({table, 0, height});
+        return frame;
     }
 
     // A table nested too deeply (whatever model it came from): its cells as plain paragraphs, so that the
@@ -1001,17 +1048,20 @@ struct WpTextConverter::Context
         }
         tf.setColumnWidthConstraints(widths);
         QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
-        // rows with a minimum (BoxMinHeight) or exact (BoxHeight) height: taller rows are made after the layout
+        // rows with a minimum or an exact height: their heights are made after the layout
         for (size_t r = 0; r < rows.size(); ++r) {
-            int height = 0;
+            int minimum = 0, exact = 0;
             auto take = [&](const WpAttributeSet &a) {
-                height = qMax(height, int(qMax(a.value(BoxMinHeight), a.value(BoxHeight))));
+                minimum = qMax(minimum, int(a.value(BoxMinHeight)));
+                exact = qMax(exact, int(qMax(a.value(BoxHeight), a.value(BoxMaxHeight))));
             };
             take(rows[r]->attrs);
             for (const WpParagraph *c : cells[r])
                 take(c->attrs);
-            if (height > 0)
-                rowHeights.push_back({t, int(r), height});
+            if (exact > 0)
+                rowHeights.push_back({t, int(r), exact, true});
+            else if (minimum > 0)
+                rowHeights.push_back({t, int(r), minimum});
         }
         const double tableWidth =
             tf.width().type() == QTextLength::FixedLength ? tbl.attrs.value(BoxWidth) : availableWidth;
@@ -1103,6 +1153,79 @@ double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTableCell &cel
 
 // A table row is as tall as its tallest cell; a row that must be taller gets the missing height as padding
 // of that cell, placed by the cell's vertical alignment, so that the other cells align in the taller row.
+// Lines of a cell that do not fit into a row of exact height are taken out of the laid-out copy (the model keeps
+// them), so that no output, a PDF's text included, has them.
+void WpTextConverter::cutExactRows(WpConvertedPart &out, const std::vector<RowHeight> &rows)
+{
+    QTextDocument *doc = out.doc.get();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    struct Cut
+    {
+        int from, to; // document positions
+    };
+    std::vector<Cut> cuts;
+    for (const RowHeight &rh : rows) {
+        if (!rh.exact)
+            continue;
+        for (int c = 0; c < rh.table->columns(); ++c) {
+            const QTextTableCell cell = rh.table->cellAt(rh.row, c);
+            if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1 ||
+                cellHeight(layout, cell) <= rh.height + 0.5)
+                continue;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const QTextBlock first = cell.firstCursorPosition().block();
+            const int end = cell.lastCursorPosition().position();
+            const double top =
+                layout->blockBoundingRect(first).top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
+            const double limit = top + rh.height - f.bottomPadding() / U + 0.5;
+            int from = -1;
+            for (QTextBlock b = first; b.isValid() && b.position() <= end && from < 0; b = b.next()) {
+                const QRectF br = layout->blockBoundingRect(b);
+                const QTextLayout *tl = b.layout();
+                for (int i = 0; tl && i < tl->lineCount() && from < 0; ++i) {
+                    const QTextLine line = tl->lineAt(i);
+                    if (br.top() + line.y() + line.height() > limit)
+                        from = b.position() + line.textStart();
+                }
+            }
+            if (from < 0 || from >= end)
+                continue;
+            // a whole paragraph goes with the paragraph break before it, a line with the line break before it
+            if (from > first.position() &&
+                (doc->findBlock(from).position() == from || doc->characterAt(from - 1) == QChar::LineSeparator))
+                --from;
+            cuts.push_back({from, end});
+        }
+    }
+    if (cuts.empty())
+        return;
+    std::sort(cuts.begin(), cuts.end(), [](const Cut &a, const Cut &b) { return a.from > b.from; });
+    QTextCursor cursor(doc);
+    for (const Cut &cut : cuts) {
+        const int removed = cut.to - cut.from;
+        const QTextBlock block = doc->findBlock(cut.from);
+        if (auto *data = dynamic_cast<WpBlockData *>(block.userData()))
+            data->modelPos.resize(qMin(data->modelPos.size(), size_t(qMax(0, cut.from - block.position()))));
+        cursor.setPosition(cut.from);
+        cursor.setPosition(cut.to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // what stood in the cut text is gone; what follows moves up
+        auto moved = [&](auto &list) {
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [&](const auto &e) { return e.blockPosition > cut.from && e.blockPosition < cut.to; }),
+                list.end());
+            for (auto &e : list)
+                if (e.blockPosition >= cut.to)
+                    e.blockPosition -= removed;
+        };
+        moved(out.floats);
+        moved(out.pagePictures);
+        moved(out.numbers);
+    }
+    doc->pageCount();
+}
+
 void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows)
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -1220,8 +1343,11 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     for (QTextBlock b = qdoc->begin(); b.isValid(); b = b.next())
         b.layout()->setCacheEnabled(true);
     editBlock.endEditBlock();
-    if (!ctx.rowHeights.empty())
+    if (!ctx.rowHeights.empty()) {
+        qdoc->pageCount(); // lays the document out
+        cutExactRows(out, ctx.rowHeights);
         applyRowHeights(qdoc, ctx.rowHeights);
+    }
     return out;
 }
 

@@ -23,8 +23,14 @@
 // PaddingLeft..PaddingBottom (24..27) or PaddingAll. Consecutive paragraphs with the same border and
 // indents share one box. A box is a one-cell table whose format carries BoxTableProperty.
 //
-// Table rows: BoxMinHeight (107) or BoxHeight (105) on the row or one of its cells makes the row at least
-// that tall; an exact height is kept as a minimum (text that does not fit is not cut off).
+// Table rows: BoxMinHeight (107) on the row or one of its cells makes the row at least that tall. An exact
+// height, BoxHeight (105) or BoxMaxHeight (109, which the table dialog sets for "genau"), makes the row exactly
+// that tall: lines of a cell that do not fit are left out of the laid-out text (on screen, in print and in PDF
+// alike; the model keeps them).
+//
+// Text boxes ("parbox" paragraphs): a framed box (their own border, else a thin black frame) of BoxWidth and at
+// least BoxHeight, moved right by Box_XPos and down by Box_YPos from their place in the text, holding their text
+// and their child paragraphs.
 //
 // Horizontal lines (wpobjHorizontalLine): as wide as the object's width, or across the whole text width
 // when it has none; the object's height is the thickness of the stroke; the colour comes from the
@@ -179,7 +185,9 @@ private:
         QTextTable *table;
         int row;
         int height; // twips
+        bool exact = false;
     };
+    static void cutExactRows(WpConvertedPart &out, const std::vector<RowHeight> &rows);
     static void applyRowHeights(QTextDocument *doc, const std::vector<RowHeight> &rows);
     WpDocument &m_doc;
     Options m_opt;

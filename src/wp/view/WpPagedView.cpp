@@ -1,6 +1,7 @@
 #include "wp/view/WpPagedView.h"
 
 #include "wp/model/WpClipboardData.h"
+#include "wp/model/WpTableEditor.h"
 #include "wp/render/WpRichText.h"
 #include "wp/view/WpLayoutCaret.h"
 #include "wp/view/WpPictureSelection.h"
@@ -111,6 +112,12 @@ void WpPagedView::refresh()
     }
 }
 
+void WpPagedView::setShowTableGridLines(bool on)
+{
+    m_tableGridLines = on;
+    viewport()->update();
+}
+
 int WpPagedView::currentPage() const
 {
     const int n = pageCount();
@@ -161,9 +168,15 @@ void WpPagedView::paintEvent(QPaintEvent *event)
         painter.fillRect(r, Qt::white);
         painter.save();
         painter.setClipRect(r);
-        m_doc->paintPage(i, painter, r, dpi, dpi);
+        m_doc->paintPage(i, painter, r, dpi, dpi, m_tableGridLines);
         paintLinkMarks(painter, i, r);
         painter.restore();
+    }
+    if (m_columnDrag.active) {
+        const QRectF r = toContent(m_columnDrag.page, QRectF(m_columnDrag.x, 0, 0, 0));
+        const QRectF page = pageRect(m_columnDrag.page);
+        painter.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+        painter.drawLine(QPointF(r.left(), page.top()), QPointF(r.left(), page.bottom()));
     }
     if (m_readOnly)
         return;
@@ -477,10 +490,32 @@ void WpPagedView::redo()
     edited(m_editor.redo());
 }
 
+bool WpPagedView::tableEdgeAt(const QPoint &viewportPos, int *page, WpTableEdge *edge, QPointF *twips)
+{
+    if (m_readOnly)
+        return false;
+    *page = pageAt(viewportPos, twips);
+    if (*page < 0)
+        return false;
+    // a few pixels either side of the edge, whatever the zoom
+    const double tolerance = 3 * 1440.0 / (zoomFactor() * screenDpi());
+    return m_doc->layout().tableEdgeAt(*page, *twips, tolerance, edge);
+}
+
 void WpPagedView::mousePressEvent(QMouseEvent *event)
 {
     if (!m_readOnly && m_pictures->mousePress(event))
         return;
+    if (event->button() == Qt::LeftButton) {
+        int page = -1;
+        WpTableEdge edge;
+        QPointF twips;
+        if (tableEdgeAt(event->position().toPoint(), &page, &edge, &twips)) {
+            m_columnDrag = {true, page, edge, edge.x};
+            viewport()->update();
+            return;
+        }
+    }
     QPointF twips;
     const int page = pageAt(event->position().toPoint(), &twips);
     WpHit hit;
@@ -511,6 +546,27 @@ void WpPagedView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_readOnly && m_pictures->mouseMove(event))
         return;
+    if (m_columnDrag.active) {
+        QPointF twips;
+        if (pageAt(event->position().toPoint(), &twips) == m_columnDrag.page) {
+            m_columnDrag.x = twips.x();
+            viewport()->update();
+        }
+        return;
+    }
+    if (!event->buttons()) {
+        int page = -1;
+        WpTableEdge edge;
+        QPointF twips;
+        const bool overEdge = tableEdgeAt(event->position().toPoint(), &page, &edge, &twips);
+        if (overEdge != m_overEdge) {
+            m_overEdge = overEdge;
+            m_overLink = false;
+            viewport()->setCursor(overEdge ? Qt::SplitHCursor : m_readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+        }
+        if (overEdge)
+            return;
+    }
     updateCursor(event->position().toPoint());
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         WpPosition pos;
@@ -527,6 +583,17 @@ void WpPagedView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_readOnly && m_pictures->mouseRelease(event))
         return;
+    if (m_columnDrag.active) {
+        m_columnDrag.active = false;
+        syncEditor();
+        const WpTableEdge &edge = m_columnDrag.edge;
+        const int width = qMax(200, qRound(edge.cellWidth + m_columnDrag.x - edge.x));
+        const WpPosition cell = WpEditor::positionOf(m_doc->document(), edge.part, edge.cell, 0);
+        viewport()->update();
+        if (!cell.isNull() && qAbs(m_columnDrag.x - edge.x) >= 1)
+            edited(WpTableEditor::setColumnWidth(m_editor, cell, width, m_resizeWholeColumn, qRound(edge.cellWidth)));
+        return;
+    }
     m_selecting = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -695,6 +762,9 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
         m_verticalX = x;
     };
     switch (event->key()) {
+    case Qt::Key_F6:
+        m_resizeWholeColumn = !m_resizeWholeColumn;
+        return true;
     case Qt::Key_Left:
         go(ctrl ? Move::WordLeft : Move::Left);
         return true;

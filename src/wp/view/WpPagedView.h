@@ -42,6 +42,13 @@ public:
     int currentPage() const; // from 0
     // Call after the document changed.
     void refresh();
+    // Dotted grid lines along table cell edges without a border, on screen only.
+    void setShowTableGridLines(bool on);
+    bool showTableGridLines() const { return m_tableGridLines; }
+    // Dragging the right edge of a table cell resizes the whole column, or with this off the cell only; F6
+    // switches between the two.
+    void setResizeWholeColumn(bool on) { m_resizeWholeColumn = on; }
+    bool resizesWholeColumn() const { return m_resizeWholeColumn; }
     // Screen position (global) of a point given in twips on a page.
     QPoint globalPosition(int page, const QPointF &twips) const;
     // Page and twips under a viewport position; page -1 when between pages.
@@ -142,6 +149,17 @@ private:
     WpPosition m_bodyReturn;  // where the caret was in the body before it went into a header or footer
     QWidget *m_topWidget = nullptr;
     std::unique_ptr<WpPictureSelection> m_pictures;
+    bool m_tableGridLines = false;
+    bool m_resizeWholeColumn = true;
+    bool m_overEdge = false;
+    struct ColumnDrag
+    {
+        bool active = false;
+        int page = -1;
+        WpTableEdge edge;
+        double x = 0; // twips on the page
+    } m_columnDrag;
+    bool tableEdgeAt(const QPoint &viewportPos, int *page, WpTableEdge *edge, QPointF *twips);
 };
 
 } // namespace kv::wp
