@@ -114,8 +114,16 @@ void ClassDataCommands::EditZeugnisformular()
         doc().FormularFilter = dlg.SchoolType;
         file = dlg.FileName;
     }
-    // report-engine templates open in their designer, which this program does not have yet
-    if (!QFileInfo(file).isFile() || QFileInfo(file).suffix().compare(QLatin1String("zoz"), Qt::CaseInsensitive) != 0)
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return;
+    if (info.suffix().compare(QLatin1String("fr3"), Qt::CaseInsensitive) == 0) {
+        // report-engine templates open in their designer
+        TfrmPreviewFR preview(&window());
+        preview.DesignFormular(file);
+        return;
+    }
+    if (info.suffix().compare(QLatin1String("zoz"), Qt::CaseInsensitive) != 0)
         return;
     TfrmKVWPFormularEdit editor(&window());
     editor.FieldKeys = doc().ListFieldKeys();

@@ -11,14 +11,18 @@
 #include "reports/KVWPT.h"
 #include "reports/KVWPTTable.h"
 #include "reports/WpFormatCommands.h"
-#include "reports/WpPictureCommands.h"
-#include "reports/WpTableCommands.h"
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
 #include "wp/model/WpAttributes.h"
+#include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpPictureCommands.h"
+#include "wp/view/WpRuler.h"
+#include "wp/view/WpTableCommands.h"
+#include "wp/view/dialogs/WpFindReplaceDialog.h"
+#include "wp/view/dialogs/WpHeaderFooterDialog.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -134,6 +138,9 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(QWidget *parent) : QDialog(parent)
     wpt1->viewport()->setMouseTracking(true);
     wpt1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wpt1->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // a picture under the mouse gets its own menu
+        if (WpPictureCommands::popupPictureMenu(*wpt1, pos))
+            return;
         m_popupTableItem->setVisible(caretInTable());
         pMenueText->popup(wpt1->viewport()->mapToGlobal(pos));
     });
@@ -148,6 +155,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(QWidget *parent) : QDialog(parent)
         wpt1PaintWatermark(canvas, pageRect, xRes, yRes, page, onScreen);
     };
     m_rt.onTextObjectText = [this](const WpTextObject &object) { return textObjectText(object); };
+    WpRuler::attach(wpt1)->setObjectName(QStringLiteral("wpRuler"));
     prepareView();
     updateCaption();
 }
@@ -262,11 +270,9 @@ void TfrmKVWPFormularEdit::buildMenus()
             QKeySequence(QStringLiteral("Ctrl+A")));
     bearbeiten->addSeparator();
     addItem(bearbeiten, "mnuSuchen", QStringLiteral("&Suchen..."), &E::mnuSuchenClick,
-            QKeySequence(QStringLiteral("Ctrl+F")))
-        ->setEnabled(false);
+            QKeySequence(QStringLiteral("Ctrl+F")));
     addItem(bearbeiten, "mnuErsetzen", QStringLiteral("Ersetzen..."), &E::mnuErsetzenClick,
-            QKeySequence(QStringLiteral("Ctrl+H")))
-        ->setEnabled(false);
+            QKeySequence(QStringLiteral("Ctrl+H")));
     // the view's own clipboard and undo; the keys reach the view directly, the items go through it too
     connect(action(QStringLiteral("mnuUndo")), &QAction::triggered, wpt1, &WpPagedView::undo);
     connect(action(QStringLiteral("mnuCut")), &QAction::triggered, wpt1, &WpPagedView::cut);
@@ -280,8 +286,7 @@ void TfrmKVWPFormularEdit::buildMenus()
         action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut); // the view handles the keys
 
     QMenu *ansicht = mnuMain->addMenu(QStringLiteral("&Ansicht"));
-    addItem(ansicht, "mnuKopfFusszeile", QStringLiteral("Kopfzeile/Fußzeile"), &E::mnuKopfFusszeileClick)
-        ->setEnabled(false);
+    addItem(ansicht, "mnuKopfFusszeile", QStringLiteral("Kopfzeile/Fußzeile"), &E::mnuKopfFusszeileClick);
     ansicht->addSeparator();
     addItem(ansicht, "mnuZoomWidth", QStringLiteral("Seitenbreite"), &E::btZoomWidthClick);
     addItem(ansicht, "mnuZoomPage", QStringLiteral("ganze Seite"), &E::btZoomPageClick);
@@ -359,9 +364,7 @@ void TfrmKVWPFormularEdit::buildMenus()
             [this]() { formatClick(WpFormatCommands::Seite); });
 
     QMenu *tabelle = mnuMain->addMenu(QStringLiteral("&Tabelle"));
-    // wired after merge: the insert-table dialog asks for the size; until then a table of 2 x 2 cells
-    connect(addItem(tabelle, "mnuTabelleEinfuegen", QStringLiteral("Tabelle einfügen..."), nullptr),
-            &QAction::triggered, this, [this]() { insertTable(2, 2); });
+    addItem(tabelle, "mnuTabelleEinfuegen", QStringLiteral("Tabelle einfügen..."), &E::mnuTabelleEinfuegenClick);
     tabelle->addSeparator();
     const std::tuple<const char *, const char *, int> tableItems[] = {
         {"mnuZeilenLoeschen", "Zeilen löschen", WpTableCommands::DeleteRow},
@@ -372,8 +375,8 @@ void TfrmKVWPFormularEdit::buildMenus()
     for (const auto &[name, text, command] : tableItems)
         connect(addItem(tabelle, name, QString::fromUtf8(text), nullptr), &QAction::triggered, this,
                 [this, command = command]() { tableCommand(command); });
-    addItem(tabelle, "mnuZellenVertikal", QStringLiteral("Zellen vertikal verbinden"), &E::mnuVertikalVerbindenClick)
-        ->setEnabled(false);
+    connect(addItem(tabelle, "mnuZellenVertikal", QStringLiteral("Zellen vertikal verbinden"), nullptr),
+            &QAction::triggered, this, [this]() { tableCommand(WpTableCommands::MergeCellsDown); });
     tabelle->addSeparator();
     QAction *grid =
         addItem(tabelle, "mnuGitterlinien", QStringLiteral("&Gitterlinien anzeigen"), &E::mnuGridLinesClick);
@@ -403,6 +406,8 @@ void TfrmKVWPFormularEdit::buildMenus()
 void TfrmKVWPFormularEdit::prepareView()
 {
     m_rt.protectAllExceptEditFields = false;
+    // table cells without borders show where they are; "Gitterlinien anzeigen" does not switch this
+    wpt1->setShowTableGridLines(true);
     wpt1->refresh();
 }
 
@@ -608,25 +613,12 @@ void TfrmKVWPFormularEdit::mnuOpenClick()
 
 bool TfrmKVWPFormularEdit::saveTo(const QString &fileName)
 {
-    const QString format = FormEditCommands::saveFormatFor(fileName);
-    if (format == QLatin1String("HTML") || format == QLatin1String("ANSI")) {
-        // wired after merge: web pages and plain text are written by the word processor's save-by-format helper
-        ui().messageBox(
-            QStringLiteral("Das Speichern als %1 steht in dieser Programmversion noch nicht zur Verfügung.")
-                .arg(format == QLatin1String("HTML") ? QStringLiteral("Webseite") : QStringLiteral("Nur Text")),
-            ui().productName(), ButtonOk, DialogIcon::Warning);
+    // the format follows the extension: RTF, HTML, plain text or the native text format
+    QString error;
+    if (!m_rt.saveToFile(fileName, &error)) {
+        ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
         return false;
     }
-    QString reason;
-    QFile file(fileName);
-    const QByteArray bytes = m_rt.saveToBytes(format);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        ui().messageBox(
-            QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(fileName, file.errorString()),
-            ui().productName(), ButtonOk, DialogIcon::Error);
-        return false;
-    }
-    file.close();
     m_rt.fileName = fileName;
     m_rt.modified = false;
     return true;
@@ -825,27 +817,15 @@ void TfrmKVWPFormularEdit::mnuDokumentvariableClick()
 
 void TfrmKVWPFormularEdit::mnuPictureClick(bool floating)
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Bild einfügen");
-    request.filter = QStringLiteral("Bilder (*.bmp;*.jpg;*.wmf)|*.bmp;*.jpg;*.wmf");
-    request.initialDir = m_openDir;
-    const QString file = ui().openFileName(request);
-    if (!file.isEmpty())
-        insertPicture(file, floating);
+    if (m_pictureDir.isEmpty())
+        m_pictureDir = m_openDir;
+    WpPictureCommands::insertFromDialog(*wpt1, floating, &m_pictureDir);
 }
 
 bool TfrmKVWPFormularEdit::insertPicture(const QString &fileName, bool floating)
 {
-    QString error;
-    if (!WpPictureCommands::insertPictureFile(m_rt, wpt1->editor(), fileName, floating, &error)) {
-        if (!error.isEmpty())
-            ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
-        return false;
-    }
-    const WpPosition caret = wpt1->editor().caret();
-    wpt1->edited();
-    wpt1->setCaretPosition(caret);
-    return true;
+    return WpPictureCommands::insertFile(*wpt1, fileName,
+                                         floating ? WpPictures::Placement::OnPage : WpPictures::Placement::InText);
 }
 
 void TfrmKVWPFormularEdit::mnuWatermarkClick()
@@ -885,24 +865,27 @@ void TfrmKVWPFormularEdit::mnuAbsatzkontrolleClick()
     wpt1->edited(m_rt.modified);
 }
 
+void TfrmKVWPFormularEdit::mnuTabelleEinfuegenClick()
+{
+    WpTableCommands::insertTableDialog(*wpt1, this);
+    wpt1->setFocus();
+}
+
 void TfrmKVWPFormularEdit::insertTable(int rows, int columns)
 {
-    const WpPageFormat &page = m_rt.document().pageFormat;
-    const int textWidth = qMax(1440, page.paperWidth - page.marginLeft - page.marginRight);
-    if (WpTableCommands::apply(wpt1->editor(), WpTableCommands::InsertTable, rows, columns, textWidth)) {
-        m_rt.reformat();
-        wpt1->edited();
-    }
+    WpTableCommands::insertTable(*wpt1, rows, columns);
     wpt1->setFocus();
 }
 
 void TfrmKVWPFormularEdit::tableCommand(int command)
 {
-    if (WpTableCommands::apply(wpt1->editor(), WpTableCommands::Command(command))) {
-        m_rt.reformat();
-        wpt1->edited();
-    }
+    WpTableCommands::apply(*wpt1, WpTableCommands::Command(command));
     wpt1->setFocus();
+}
+
+bool TfrmKVWPFormularEdit::resizeWholeColumn() const
+{
+    return wpt1->resizesWholeColumn();
 }
 
 void TfrmKVWPFormularEdit::mnuGridLinesClick()
@@ -920,22 +903,18 @@ void TfrmKVWPFormularEdit::mnuTabelleneigenschaftenClick()
 
 void TfrmKVWPFormularEdit::mnuSuchenClick()
 {
-    // wired after merge: the view's find dialog
+    WpFindReplaceDialog::showFind(wpt1, this);
 }
 
 void TfrmKVWPFormularEdit::mnuErsetzenClick()
 {
-    // wired after merge: the view's replace dialog
+    WpFindReplaceDialog::showReplace(wpt1, this);
 }
 
 void TfrmKVWPFormularEdit::mnuKopfFusszeileClick()
 {
-    // wired after merge: the header and footer dialog
-}
-
-void TfrmKVWPFormularEdit::mnuVertikalVerbindenClick()
-{
-    // wired after merge: the vertical cell merge of the table commands
+    WpHeaderFooterDialog::edit(wpt1, this);
+    updateStatus();
 }
 
 // ---- help and zoom
@@ -1102,10 +1081,6 @@ bool TfrmKVWPFormularEdit::handleKey(QKeyEvent *event)
         // the selection is given up (its text stays), then the tab goes in as usual
         editor.setCaret(editor.caret());
         return false;
-    }
-    if (event->key() == Qt::Key_F6 && mods == Qt::NoModifier) {
-        m_resizeWholeColumn = !m_resizeWholeColumn;
-        return true;
     }
     return false;
 }

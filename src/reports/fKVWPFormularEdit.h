@@ -71,10 +71,14 @@ public:
     void mnuSeitenwechselClick();
     void formatClick(int item); // WpFormatCommands::Item
     void mnuAbsatzkontrolleClick();
-    // A table of rows x columns at the caret.
+    // "Tabelle einfügen...": the table dialog; insertTable without it.
+    void mnuTabelleEinfuegenClick();
     void insertTable(int rows, int columns);
     void tableCommand(int command); // WpTableCommands::Command
     void mnuGridLinesClick();
+    void mnuSuchenClick();
+    void mnuErsetzenClick();
+    void mnuKopfFusszeileClick();
     void mnuTabelleneigenschaftenClick();
     void btHelpClick();
     void btZoom100Click();
@@ -107,7 +111,7 @@ public:
     QString currentFile() const { return m_rt.fileName; }
     TfrmWPDatenfeld *datenfeldWindow() const { return m_datenfeld; }
     TfrmWPFormularfeld *formularfeldWindow() const { return m_formularfeld; }
-    bool resizeWholeColumn() const { return m_resizeWholeColumn; }
+    bool resizeWholeColumn() const;
 
     QStringList FieldKeys;
     QString DialogDir;
@@ -130,12 +134,6 @@ private:
     QString editFieldAtCaret() const;
     bool handleKey(QKeyEvent *event);
 
-    // Commands that wait for features of the word processor still in the making.
-    void mnuSuchenClick();            // wired after merge
-    void mnuErsetzenClick();          // wired after merge
-    void mnuKopfFusszeileClick();     // wired after merge
-    void mnuVertikalVerbindenClick(); // wired after merge
-
     wp::WpRichText m_rt;
     wp::WpPagedView *wpt1 = nullptr;
     QMenuBar *mnuMain = nullptr;
@@ -152,8 +150,8 @@ private:
     std::optional<wp::WpHit> m_clicked; // ClickedObject
     QString m_openDir;
     QString m_saveDir;
+    QString m_pictureDir;
     int m_saveFilterIndex = 0; // 0: none set yet
-    bool m_resizeWholeColumn = true;
     bool m_printing = false;
     std::optional<PrinterMargins> m_printerMargins;
     QString m_printerName;

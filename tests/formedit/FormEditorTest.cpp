@@ -524,12 +524,12 @@ TEST(FormEditor, MenuCommandsCarryTheirTextsAndShortcutsAndZoomWorks)
         {"mnuCopy", "&Kopieren", "Ctrl+C", true},
         {"mnuPaste", "&Einfügen", "Ctrl+V", true},
         {"mnuSelectAll", "Alles &markieren", "Ctrl+A", true},
-        {"mnuSuchen", "&Suchen...", "Ctrl+F", false},
-        {"mnuErsetzen", "Ersetzen...", "Ctrl+H", false},
-        {"mnuKopfFusszeile", "Kopfzeile/Fußzeile", "", false},
+        {"mnuSuchen", "&Suchen...", "Ctrl+F", true},
+        {"mnuErsetzen", "Ersetzen...", "Ctrl+H", true},
+        {"mnuKopfFusszeile", "Kopfzeile/Fußzeile", "", true},
         {"mnuLinie", "&Linie", "Ctrl+L", true},
         {"mnuWatermark", "Hintergundbild (Wasserzeichen)  / Rahmen...", "", true},
-        {"mnuZellenVertikal", "Zellen vertikal verbinden", "", false},
+        {"mnuZellenVertikal", "Zellen vertikal verbinden", "", true},
         {"mnuGitterlinien", "&Gitterlinien anzeigen", "", true},
     };
     for (const auto &item : items) {
