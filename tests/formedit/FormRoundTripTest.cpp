@@ -5,7 +5,6 @@
 #include "core/GradeDocument.h"
 #include "platform/ui/RecordingUi.h"
 #include "reportcore/KVWPT.h"
-#include "reports/WpTableCommands.h"
 #include "reports/fKVWPFormularEdit.h"
 #include "reports/fKVWPTHyperlink.h"
 #include "reports/fKVWPTWatermark.h"
@@ -13,7 +12,11 @@
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
 #include "wp/model/WpEditor.h"
+#include "wp/model/WpPictures.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpTableCommands.h"
+#include "wp/view/dialogs/WpHeaderFooterDialog.h"
+#include "wp/view/dialogs/WpInsertTableDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,37 @@ bool sameParagraph(const WpDocument &da, const WpParagraph &a, const WpDocument 
         if (!sameParagraph(da, a.children[i], db, b.children[i]))
             return false;
     return true;
+}
+
+int picturesPlacedOnThePage(WpRichText &rt)
+{
+    int n = 0;
+    for (const WpParagraph &p : rt.document().body)
+        for (const WpChar &c : p.chars)
+            n += c.object && c.object->type == wpobjImage && (c.object->mode & WpPictures::RelativeToMargins);
+    return n;
+}
+
+int tableIndex(WpRichText &rt)
+{
+    const std::vector<WpParagraph> &body = rt.document().body;
+    for (size_t i = 0; i < body.size(); ++i)
+        if (body[i].isTable())
+            return int(i);
+    return -1;
+}
+
+// Rows as texts: cells separated by "|", a cell joined to its left neighbour shown as "<".
+QStringList tableShape(WpRichText &rt, int table)
+{
+    QStringList rows;
+    for (const WpParagraph &tr : rt.document().body[size_t(table)].children) {
+        QStringList cells;
+        for (const WpParagraph &cell : tr.children)
+            cells << ((cell.mode & WpTableCommands::MergedLeft) ? QStringLiteral("<") : cell.text());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 } // namespace
@@ -155,13 +189,50 @@ TEST(FormEditorRoundTrip, FormBuiltByCommandsSavesStablyAndPrintsAPupilsReport)
     e.action(QStringLiteral("mnuWatermark"))->trigger();
     EXPECT_EQ(GetRTFVariable(e.document(), QStringLiteral("HG")), QStringLiteral("hintergrund.bmp;100;200;1900;2700"));
     EXPECT_EQ(GetRTFVariable(e.document(), QStringLiteral("RM4")), QStringLiteral("100;100;100;100"));
-    ASSERT_TRUE(e.insertPicture(dir.filePath(QStringLiteral("Logo.bmp")), true));
+    ui.answerFile(dir.filePath(QStringLiteral("Logo.bmp")));
+    e.action(QStringLiteral("mnuBildFrei"))->trigger();
     paragraph();
 
-    // a grade table of 3 columns and 15 rows whose header cells are joined
-    e.insertTable(15, 3);
-    type(QStringLiteral("Fach und Note"));
-    e.tableCommand(WpTableCommands::MergeCells);
+    // a grade table of 3 columns and 15 rows from the table dialog; the header row joined into one cell
+    kvtest::onNextModal<WpInsertTableDialog>([](WpInsertTableDialog *d) {
+        d->setColumns(3);
+        d->setRows(15);
+        d->accept();
+    });
+    e.action(QStringLiteral("mnuTabelleEinfuegen"))->trigger();
+    const int table = tableIndex(e.document());
+    ASSERT_GE(table, 0);
+    type(QStringLiteral("Leistungen im Schuljahr"));
+    editor.setSelection(WpPosition{-1, {table, 0, 0}, 0}, WpPosition{-1, {table, 0, 2}, 0});
+    e.action(QStringLiteral("mnuZellenVerbinden"))->trigger();
+    const QStringList cells[] = {{"Fach", "Note", "Bemerkung"}, {"Deutsch", "", "mündlich"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            editor.setCaret(WpPosition{-1, {table, row + 1, column}, 0});
+            type(cells[row][column]);
+        }
+    EXPECT_EQ(tableShape(e.document(), table).mid(0, 3),
+              QStringList({"Leistungen im Schuljahr|<|<", "Fach|Note|Bemerkung", "Deutsch||mündlich"}));
+    EXPECT_EQ(tableShape(e.document(), table).size(), 15);
+    // the grade from the grade table
+    editor.setCaret(WpPosition{-1, {table, 2, 1}, 0});
+    form->cbFeldname->setCurrentIndex(form->cbFeldname->findText(QStringLiteral("Note_DE@zeugnis")));
+    form->btInsert->click();
+
+    // a footer on every page, written through the header and footer dialog, with the pupil's name in it
+    kvtest::onNextModal<WpHeaderFooterDialog>([](WpHeaderFooterDialog *d) {
+        d->setNewRange(WpElementRange::OnAllPages);
+        ASSERT_GE(d->addFooter(), 0);
+        d->editCurrent();
+    });
+    e.action(QStringLiteral("mnuKopfFusszeile"))->trigger();
+    ASSERT_GE(editor.caret().part, 0) << "the caret stands in the footer";
+    type(QStringLiteral("Zeugnis von "));
+    data->cbDatenquelle->setCurrentText(QStringLiteral("schueler"));
+    data->cbFeldname->setCurrentText(QStringLiteral("Vorname"));
+    data->btInsert->click();
+    e.view()->leaveElement();
+    EXPECT_EQ(editor.caret().part, -1);
     EXPECT_TRUE(e.document().modified);
 
     e.mnuSaveClick();
@@ -171,8 +242,10 @@ TEST(FormEditorRoundTrip, FormBuiltByCommandsSavesStablyAndPrintsAPupilsReport)
 
     // opened again and saved again: the same bytes
     e.LoadFormular(file);
-    EXPECT_EQ(fieldNames(e.document()),
-              QStringList({"Vorname@schueler", "Name@schueler", "Klasse@zeugnis", "Text_AV@zeugnis"}));
+    EXPECT_EQ(fieldNames(e.document()), QStringList({"Vorname@schueler", "Name@schueler", "Klasse@zeugnis",
+                                                     "Text_AV@zeugnis", "Note_DE@zeugnis", "Vorname@schueler"}));
+    EXPECT_EQ(tableShape(e.document(), tableIndex(e.document()))[0], QStringLiteral("Leistungen im Schuljahr|<|<"));
+    EXPECT_EQ(picturesPlacedOnThePage(e.document()), 1);
     e.mnuSaveClick();
     EXPECT_EQ(bytesOf(file), saved);
 
@@ -186,8 +259,9 @@ TEST(FormEditorRoundTrip, FormBuiltByCommandsSavesStablyAndPrintsAPupilsReport)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext not installed";
     const QString text = reporttest::pdfText(pdf).simplified();
-    for (const char *expected : {"Zeugnis für Anna Becker, Klasse 3a", "Anna arbeitet konzentriert und ausdauernd.",
-                                 "versetzt, mit Erfolg", "Fach und Note"})
+    for (const char *expected :
+         {"Zeugnis für Anna Becker, Klasse 3a", "Anna arbeitet konzentriert und ausdauernd.", "versetzt, mit Erfolg",
+          "Leistungen im Schuljahr", "Fach Note Bemerkung", "Deutsch sehr gut mündlich", "Zeugnis von Anna"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
