@@ -14,6 +14,10 @@
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpRuler.h"
+#include "wp/view/WpTableCommands.h"
+#include "wp/view/dialogs/WpFindReplaceDialog.h"
+#include "wp/view/dialogs/WpHeaderFooterDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,19 @@ TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExte
     f.ui.answer(101);
     f.e.action(QStringLiteral("btSave"))->trigger();
     EXPECT_NE(bytesOf(f.path(QStringLiteral("Liste.zol"))), before);
+
+    // plain text and web pages by their extension, also when saved again under the same name
+    f.ui.answerFile(f.path(QStringLiteral("Brief.txt")), 4);
+    f.e.mnuSaveAsClick();
+    EXPECT_EQ(bytesOf(f.path(QStringLiteral("Brief.txt"))).trimmed(), QByteArray("Hallo mehr"));
+    f.ui.answerFile(f.path(QStringLiteral("Brief.htm")), 5);
+    f.e.mnuSaveAsClick();
+    f.type(QStringLiteral(" noch"));
+    f.e.mnuSaveClick();
+    const QByteArray html = bytesOf(f.path(QStringLiteral("Brief.htm")));
+    EXPECT_TRUE(html.toLower().contains("<html")) << html.constData();
+    EXPECT_TRUE(html.contains("Hallo mehr noch"));
+    EXPECT_FALSE(f.e.document().modified);
     Prog().FormsPath = savedForms;
 }
 
@@ -570,6 +587,93 @@ TEST(FormEditor, MenuCommandsCarryTheirTextsAndShortcutsAndZoomWorks)
     f.e.action(QStringLiteral("mnuNew"))->trigger();
     EXPECT_EQ(f.text(), QString());
     EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+}
+
+TEST(FormEditor, WordProcessorCommandsWorkOnTheEditorsView)
+{
+    Editor f;
+    f.e.show();
+    f.type(QStringLiteral("Hallo Welt"));
+    WpEditor &editor = f.e.view()->editor();
+
+    // find and replace: one window of the view, in either mode
+    f.e.action(QStringLiteral("mnuSuchen"))->trigger();
+    auto *find = f.e.findChild<WpFindReplaceDialog *>();
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_FALSE(find->replaceMode());
+    editor.setCaret(editor.startOfPart(-1));
+    find->setSearchText(QStringLiteral("Welt"));
+    EXPECT_TRUE(find->findNext());
+    EXPECT_EQ(editor.selectionStart().pos, 6);
+    f.e.action(QStringLiteral("mnuErsetzen"))->trigger();
+    EXPECT_EQ(f.e.findChild<WpFindReplaceDialog *>(), find);
+    EXPECT_TRUE(find->replaceMode());
+    find->close();
+
+    // the header and footer dialog on the view
+    bool headerFooter = false;
+    kvtest::onNextModal<WpHeaderFooterDialog>([&headerFooter](WpHeaderFooterDialog *d) {
+        headerFooter = true;
+        d->reject();
+    });
+    f.e.action(QStringLiteral("mnuKopfFusszeile"))->trigger();
+    EXPECT_TRUE(headerFooter);
+
+    // the ruler above the pages; table grid lines always shown, the menu item only keeps its check mark
+    EXPECT_TRUE(qobject_cast<WpRuler *>(f.e.view()->topWidget()));
+    EXPECT_TRUE(f.e.view()->showTableGridLines());
+    f.e.action(QStringLiteral("mnuGitterlinien"))->trigger();
+    f.e.action(QStringLiteral("mnuGitterlinien"))->trigger();
+    EXPECT_TRUE(f.e.view()->showTableGridLines());
+    f.e.LoadFormular(f.writeForm(QStringLiteral("a.skt"), QStringLiteral("x")));
+    EXPECT_TRUE(f.e.view()->showTableGridLines());
+
+    // cells joined down; F6 is the view's
+    f.e.insertTable(3, 2);
+    const std::vector<WpParagraph> &body = f.e.document().document().body;
+    ASSERT_TRUE(body[1].isTable());
+    editor.setCaret(WpPosition{-1, {1, 0, 0}, 0});
+    f.e.action(QStringLiteral("mnuZellenVertikal"))->trigger();
+    EXPECT_TRUE(body[1].children[1].children[0].mode & WpTableCommands::MergedAbove);
+    EXPECT_FALSE(body[1].children[1].children[1].mode & WpTableCommands::MergedAbove);
+    const bool whole = f.e.view()->resizesWholeColumn();
+    key(f.e.view(), Qt::Key_F6);
+    EXPECT_NE(f.e.view()->resizesWholeColumn(), whole);
+    EXPECT_EQ(f.e.resizeWholeColumn(), f.e.view()->resizesWholeColumn());
+}
+
+TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
+{
+    Editor f;
+    f.e.show();
+    f.e.resize(900, 700);
+    f.type(QStringLiteral("Text"));
+    QImage logo(96, 96, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(f.path(QStringLiteral("logo.png"))));
+    f.ui.answerFile(f.path(QStringLiteral("logo.png")));
+    f.e.action(QStringLiteral("mnuBildFrei"))->trigger();
+    ASSERT_EQ(f.e.document().layout().pictures(0).size(), 1);
+    QApplication::processEvents();
+
+    QWidget *viewport = f.e.view()->viewport();
+    const QRectF r = f.e.document().layout().pictures(0).at(0).rect;
+    const QPoint at = viewport->mapFromGlobal(f.e.view()->globalPosition(0, r.center()));
+    emit viewport->customContextMenuRequested(at);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_NE(menu, f.e.popupMenu());
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Bild löschen"))) << items.join('|').toStdString();
+    menu->close();
+
+    // elsewhere the text's own menu
+    emit viewport->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(QApplication::activePopupWidget(), f.e.popupMenu());
+    f.e.popupMenu()->close();
 }
 
 TEST(FormEditor, HelpButtonShowsTheShortGuide)
