@@ -1,11 +1,17 @@
 // Pictures of the form editor, its menus and its tool windows for a visual check; written only when
 // KV_DIALOG_PICTURES names a folder.
+#include "ModalHelper.h"
 #include "ReportTestSupport.h"
 #include "platform/ui/RecordingUi.h"
 #include "reportcore/KVWPT.h"
 #include "reports/fKVWPFormularEdit.h"
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
+#include "wp/model/WpEditor.h"
+#include "wp/view/WpPagedView.h"
+#include "wp/view/dialogs/WpFindReplaceDialog.h"
+#include "wp/view/dialogs/WpHeaderFooterDialog.h"
+#include "wp/view/dialogs/WpInsertTableDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 using namespace kv;
 
@@ -74,4 +81,61 @@ TEST(FormEditorPictures, GrabTheWindowItsMenusAndToolWindows)
     e.btZoom100Click();
     QApplication::processEvents();
     save(e.grab(), QStringLiteral("formedit-window-markers"));
+}
+
+TEST(FormEditorPictures, GrabTheDialogsOfItsCommands)
+{
+    if (qEnvironmentVariableIsEmpty("KV_DIALOG_PICTURES"))
+        GTEST_SKIP() << "KV_DIALOG_PICTURES not set";
+    RecordingUi ui;
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit e;
+    e.setPrinterForGuides(PrinterMargins{}, QString());
+    e.resize(1000, 750);
+    e.show();
+    e.view()->editor().insertText(QStringLiteral("Zeugnis für Anna"));
+    e.view()->edited();
+
+    e.action(QStringLiteral("mnuSuchen"))->trigger();
+    auto *find = e.findChild<wp::WpFindReplaceDialog *>();
+    ASSERT_TRUE(find);
+    QApplication::processEvents();
+    save(find->grab(), QStringLiteral("formedit-suchen"));
+    e.action(QStringLiteral("mnuErsetzen"))->trigger();
+    QApplication::processEvents();
+    save(find->grab(), QStringLiteral("formedit-ersetzen"));
+    find->close();
+
+    kvtest::onNextModal<wp::WpHeaderFooterDialog>([](wp::WpHeaderFooterDialog *d) {
+        d->addFooter();
+        save(d->grab(), QStringLiteral("formedit-kopffusszeile"));
+        d->reject();
+    });
+    e.action(QStringLiteral("mnuKopfFusszeile"))->trigger();
+    kvtest::onNextModal<wp::WpInsertTableDialog>([](wp::WpInsertTableDialog *d) {
+        save(d->grab(), QStringLiteral("formedit-tabelle-einfuegen"));
+        d->setColumns(3);
+        d->setRows(4);
+        d->accept();
+    });
+    e.action(QStringLiteral("mnuTabelleEinfuegen"))->trigger();
+
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString file = dir.filePath(QStringLiteral("Logo.png"));
+    ASSERT_TRUE(logo.save(file));
+    ui.answerFile(file);
+    e.action(QStringLiteral("mnuBildFrei"))->trigger();
+    e.btZoom100Click();
+    QApplication::processEvents();
+    save(e.grab(), QStringLiteral("formedit-window-table-logo"));
+    const auto pictures = e.document().layout().pictures(0);
+    ASSERT_FALSE(pictures.empty());
+    QWidget *viewport = e.view()->viewport();
+    emit viewport->customContextMenuRequested(
+        viewport->mapFromGlobal(e.view()->globalPosition(0, pictures.front().rect.center())));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    save(menuPicture(menu), QStringLiteral("formedit-bildmenue"));
+    menu->close();
 }

@@ -31,10 +31,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace kv;
 using namespace kv::wp;
@@ -674,6 +676,95 @@ TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
     emit viewport->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(QApplication::activePopupWidget(), f.e.popupMenu());
     f.e.popupMenu()->close();
+}
+
+// Every command a teacher can reach: the menu items (submenus included) and the tool bar buttons, enabled.
+TEST(FormEditor, EveryCommandIsReachableFromTheMenusOrTheToolBar)
+{
+    Editor f;
+    QStringList reachable;
+    std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isEnabled() || !a->isVisible())
+                continue;
+            reachable << a->text();
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction *a : f.e.menuBar()->actions())
+        if (a->menu())
+            walk(a->menu());
+    for (QToolButton *b : f.e.findChildren<QToolButton *>())
+        if (b->defaultAction() && b->defaultAction()->isEnabled())
+            reachable << QStringLiteral("button ") + b->defaultAction()->text();
+    const char *const commands[] = {
+        "&Neues Formular",
+        "Formular öf&fnen...",
+        "Formular &speichern",
+        "Formular speichern &unter...",
+        "button Formular speichern",
+        "&Drucken...",
+        "&Beenden",
+        "&Rückgängig",
+        "&Ausschneiden",
+        "&Kopieren",
+        "&Einfügen",
+        "Alles &markieren",
+        "&Suchen...",
+        "Ersetzen...",
+        "Kopfzeile/Fußzeile",
+        "Seitenbreite",
+        "ganze Seite",
+        "75 %",
+        "100 %",
+        "200 %",
+        "button Zoom 100%",
+        "button Zoom Seitenbreite",
+        "button Zoom ganze Seite",
+        "Seitenwechsel",
+        "&Textfeld",
+        "Feld...",
+        "Datenfeld...",
+        "button Datenfelder",
+        "Formularfeld...",
+        "button Formularfelder",
+        "Auswahltext...",
+        "Dokumentvariable...",
+        "Datei...",
+        "an Cursorposition in Text...",
+        "frei verschiebbar auf Seite...",
+        "Hintergundbild (Wasserzeichen)  / Rahmen...",
+        "Symb&ol...",
+        "Checkbox",
+        "&Linie",
+        "&Zeichen",
+        "&Absatz...",
+        "Nummerierung und Aufzählung...",
+        "&Rahmen und Schattierung...",
+        "Ta&bulator...",
+        "Seite einrichten...",
+        "Zeilen- und Seitenumbruch...",
+        "Stilvorlagen...",
+        "button Schriftarten",
+        "Tabelle einfügen...",
+        "Zeilen löschen",
+        "Spalten löschen",
+        "Zellen teilen",
+        "Zellen verbinden",
+        "Zellen vertikal verbinden",
+        "&Gitterlinien anzeigen",
+        "Tabelleneigenschaften...",
+        "button  Hilfe",
+    };
+    for (const char *command : commands)
+        EXPECT_TRUE(reachable.contains(QString::fromUtf8(command))) << command;
+    QStringList popup;
+    for (QAction *a : f.e.popupMenu()->actions())
+        popup << a->text();
+    for (const char *command :
+         {"&Rückgängig", "&Ausschneiden", "&Kopieren", "&Einfügen", "Alles &markieren", "Tabelleneigenschaften..."})
+        EXPECT_TRUE(popup.contains(QString::fromUtf8(command))) << command;
 }
 
 TEST(FormEditor, HelpButtonShowsTheShortGuide)
