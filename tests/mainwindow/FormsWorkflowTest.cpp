@@ -11,6 +11,7 @@
 #include "mainwindow/fZeugnisdaten.h"
 #include "mainwindow/fmain.h"
 #include "platform/ui/RecordingUi.h"
+#include "report/view/TfrmDesignFR.h"
 #include "reports/fFormularauswahl.h"
 #include "reports/fFormulareAnpassen.h"
 #include "reports/fKVWPFormularEdit.h"
@@ -233,4 +234,39 @@ TEST(FormsWorkflow, CustomiseFormsOpensTheChosenReportFormInTheFormEditor)
     EXPECT_EQ(QFileInfo(opened).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
     EXPECT_EQ(dialogDir, Prog().FormsDir());
     EXPECT_EQ(keys, QStringList({"Note_DE@zeugnis", "Text_AV@zeugnis"}));
+}
+
+TEST(FormsWorkflow, CustomiseFormsOpensAChosenReportEngineTemplateInItsDesigner)
+{
+    FreshInstallation f;
+    const QString folder = Prog().FormsDir() + QStringLiteral("Eigene");
+    QDir().mkpath(folder);
+    const QString form = folder + QStringLiteral("/Mein Bericht.fr3");
+    {
+        QFile out(form);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.9\">\n"
+                  "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\"/>\n</TfrxReport>\n");
+    }
+    QString designed;
+    kvtest::onNextModal<TfrmFormulareAnpassen>([&](TfrmFormulareAnpassen *hub) {
+        kvtest::onNextModal<TfrmFormularauswahl>([&](TfrmFormularauswahl *c) {
+            QTreeWidgetItem *own = nullptr;
+            for (int i = 0; i < c->tvFormu->topLevelItemCount(); ++i)
+                if (c->tvFormu->topLevelItem(i)->text(0) == QLatin1String("Eigene"))
+                    own = c->tvFormu->topLevelItem(i);
+            ASSERT_TRUE(own);
+            QTreeWidgetItem *item = child(own, QStringLiteral("Mein Bericht"));
+            ASSERT_TRUE(item);
+            c->tvFormu->setCurrentItem(item);
+            kvtest::onNextModal<report::TfrmDesignFR>([&](report::TfrmDesignFR *d) {
+                designed = d->document().fileName();
+                d->close();
+            });
+            c->btOK->click();
+        });
+        hub->btZeugnisformulareBearbeiten->click();
+    });
+    f.w.action(QStringLiteral("mnuFormularEdit"))->trigger();
+    EXPECT_EQ(QFileInfo(designed).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
 }
