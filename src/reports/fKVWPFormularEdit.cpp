@@ -14,7 +14,6 @@
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
 #include "wp/model/WpAttributes.h"
-#include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/view/WpPagedView.h"
