@@ -18,6 +18,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <future>
 #include <memory>
 
 namespace kv {
@@ -85,7 +86,9 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool
     struct Form
     {
         ZeugnisFormCache::Form document;
-        ZeugnisPageDecoration decoration;
+        // read by another thread while the first reports are merged and laid out; painted after `ready`
+        std::shared_ptr<ZeugnisPageDecoration> decoration;
+        std::shared_future<void> ready;
         QString error;
     };
     QHash<QString, Form> forms; // each form of the run read and decorated once
@@ -120,9 +123,15 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool
         if (form == forms.end()) {
             Form read;
             read.document = ZeugnisFormCache::form(file, &read.error);
-            if (read.document)
-                read.decoration =
-                    ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie);
+            if (read.document) {
+                read.decoration = std::make_shared<ZeugnisPageDecoration>(
+                    ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
+                // one look-up of the background picture for the whole run instead of one per page, its decoding
+                // beside the first reports' layout
+                read.ready = std::async(std::launch::async, [decoration = read.decoration] {
+                                 ZeugnisPagePainter::readBackground(*decoration);
+                             }).share();
+            }
             form = forms.insert(file, read);
         }
         if (!form->document) {
@@ -134,9 +143,10 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool
         const ReportValues values(m_doc, p->row);
         report.document() = merge.merge(values, *form->document);
         ReportMerge::answerTextFields(report, values, file);
-        report.onPaintWatermark = [decoration = form->decoration](QPainter &painter, const QRect &pageRect, int xRes,
-                                                                  int yRes, int) {
-            ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, decoration);
+        report.onPaintWatermark = [decoration = form->decoration, ready = form->ready](
+                                      QPainter &painter, const QRect &pageRect, int xRes, int yRes, int) {
+            ready.wait();
+            ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, *decoration);
         };
         if (pool) { // else laid out when painted
             ++submitted;

@@ -95,6 +95,19 @@ ZeugnisPageDecoration ZeugnisPagePainter::decorationOf(const wp::WpDocument &rep
     return d;
 }
 
+void ZeugnisPagePainter::readBackground(ZeugnisPageDecoration &d)
+{
+    d.backgroundRead = true;
+    d.backgroundMetafile = wp::WpMetafile();
+    d.backgroundImage = QImage();
+    const QString file = d.hg.isEmpty() ? QString() : backgroundFile(d.hg, d.formFolder);
+    if (file.isEmpty())
+        return;
+    d.backgroundMetafile = wp::WpPictureCache::instance().metafileFile(file);
+    if (d.backgroundMetafile.isNull())
+        d.backgroundImage = wp::WpPictureCache::instance().pictureFile(file);
+}
+
 QString ZeugnisPagePainter::backgroundFile(const QString &hg, const QString &formFolder)
 {
     const QString name = GetField(hg, QLatin1Char(';'), 1).trimmed();
@@ -109,25 +122,27 @@ void ZeugnisPagePainter::paint(QPainter &painter, const QRect &r, int xRes, int 
     const double penWidth = painter.pen().widthF();
     // background picture
     if (!d.hg.isEmpty()) {
-        const QString file = backgroundFile(d.hg, d.formFolder);
-        if (!file.isEmpty()) {
+        ZeugnisPageDecoration read;
+        if (!d.backgroundRead) {
+            read.hg = d.hg;
+            read.formFolder = d.formFolder;
+            readBackground(read);
+        }
+        const ZeugnisPageDecoration &bg = d.backgroundRead ? d : read;
+        if (!bg.backgroundMetafile.isNull() || !bg.backgroundImage.isNull()) {
             const int x = number(d.hg, 2), y = number(d.hg, 3), b = number(d.hg, 4), h = number(d.hg, 5);
             const int left = r.left() + CmToDeviceX(x / 100.0, xRes);
             const int top = r.top() + CmToDeviceY(y / 100.0, yRes);
             const QRect target(left, top, CmToDeviceX(b / 100.0, xRes), CmToDeviceY(h / 100.0, yRes));
             if (target.width() > 0 && target.height() > 0) {
                 // a metafile is played as drawing, so that print and PDF stay sharp; other pictures are images
-                const wp::WpMetafile metafile = wp::WpPictureCache::instance().metafileFile(file);
-                if (!metafile.isNull()) {
-                    metafile.play(painter, QRectF(target));
+                if (!bg.backgroundMetafile.isNull()) {
+                    bg.backgroundMetafile.play(painter, QRectF(target));
                 } else {
-                    const QImage image = wp::WpPictureCache::instance().pictureFile(file);
-                    if (!image.isNull()) {
-                        // kept lossless: a PDF then holds the flat background compressed without loss, smaller
-                        // than as JPEG and without its artefacts
-                        painter.setRenderHint(QPainter::LosslessImageRendering);
-                        painter.drawImage(target, image);
-                    }
+                    // kept lossless: a PDF then holds the flat background compressed without loss, smaller
+                    // than as JPEG and without its artefacts
+                    painter.setRenderHint(QPainter::LosslessImageRendering);
+                    painter.drawImage(target, bg.backgroundImage);
                 }
             }
         }

@@ -2,6 +2,8 @@
 // What the report preview paints on every page before the text: the background picture of the document
 // variable "HG", the page frames "RM" and "RM4" and the stamps for interim reports and report copies.
 // Positions in tenths of a millimetre from the page edges, converted like the word processor does.
+#include "wp/render/WpMetafile.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -28,6 +30,11 @@ struct ZeugnisPageDecoration
     QString formFolder; // folder of the report form (the background picture's folder)
     bool zwischenzeugnis = false;
     bool zeugniskopie = false;
+    // The background picture as read by ZeugnisPagePainter::readBackground, for a run of many pages; until
+    // then every page looks the file up afresh (an editor may change it between two pages).
+    bool backgroundRead = false;
+    wp::WpMetafile backgroundMetafile;
+    QImage backgroundImage;
 };
 
 class ZeugnisPagePainter
@@ -37,6 +44,8 @@ public:
     // form file, and the stamps asked for.
     static ZeugnisPageDecoration decorationOf(const wp::WpDocument &report, const QString &formFile,
                                               bool zwischenzeugnis, bool zeugniskopie);
+    // Reads the background picture into the decoration once, so that painting its pages touches no file.
+    static void readBackground(ZeugnisPageDecoration &d);
     // Paints the decoration of one page; pageRect in device pixels at xRes/yRes pixels per inch.
     static void paint(QPainter &painter, const QRect &pageRect, int xRes, int yRes, const ZeugnisPageDecoration &d);
     // The background picture file named by "HG", looked up in the form's folder without regard to case;

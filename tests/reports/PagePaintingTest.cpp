@@ -35,6 +35,14 @@ QImage paintPage(const ZeugnisPageDecoration &d)
     return image;
 }
 
+// The decoration of a run of many pages, its background picture read beforehand: paints like the one that
+// looks the picture up on every page.
+ZeugnisPageDecoration readOnce(ZeugnisPageDecoration d)
+{
+    ZeugnisPagePainter::readBackground(d);
+    return d;
+}
+
 bool dark(const QImage &img, int x, int y)
 {
     return qGray(img.pixel(x, y)) < 128;
@@ -95,6 +103,7 @@ TEST(PagePainting, BackgroundPictureFromTheFormFolder)
         // 1 cm from the left, 2 cm from the top, 19 cm wide, 27.7 cm high
         EXPECT_EQ(runX(img, 2000, 3000), std::make_pair(236, 236 + 4488 - 1)) << hg;
         EXPECT_EQ(runY(img, 2000, 3000), std::make_pair(473, 473 + 6543 - 1)) << hg;
+        EXPECT_TRUE(paintPage(readOnce(d)) == img) << hg;
     }
     // missing file, a name leaving the folder and a zero size paint nothing
     for (const char *hg : {"fehlt.bmp;100;200;1900;2770", "../Scan.bmp;0;0;100;100", "Scan.bmp;100;200;0;2770"}) {
@@ -104,6 +113,7 @@ TEST(PagePainting, BackgroundPictureFromTheFormFolder)
         const QImage img = paintPage(d);
         EXPECT_FALSE(dark(img, 2000, 3000)) << hg;
         EXPECT_FALSE(dark(img, 300, 500)) << hg;
+        EXPECT_TRUE(paintPage(readOnce(d)) == img) << hg;
     }
 }
 
@@ -127,6 +137,7 @@ TEST(PagePainting, MetafileBackgroundIsPlayedIntoItsPlace)
     EXPECT_NEAR(top, 473, 2);
     EXPECT_NEAR(bottom, 473 + 6543 - 1, 2);
     EXPECT_FALSE(dark(img, 200, 3000));
+    EXPECT_TRUE(paintPage(readOnce(d)) == img);
 }
 
 TEST(PagePainting, FramesAtTheirDistancesFromThePageEdges)

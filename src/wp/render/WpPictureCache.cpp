@@ -108,9 +108,10 @@ WpMetafile WpPictureCache::metafileFile(const QString &path)
         return it.value();
     QFile file(path);
     WpMetafile metafile;
-    if (file.open(QIODevice::ReadOnly) && !metafile.load(file.readAll()))
+    // the head tells a metafile: a large bitmap is not read twice
+    if (file.open(QIODevice::ReadOnly) && WpMetafile::isMetafile(file.peek(64)) && !metafile.load(file.readAll()))
         metafile = WpMetafile();
-    account(info.size());
+    account(metafile.isNull() ? 0 : info.size());
     m_metafiles.insert(key, metafile);
     return metafile;
 }
