@@ -6,6 +6,7 @@
 #include "platform/ui/RecordingUi.h"
 #include "wp/model/WpPictures.h"
 #include "wp/render/WpRichText.h"
+#include "wp/view/WpLayoutCaret.h"
 #include "wp/view/WpPagedView.h"
 #include "wp/view/WpPictureCommands.h"
 #include "wp/view/WpPictureSelection.h"
@@ -485,5 +486,76 @@ TEST(WpPictureCommands, ContextMenuPutsThePictureBehindOrInFrontOfTheText)
         EXPECT_EQ(WpPictures::isBehindText(*f.picture()), !c.behind);
         f.view.undo();
         EXPECT_EQ(WpPictures::isBehindText(*f.picture()), c.behind);
+    }
+}
+
+TEST(WpPictureCommands, PlacedOnThePageFromATableCellLeavesTheTableWhereItIs)
+{
+    PictureView f(QStringList{});
+    const WpPosition cellA{-1, {1, 0, 0}, 2}, cellB{-1, {1, 0, 1}, 0}, after = at(2, 0);
+    auto caretAt = [&](WpRichText &rt, const WpPosition &pos) {
+        return WpLayoutCaret(rt.layout(), rt.document()).caretRect(pos);
+    };
+    // a table as wide as the text, and one narrow enough to stand beside the picture
+    struct Case
+    {
+        const char *name;
+        bool viaDialog;
+        QStringList cells;
+    } cases[] = {{"placed freely from the dialog", true, {"A1", "B1", "C1", "D1"}},
+                 {"inserted on the page", false, {"A1", "B1"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.rt.setDocument(tableDocument(c.cells));
+        f.view.setCaretPosition(cellA);
+        const WpPageRect cellBefore = caretAt(f.rt, cellB), afterBefore = caretAt(f.rt, after);
+        const WpPageRect caret = caretAt(f.rt, cellA);
+        ASSERT_TRUE(cellBefore.isValid() && afterBefore.isValid() && caret.isValid());
+
+        const QString png = f.files.png("logo.png", 96, 48, 96);
+        if (c.viaDialog) {
+            f.ui.clear();
+            f.ui.answerFile(png);
+            ASSERT_TRUE(WpPictureCommands::insertFromDialog(f.view, true));
+        } else {
+            ASSERT_TRUE(WpPictureCommands::insertFile(f.view, png, WpPictures::Placement::OnPage));
+        }
+        const WpTextObject *o = f.picture();
+        ASSERT_TRUE(o);
+        EXPECT_TRUE(WpPictures::isFreelyPlaced(*o));
+
+        // the table's row and the text after it stay where they were
+        const WpPageRect cellNow = caretAt(f.rt, cellB), afterNow = caretAt(f.rt, after);
+        EXPECT_EQ(cellNow.page, cellBefore.page);
+        EXPECT_NEAR(cellNow.rect.top(), cellBefore.rect.top(), 1);
+        EXPECT_NEAR(cellNow.rect.left(), cellBefore.rect.left(), 1);
+        EXPECT_NEAR(afterNow.rect.top(), afterBefore.rect.top(), 1);
+        // the picture stands on the page at its own rectangle, beside the caret's line at the left margin
+        const WpPageFormat &page = f.rt.document().pageFormat;
+        const QRectF expected(page.marginLeft + o->relX, page.marginTop + o->relY, o->width, o->height);
+        EXPECT_NEAR(expected.top(), caret.rect.top(), 1);
+        const std::vector<WpPlacedPicture> shown = f.rt.layout().pictures(0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rect, expected);
+        EXPECT_GT(afterNow.rect.left(), expected.right()); // the text below the table flows around it
+        if (const QString dir = qEnvironmentVariable("WPVIEW_PNG_DIR"); !dir.isEmpty())
+            f.view.grab().save(dir + QStringLiteral("/picture-from-cell-%1.png").arg(c.viaDialog)); // for a look
+
+        // saved and read back in the native format, it stays there and the table with it
+        WpRichText back;
+        QString error;
+        ASSERT_TRUE(back.loadFromBytes(f.rt.saveToBytes(), QStringLiteral("WPTOOLS"), &error)) << error.toStdString();
+        back.reformat();
+        const std::vector<WpObjectRef> kept = back.document().textObjects(wpobjImage);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].object()->mode, o->mode);
+        EXPECT_EQ(
+            QRect(kept[0].object()->relX, kept[0].object()->relY, kept[0].object()->width, kept[0].object()->height),
+            QRect(o->relX, o->relY, o->width, o->height));
+        const std::vector<WpPlacedPicture> reloaded = back.layout().pictures(0);
+        ASSERT_EQ(reloaded.size(), 1u);
+        EXPECT_EQ(reloaded[0].rect, expected);
+        EXPECT_NEAR(caretAt(back, cellB).rect.top(), cellBefore.rect.top(), 1);
+        EXPECT_NEAR(caretAt(back, after).rect.top(), afterBefore.rect.top(), 1);
     }
 }

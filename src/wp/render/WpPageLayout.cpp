@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv::wp {
 
@@ -606,57 +607,84 @@ void WpPageLayout::wrapAroundPictures(Section &s)
         r.setBottom(qMin(r.bottom(), pageBottom));
         if (r.height() <= 0 || r.right() <= textLeft || r.left() >= textRight)
             continue;
-        // the first line of the body's own text that reaches into the picture's rectangle
-        QTextBlock found;
-        QTextLine foundLine;
-        for (QTextBlock b = doc.begin(); b.isValid() && !found.isValid(); b = b.next()) {
-            const QRectF br = layout->blockBoundingRect(b);
-            if (br.bottom() <= r.top())
-                continue;
-            if (br.top() >= r.bottom())
-                break;
-            if (QTextCursor(b).currentTable() || !b.layout())
-                continue;
-            for (int i = 0; i < b.layout()->lineCount(); ++i) {
-                const QTextLine line = b.layout()->lineAt(i);
-                const double top = br.top() + line.y();
-                if (top + line.height() > r.top() && top < r.bottom()) {
-                    found = b;
-                    foundLine = line;
+        // The text beside the picture flows around it; a table keeps its place and lets the picture stand over
+        // it, so each stretch of text between tables gets its own spacer that ends where the next table starts.
+        double stretchTop = r.top();
+        while (stretchTop < r.bottom()) {
+            layout = doc.documentLayout();
+            // the first line of the body's own text in the stretch that reaches into the picture's rectangle
+            QTextBlock found;
+            QTextLine foundLine;
+            for (QTextBlock b = doc.begin(); b.isValid() && !found.isValid(); b = b.next()) {
+                const QRectF br = layout->blockBoundingRect(b);
+                if (br.bottom() <= stretchTop)
+                    continue;
+                if (br.top() >= r.bottom())
                     break;
+                if (QTextCursor(b).currentTable() || !b.layout())
+                    continue;
+                for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                    const QTextLine line = b.layout()->lineAt(i);
+                    const double top = br.top() + line.y();
+                    if (top + line.height() > stretchTop && top < r.bottom()) {
+                        found = b;
+                        foundLine = line;
+                        break;
+                    }
                 }
             }
+            if (!found.isValid())
+                break;
+            const double lineTop = layout->blockBoundingRect(found).top() + foundLine.y();
+            QTextFrame *table = nullptr;
+            for (QTextBlock b = found.next(); b.isValid() && !table; b = b.next()) {
+                if (layout->blockBoundingRect(b).top() >= r.bottom())
+                    break;
+                if (QTextFrame *frame = QTextCursor(b).currentTable()) {
+                    while (frame->parentFrame() && frame->parentFrame() != doc.rootFrame())
+                        frame = frame->parentFrame();
+                    table = frame;
+                }
+            }
+            // A float reaching down into a table would push the table beside or below it; this one ends above
+            // it, its height in whole image units as the layout rounds it.
+            double height = qMax(1.0, r.bottom() - lineTop) * ImageUnit;
+            if (table)
+                height = qMin(height, std::floor((layout->frameBoundingRect(table).top() - lineTop) * ImageUnit));
+            if (!table || height >= 1) {
+                // An invisible floating object from that line down to the stretch's bottom on the side where the
+                // picture stands; the lines beside it become shorter, or empty where too little room is left.
+                const bool onLeft = r.left() - textLeft <= textRight - r.right();
+                double width = onLeft ? r.right() - textLeft : textRight - r.left();
+                if (textRight - textLeft - width < NarrowestLine)
+                    width = textRight - textLeft;
+                QTextImageFormat f;
+                f.setName(spacer.toString());
+                f.setWidth(width * ImageUnit);
+                f.setHeight(height);
+                const int offset = foundLine.textStart();
+                const int at = found.position() + offset;
+                QTextCursor c(&doc);
+                c.setPosition(at);
+                c.insertImage(f, onLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight);
+                // the new character stands for no character of the model; what comes after it moves one on
+                if (auto *data = dynamic_cast<WpBlockData *>(found.userData())) {
+                    const size_t k = qMin(size_t(offset), data->modelPos.size());
+                    const int model =
+                        k < data->modelPos.size() ? data->modelPos[k] : int(data->paragraph->chars.size());
+                    data->modelPos.insert(data->modelPos.begin() + qsizetype(k), model);
+                }
+                for (auto &x : body.floats)
+                    x.blockPosition += x.blockPosition > at ? 1 : 0;
+                for (auto &x : body.pagePictures)
+                    x.blockPosition += x.blockPosition > at ? 1 : 0;
+                for (auto &x : body.numbers)
+                    x.blockPosition += x.blockPosition > at ? 1 : 0;
+            }
+            if (!table)
+                break;
+            stretchTop = doc.documentLayout()->frameBoundingRect(table).bottom();
         }
-        if (!found.isValid())
-            continue;
-        const double lineTop = layout->blockBoundingRect(found).top() + foundLine.y();
-        // An invisible floating object from that line down to the picture's bottom on the side where the
-        // picture stands; the lines beside it become shorter, or empty where too little room is left.
-        const bool onLeft = r.left() - textLeft <= textRight - r.right();
-        double width = onLeft ? r.right() - textLeft : textRight - r.left();
-        if (textRight - textLeft - width < NarrowestLine)
-            width = textRight - textLeft;
-        QTextImageFormat f;
-        f.setName(spacer.toString());
-        f.setWidth(width * ImageUnit);
-        f.setHeight(qMax(1.0, r.bottom() - lineTop) * ImageUnit);
-        const int offset = foundLine.textStart();
-        const int at = found.position() + offset;
-        QTextCursor c(&doc);
-        c.setPosition(at);
-        c.insertImage(f, onLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight);
-        // the new character stands for no character of the model; what comes after it moves one on
-        if (auto *data = dynamic_cast<WpBlockData *>(found.userData())) {
-            const size_t k = qMin(size_t(offset), data->modelPos.size());
-            const int model = k < data->modelPos.size() ? data->modelPos[k] : int(data->paragraph->chars.size());
-            data->modelPos.insert(data->modelPos.begin() + qsizetype(k), model);
-        }
-        for (auto &x : body.floats)
-            x.blockPosition += x.blockPosition > at ? 1 : 0;
-        for (auto &x : body.pagePictures)
-            x.blockPosition += x.blockPosition > at ? 1 : 0;
-        for (auto &x : body.numbers)
-            x.blockPosition += x.blockPosition > at ? 1 : 0;
     }
 }
 

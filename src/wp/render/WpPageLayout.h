@@ -118,7 +118,8 @@ private:
     // Left edge of the text on a page (mirrored margins swap the sides on even pages).
     static double leftMargin(const Section &section, int page);
     WpHit hitPart(const WpConvertedPart &part, const QPointF &docPoint, double yOffset) const;
-    // Lets the body's lines make room for the pictures on its pages that are not behind the text.
+    // Lets the body's lines make room for the pictures on its pages that are not behind the text; tables keep
+    // their place and the pictures stand over them.
     static void wrapAroundPictures(Section &section);
 
     std::vector<Section> m_sections;
