@@ -407,6 +407,7 @@ void TfrmKVWPFormularEdit::prepareView()
     m_rt.protectAllExceptEditFields = false;
     // table cells without borders show where they are; "Gitterlinien anzeigen" does not switch this
     wpt1->setShowTableGridLines(true);
+    wpt1->setShowFormattingMarks(true);
     wpt1->refresh();
 }
 

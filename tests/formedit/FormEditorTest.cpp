@@ -630,6 +630,7 @@ TEST(FormEditor, WordProcessorCommandsWorkOnTheEditorsView)
     EXPECT_TRUE(f.e.view()->showTableGridLines());
     f.e.LoadFormular(f.writeForm(QStringLiteral("a.skt"), QStringLiteral("x")));
     EXPECT_TRUE(f.e.view()->showTableGridLines());
+    EXPECT_TRUE(f.e.view()->showFormattingMarks()); // on screen while a form is prepared
 
     // cells joined down; F6 is the view's
     f.e.insertTable(3, 2);

@@ -1,5 +1,6 @@
 #include "wp/render/WpPageLayout.h"
 
+#include "wp/render/WpFormattingMarks.h"
 #include "wp/render/WpTableGrid.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -371,7 +372,7 @@ QSizeF WpPageLayout::pageSize(int page) const
 }
 
 void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,
-                            bool tableGridLines) const
+                            bool tableGridLines, bool formattingMarks) const
 {
     QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
     auto drawFloats = [&](bool behind) {
@@ -394,6 +395,8 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
     layout->draw(&painter, ctx);
     if (tableGridLines)
         WpTableGrid::draw(painter, *part.doc, clip);
+    if (formattingMarks)
+        WpFormattingMarks::draw(painter, *part.doc, clip);
     for (const auto &n : part.numbers) {
         const QTextBlock b = part.doc->findBlock(n.blockPosition);
         QTextLayout *tl = b.layout();
@@ -443,7 +446,7 @@ void WpPageLayout::drawPagePictures(QPainter &painter, const WpConvertedPart &pa
 }
 
 void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
-                             bool tableGridLines) const
+                             bool tableGridLines, bool formattingMarks) const
 {
     if (page < 0 || page >= pageCount())
         return;
@@ -466,13 +469,15 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
             if (header) {
                 painter.save();
                 painter.translate(left, s.format.marginHeader);
-                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0, tableGridLines);
+                drawPart(painter, header->part, QRectF(0, 0, paper.width(), header->height + 1), 0, tableGridLines,
+                         formattingMarks);
                 painter.restore();
             }
             if (footer) {
                 painter.save();
                 painter.translate(left, paper.height() - s.format.marginFooter - footer->height);
-                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0, tableGridLines);
+                drawPart(painter, footer->part, QRectF(0, 0, paper.width(), footer->height + 1), 0, tableGridLines,
+                         formattingMarks);
                 painter.restore();
             }
             const double yOffset = local * paper.height();
@@ -480,7 +485,8 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
             painter.setClipRect(QRectF(0, s.top - 1, paper.width(), paper.height() - s.top - s.bottom + 2),
                                 Qt::IntersectClip);
             painter.translate(shift, 0);
-            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset, tableGridLines);
+            drawPart(painter, s.body, QRectF(0, yOffset, paper.width(), paper.height()), yOffset, tableGridLines,
+                     formattingMarks);
             painter.restore();
         }
         for (const Element *e : {header, footer})

@@ -60,9 +60,10 @@ public:
     QSizeF pageSize(int page) const;
     // Paints headers, footers, anchored pictures and the body of page `page` (from 0) into `target`,
     // a rectangle in the painter's coordinates covering the whole paper at xRes/yRes pixels per inch.
-    // tableGridLines: the screen's grid lines along table cell edges without a border (see WpTableGrid).
+    // tableGridLines: the screen's grid lines along table cell edges without a border (see WpTableGrid);
+    // formattingMarks: the screen's marks of paragraph ends, line breaks, blanks and tabs (see WpFormattingMarks).
     void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
-                   bool tableGridLines = false) const;
+                   bool tableGridLines = false, bool formattingMarks = false) const;
     // The text object (or field) under a point given in twips on a page.
     WpHit hitTest(int page, const QPointF &twips) const;
     // Index into the document's elements of the header or footer shown on a page; -1 when it shows none.
@@ -110,7 +111,7 @@ private:
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
     void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,
-                  bool tableGridLines = false) const;
+                  bool tableGridLines = false, bool formattingMarks = false) const;
     // Pictures placed on the page; onPage -1 draws all of them (headers and footers), else only those whose
     // paragraph stands on that page of the part.
     void drawPagePictures(QPainter &painter, const WpConvertedPart &part, bool behind, int onPage, double pageHeight,

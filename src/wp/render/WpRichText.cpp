@@ -138,7 +138,7 @@ QSizeF WpRichText::pageSizeTwips(int page)
 }
 
 void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
-                           bool tableGridLines)
+                           bool tableGridLines, bool formattingMarks)
 {
     ensureLayout();
     if (onPaintWatermark) {
@@ -146,7 +146,7 @@ void WpRichText::paintPage(int page, QPainter &painter, const QRectF &target, do
         onPaintWatermark(painter, target.toRect(), qRound(xRes), qRound(yRes), page);
         painter.restore();
     }
-    m_layout.paintPage(page, painter, target, xRes, yRes, tableGridLines);
+    m_layout.paintPage(page, painter, target, xRes, yRes, tableGridLines, formattingMarks);
 }
 
 WpHit WpRichText::hitTest(int page, const QPointF &twips)

@@ -70,9 +70,9 @@ public:
     int pageCount();
     QSizeF pageSizeTwips(int page);
     // The page painter used by preview, printer and PDF: the paint hook first, then the page. The screen may
-    // add grid lines along table cells without a border; print and PDF never do.
+    // add grid lines along table cells without a border and formatting marks; print and PDF never do.
     void paintPage(int page, QPainter &painter, const QRectF &target, double xRes, double yRes,
-                   bool tableGridLines = false);
+                   bool tableGridLines = false, bool formattingMarks = false);
     WpHit hitTest(int page, const QPointF &twips);
     // The current page layout (laid out again first when the document changed).
     const WpPageLayout &layout()

@@ -118,6 +118,12 @@ void WpPagedView::setShowTableGridLines(bool on)
     viewport()->update();
 }
 
+void WpPagedView::setShowFormattingMarks(bool on)
+{
+    m_formattingMarks = on;
+    viewport()->update();
+}
+
 int WpPagedView::currentPage() const
 {
     const int n = pageCount();
@@ -168,7 +174,7 @@ void WpPagedView::paintEvent(QPaintEvent *event)
         painter.fillRect(r, Qt::white);
         painter.save();
         painter.setClipRect(r);
-        m_doc->paintPage(i, painter, r, dpi, dpi, m_tableGridLines);
+        m_doc->paintPage(i, painter, r, dpi, dpi, m_tableGridLines, m_formattingMarks);
         paintLinkMarks(painter, i, r);
         painter.restore();
     }

@@ -45,6 +45,9 @@ public:
     // Dotted grid lines along table cell edges without a border, on screen only.
     void setShowTableGridLines(bool on);
     bool showTableGridLines() const { return m_tableGridLines; }
+    // Grey marks of paragraph ends, line breaks, blanks and tabs, on screen only.
+    void setShowFormattingMarks(bool on);
+    bool showFormattingMarks() const { return m_formattingMarks; }
     // Dragging the right edge of a table cell resizes the whole column, or with this off the cell only; F6
     // switches between the two.
     void setResizeWholeColumn(bool on) { m_resizeWholeColumn = on; }
@@ -150,6 +153,7 @@ private:
     QWidget *m_topWidget = nullptr;
     std::unique_ptr<WpPictureSelection> m_pictures;
     bool m_tableGridLines = false;
+    bool m_formattingMarks = false;
     bool m_resizeWholeColumn = true;
     bool m_overEdge = false;
     struct ColumnDrag
