@@ -1,10 +1,10 @@
 // The table commands of the header editor's tool bar on the model: a table is inserted below the caret's
 // paragraph, rows and columns come and go (a table without rows or columns goes as a whole), cells are merged
 // and split, nothing is lost and each command is one undo step.
-#include "reports/WpTableCommands.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpRichText.h"
+#include "wp/view/WpTableCommands.h"
 
 #include <gtest/gtest.h>
 
