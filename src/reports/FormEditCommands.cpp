@@ -1,5 +1,6 @@
 #include "reports/FormEditCommands.h"
 
+#include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpRichText.h"
 
@@ -57,14 +58,7 @@ bool insertChars(WpRichText &view, WpEditor &editor, std::vector<WpChar> chars, 
 
 QString FormEditCommands::saveFormatFor(const QString &fileName)
 {
-    const QString ext = suffixOf(fileName);
-    if (ext == QLatin1String("rtf"))
-        return QStringLiteral("RTF");
-    if (ext == QLatin1String("htm") || ext == QLatin1String("html"))
-        return QStringLiteral("HTML");
-    if (ext == QLatin1String("txt"))
-        return QStringLiteral("ANSI");
-    return QStringLiteral("WPTOOLS");
+    return WpDocumentExport::formatForFileName(fileName);
 }
 
 int FormEditCommands::saveFilterIndexFor(const QString &fileName)
