@@ -10,6 +10,7 @@
 #include "reports/FormEditCommands.h"
 #include "reports/KVWPT.h"
 #include "reports/KVWPTTable.h"
+#include "reports/SelectionTextClicks.h"
 #include "reports/WpFormatCommands.h"
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
@@ -118,7 +119,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(QWidget *parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TfrmKVWPFormularEdit::Timer1Timer);
+    m_clicks = new SelectionTextClicks(wpt1, m_rt, Timer1, HyperPopup, this);
 
     buildMenus();
 
@@ -129,7 +130,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(QWidget *parent) : QDialog(parent)
     });
     connect(wpt1, &WpPagedView::caretMoved, this, &TfrmKVWPFormularEdit::updateFieldStatus);
     connect(wpt1, &WpPagedView::documentChanged, this, [this]() {
-        m_clicked.reset(); // its place in the document is gone
+        m_clicks->forget(); // its place in the document is gone
         updateStatus();
     });
     wpt1->installEventFilter(this);
@@ -424,7 +425,7 @@ bool TfrmKVWPFormularEdit::Execute(const QString &fileName, const QString &dialo
 
 void TfrmKVWPFormularEdit::LoadFormular(const QString &fileName)
 {
-    m_clicked.reset();
+    m_clicks->forget();
     m_rt.clear();
     m_rt.fileName.clear();
     if (!fileExists(fileName)) {
@@ -565,7 +566,7 @@ void TfrmKVWPFormularEdit::mnuNewClick()
 {
     if (!QuerySave())
         return;
-    m_clicked.reset();
+    m_clicks->forget();
     m_rt.clear();
     m_rt.fileName.clear();
     m_rt.modified = false;
@@ -744,7 +745,7 @@ bool TfrmKVWPFormularEdit::insertFile(const QString &fileName)
     }
     const QByteArray second = loaded.saveToBytes(QStringLiteral("WPTOOLS"));
     const QString file = m_rt.fileName;
-    m_clicked.reset();
+    m_clicks->forget();
     m_rt.loadFromBytes(FormEditCommands::joinAsNewSection(first, second), QStringLiteral("WPTOOLS"));
     m_rt.fileName = file;
     m_rt.modified = true;
@@ -968,59 +969,17 @@ QString TfrmKVWPFormularEdit::textObjectText(const WpTextObject &object)
 
 void TfrmKVWPFormularEdit::textObjectPressed(const WpHit &hit)
 {
-    m_clicked.reset();
-    if (!hit.valid)
-        return;
-    WpTextObject *o = hit.anchor.object();
-    if (!o)
-        return;
-    if (o->name == QLatin1String("FORMCHECKBOX")) {
-        wpt1->editor().recordUndo();
-        WpChar &c = hit.anchor.paragraph->chars[size_t(hit.anchor.pos)];
-        c.object->params = ToggledCheckboxParam(c.object->params);
-        wpt1->edited();
-        return;
-    }
-    if (o->type == wpobjHyperlink && o->isOpening()) {
-        m_clicked = hit;
-        Timer1->start();
-    }
+    m_clicks->pressed(hit);
 }
 
 void TfrmKVWPFormularEdit::Timer1Timer()
 {
-    Timer1->stop();
-    if (!m_clicked)
-        return;
-    const WpHit hit = *m_clicked;
-    int page = wpt1->currentPage();
-    for (int i = 0; i < m_rt.pageCount(); ++i) {
-        const WpHit again = m_rt.hitTest(i, hit.rect.center());
-        if (again.valid && again.anchor.paragraph == hit.anchor.paragraph && again.anchor.pos == hit.anchor.pos) {
-            page = i;
-            break;
-        }
-    }
-    const QPoint pos = wpt1->globalPosition(page, hit.rect.bottomLeft());
-    HyperPopup->clear();
-    for (const QString &item : SplitCommaText(hit.anchor.object()->source)) {
-        // manual hot keys: an ampersand is shown as it is
-        QAction *a = HyperPopup->addAction(QString(item).replace(QLatin1Char('&'), QLatin1String("&&")));
-        connect(a, &QAction::triggered, this, [this, item]() { SelectionItemClick(item); });
-    }
-    if (!HyperPopup->isEmpty())
-        HyperPopup->popup(pos);
+    m_clicks->showPopup();
 }
 
 void TfrmKVWPFormularEdit::SelectionItemClick(const QString &caption)
 {
-    if (!m_clicked)
-        return;
-    const WpObjectAnchor anchor = m_clicked->anchor;
-    m_clicked.reset();
-    WpEditor &editor = wpt1->editor();
-    const WpPosition object = WpEditor::positionOf(m_rt.document(), anchor.part, anchor.paragraph, anchor.pos);
-    wpt1->edited(!object.isNull() && editor.replaceObjectText(object, caption));
+    m_clicks->choose(caption);
 }
 
 // ---- page painting
@@ -1116,7 +1075,7 @@ void TfrmKVWPFormularEdit::reject()
         m_datenfeld->hide();
     if (m_formularfeld)
         m_formularfeld->hide();
-    m_clicked.reset();
+    m_clicks->forget();
     m_rt.clear();
     m_rt.fileName.clear();
     QDialog::reject();

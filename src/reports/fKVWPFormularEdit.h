@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace kv {
 
+class SelectionTextClicks;
 class TfrmWPDatenfeld;
 class TfrmWPFormularfeld;
 
@@ -147,7 +148,7 @@ private:
     QHash<QString, QAction *> m_actions;
     TfrmWPDatenfeld *m_datenfeld = nullptr;
     TfrmWPFormularfeld *m_formularfeld = nullptr;
-    std::optional<wp::WpHit> m_clicked; // ClickedObject
+    SelectionTextClicks *m_clicks = nullptr; // ClickedObject, the popup and the timer behind it
     QString m_openDir;
     QString m_saveDir;
     QString m_pictureDir;

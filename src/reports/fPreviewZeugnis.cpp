@@ -10,6 +10,7 @@
 #include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPagePainter.h"
+#include "reports/SelectionTextClicks.h"
 #include "reports/WpFormatCommands.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
@@ -124,6 +125,7 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
+    m_clicks = new SelectionTextClicks(wpt1, m_rt, Timer1, HyperPopup, this);
 
     connect(btClose, &QToolButton::clicked, this, &TfrmPreviewZeugnis::btCloseClick);
     connect(btPrint, &QToolButton::clicked, this, &TfrmPreviewZeugnis::acPrintExecute);
@@ -131,7 +133,6 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
     connect(btZoom100, &QToolButton::clicked, this, &TfrmPreviewZeugnis::btZoom100Click);
     connect(btZoomWidth, &QToolButton::clicked, this, &TfrmPreviewZeugnis::btZoomWidthClick);
     connect(btZoomPage, &QToolButton::clicked, this, &TfrmPreviewZeugnis::btZoomPageClick);
-    connect(Timer1, &QTimer::timeout, this, &TfrmPreviewZeugnis::Timer1Timer);
     connect(wpt1, &WpPagedView::pressed, this, [this](const WpHit &hit, Qt::MouseButton button) {
         if (button == Qt::LeftButton)
             textObjectPressed(hit);
@@ -140,7 +141,7 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(QWidget *parent) : QDialog(parent)
     // typed text, deletions and formatting change only the document in the view (never the grade table);
     // the page count may change with them
     connect(wpt1, &WpPagedView::documentChanged, this, [this]() {
-        m_clicked.reset(); // its place in the document is gone
+        m_clicks->forget(); // its place in the document is gone
         UpdateStatus();
     });
     wpt1->installEventFilter(this);
@@ -356,62 +357,17 @@ void TfrmPreviewZeugnis::btZoomPageClick()
 
 void TfrmPreviewZeugnis::textObjectPressed(const WpHit &hit)
 {
-    m_clicked.reset();
-    if (!hit.valid)
-        return;
-    WpTextObject *o = hit.anchor.object();
-    if (!o)
-        return;
-    if (o->name == QLatin1String("FORMCHECKBOX")) {
-        wpt1->editor().recordUndo(); // the toggle can be undone like an edit
-        WpChar &c = hit.anchor.paragraph->chars[size_t(hit.anchor.pos)];
-        c.object->params = ToggledCheckboxParam(c.object->params);
-        wpt1->edited();
-        return;
-    }
-    if (o->type == wpobjHyperlink && o->isOpening()) {
-        m_clicked = hit;
-        Timer1->start();
-    }
+    m_clicks->pressed(hit);
 }
 
 void TfrmPreviewZeugnis::Timer1Timer()
 {
-    Timer1->stop();
-    if (!m_clicked)
-        return;
-    const WpHit hit = *m_clicked;
-    QPointF twips;
-    int page = wpt1->currentPage();
-    for (int i = 0; i < m_rt.pageCount(); ++i) {
-        // the page of the object: the one whose hit test finds it again
-        const WpHit again = m_rt.hitTest(i, hit.rect.center());
-        if (again.valid && again.anchor.paragraph == hit.anchor.paragraph && again.anchor.pos == hit.anchor.pos) {
-            page = i;
-            break;
-        }
-    }
-    twips = hit.rect.bottomLeft();
-    const QPoint pos = wpt1->globalPosition(page, twips);
-    HyperPopup->clear();
-    const QStringList items = SplitCommaText(hit.anchor.object()->source);
-    for (const QString &item : items) {
-        QAction *a = HyperPopup->addAction(QString(item).replace(QLatin1Char('&'), QLatin1String("&&")));
-        connect(a, &QAction::triggered, this, [this, item]() { SelectionItemClick(item); });
-    }
-    if (!HyperPopup->isEmpty())
-        HyperPopup->popup(pos);
+    m_clicks->showPopup();
 }
 
 void TfrmPreviewZeugnis::SelectionItemClick(const QString &caption)
 {
-    if (!m_clicked)
-        return;
-    const WpObjectAnchor anchor = m_clicked->anchor;
-    m_clicked.reset();
-    WpEditor &editor = wpt1->editor();
-    const WpPosition object = WpEditor::positionOf(m_rt.document(), anchor.part, anchor.paragraph, anchor.pos);
-    wpt1->edited(!object.isNull() && editor.replaceObjectText(object, caption));
+    m_clicks->choose(caption);
 }
 
 void TfrmPreviewZeugnis::wpt1KeyUp(int key)

@@ -22,6 +22,7 @@ class QWidget;
 namespace kv {
 
 class GradeDocument;
+class SelectionTextClicks;
 
 class TfrmPreviewZeugnis : public QDialog
 {
@@ -118,7 +119,7 @@ private:
     QTimer *Timer1 = nullptr;
 
     QString m_formFile;
-    std::optional<wp::WpHit> m_clicked; // ClickedObject
+    SelectionTextClicks *m_clicks = nullptr; // ClickedObject, the popup and the timer behind it
     GradeDocument *m_globals = nullptr;
     int m_row = -1; // the pupil row of the report; -1 without a grid
     QPrinter *m_printer = nullptr;
