@@ -180,6 +180,26 @@ bool FrPainter::writePdf(const FrPreparedReport &report, QIODevice *device, cons
     return painter.end();
 }
 
+bool FrPainter::printPages(QPagedPaintDevice &device, int resolution, const FrPreparedReport &report, int from, int to)
+{
+    if (from < 0 || to >= report.pageCount() || from > to)
+        return false;
+    device.setPageSize(QPageSize(report.pages.at(from).paperMm, QPageSize::Millimeter));
+    QPainter painter;
+    bool ok = painter.begin(&device);
+    for (int i = from; ok && i <= to; ++i) {
+        if (i > from) {
+            device.setPageSize(QPageSize(report.pages.at(i).paperMm, QPageSize::Millimeter));
+            ok = device.newPage();
+        }
+        if (ok)
+            paintPage(painter, report.pages.at(i), resolution / 96.0);
+    }
+    if (painter.isActive())
+        ok = painter.end() && ok;
+    return ok;
+}
+
 bool FrPainter::writePdfFile(const FrPreparedReport &report, const QString &fileName, const QString &title,
                              const QString &creator, QString *reason)
 {

@@ -299,19 +299,7 @@ void TfrmTBPreviewFR::btPrintClick()
             const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
             const int to = printer.toPage() > 0 ? std::min(printer.toPage(), m_prepared.pageCount()) - 1
                                                 : m_prepared.pageCount() - 1;
-            printer.setPageSize(QPageSize(m_prepared.pages.at(from).paperMm, QPageSize::Millimeter));
-            QPainter painter;
-            bool ok = painter.begin(&printer);
-            for (int i = from; ok && i <= to; ++i) {
-                if (i > from) {
-                    printer.setPageSize(QPageSize(m_prepared.pages.at(i).paperMm, QPageSize::Millimeter));
-                    ok = printer.newPage();
-                }
-                if (ok)
-                    FrPainter::paintPage(painter, m_prepared.pages.at(i), printer.resolution() / 96.0);
-            }
-            if (painter.isActive())
-                ok = painter.end() && ok;
+            const bool ok = FrPainter::printPages(printer, printer.resolution(), m_prepared, from, to);
             if (!ok)
                 ui().messageBox(QStringLiteral("Das Drucken ist fehlgeschlagen."), Prog().ProductName, ButtonOk,
                                 DialogIcon::Error);
