@@ -582,6 +582,12 @@ TEST(PdfFontSubset, RefusesBrokenTables)
         {"no head", without("head")},
         {"no hmtx", without("hmtx")},
         {"no glyf", without("glyf")},
+        {"no outlines at all",
+         [&] {
+             auto t = without("glyf");
+             t.remove(tag("loca"));
+             return t;
+         }()},
         {"head short", cut("head", 40)},
         {"head magic", changed("head", 12, "XXXX")},
         {"units per em 0", changed("head", 18, QByteArray(2, '\0'))},

@@ -231,6 +231,10 @@ PdfFontSubset::PdfFontSubset(Tables tables, QByteArray postscriptName)
         m_cff = true;
         return;
     }
+    if (m_tables.contains(kGlyf) != m_tables.contains(kLoca)) {
+        missing(m_tables.contains(kGlyf) ? kLoca : kGlyf);
+        return;
+    }
     m_error = QStringLiteral("Die Schrift enthält keine Glyphen (weder TrueType- noch CFF-Umrisse).");
 }
 
