@@ -7,6 +7,7 @@
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPagePainter.h"
 #include "reportcore/ZeugnisPaths.h"
+#include "wp/render/PdfDocument.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
 
@@ -52,20 +53,84 @@ QString ReportJob::pupilName(int row) const
     return vorname.isEmpty() ? name : name + QStringLiteral(", ") + vorname;
 }
 
-namespace {
-// One pupil of the run on its way to the output: merged on the caller's thread, laid out by a worker, painted
-// in order. A pupil left out carries the reason instead of a report.
-struct PendingReport
+// A form of the run: read and decorated once; its background picture is read by another thread while the
+// first reports are merged and laid out, and painted after `ready`.
+struct ReportJob::RunForm
+{
+    ZeugnisFormCache::Form document;
+    std::shared_ptr<ZeugnisPageDecoration> decoration;
+    std::shared_future<void> ready;
+    QString error;
+};
+
+// One pupil of the run on its way to the output: merged on the caller's thread, laid out (and for a PDF painted)
+// by a worker, handed to the output in order. A pupil left out carries the reason instead of a report.
+struct ReportJob::PendingReport
 {
     int row = -1;
     std::unique_ptr<WpRichText> report;
     QString leftOutReason;
+    std::vector<PdfPageContent> pages; // painted PDF pages
+    QSemaphore done;                   // released once the worker has finished with it
 };
-} // namespace
+
+QList<int> ReportJob::runRows() const
+{
+    QList<int> rows = m_rows;
+    if (rows.isEmpty()) {
+        const GradeTable &t = m_doc.table();
+        for (int r = t.fixedRows(); r < t.rowCount(); ++r)
+            rows.append(r);
+    }
+    return rows;
+}
+
+std::shared_ptr<ReportJob::PendingReport> ReportJob::prepare(int row, const ReportMerge &merge,
+                                                             QHash<QString, RunForm> &forms) const
+{
+    auto p = std::make_shared<PendingReport>();
+    p->row = row;
+    const QString file = formFor(row);
+    if (QFileInfo(file).suffix().toLower() != QLatin1String("zoz")) {
+        p->leftOutReason =
+            QStringLiteral("Das Formular \"%1\" ist kein Zeugnisformular (.zoz).").arg(QFileInfo(file).fileName());
+        return p;
+    }
+    auto form = forms.find(file);
+    if (form == forms.end()) {
+        RunForm read;
+        read.document = ZeugnisFormCache::form(file, &read.error);
+        if (read.document) {
+            read.decoration = std::make_shared<ZeugnisPageDecoration>(
+                ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
+            // one look-up of the background picture for the whole run instead of one per page, its decoding
+            // beside the first reports' layout
+            read.ready = std::async(std::launch::async, [decoration = read.decoration] {
+                             ZeugnisPagePainter::readBackground(*decoration);
+                         }).share();
+        }
+        form = forms.insert(file, read);
+    }
+    if (!form->document) {
+        p->leftOutReason = ZeugnisFormCache::unreadableMessage(file, form->error);
+        return p;
+    }
+    p->report = std::make_unique<WpRichText>();
+    WpRichText &report = *p->report;
+    const ReportValues values(m_doc, row);
+    report.document() = merge.merge(values, *form->document);
+    ReportMerge::answerTextFields(report, values, file);
+    report.onPaintWatermark = [decoration = form->decoration,
+                               ready = form->ready](QPainter &painter, const QRect &pageRect, int xRes, int yRes, int) {
+        ready.wait();
+        ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, *decoration);
+    };
+    return p;
+}
 
 std::unique_ptr<QThreadPool> ReportJob::layoutPool() const
 {
-    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    const int threads = m_threads > 0 ? m_threads : 1;
     if (threads < 2)
         return nullptr;
     auto pool = std::make_unique<QThreadPool>();
@@ -76,100 +141,44 @@ std::unique_ptr<QThreadPool> ReportJob::layoutPool() const
 
 bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool *pool)
 {
-    QList<int> rows = m_rows;
-    if (rows.isEmpty()) {
-        const GradeTable &t = m_doc.table();
-        for (int r = t.fixedRows(); r < t.rowCount(); ++r)
-            rows.append(r);
-    }
+    const QList<int> rows = runRows();
     const ReportMerge merge(m_doc);
-    struct Form
-    {
-        ZeugnisFormCache::Form document;
-        // read by another thread while the first reports are merged and laid out; painted after `ready`
-        std::shared_ptr<ZeugnisPageDecoration> decoration;
-        std::shared_future<void> ready;
-        QString error;
-    };
-    QHash<QString, Form> forms; // each form of the run read and decorated once
+    QHash<QString, RunForm> forms; // each form of the run read and decorated once
     const int total = int(rows.size());
 
     // The reports are independent documents, laid out in batches on all cores; then this thread paints the
     // batch in order, so the output is that of one thread. Text laid out by a worker keeps that worker's font
     // engines, which are not safe to use from two threads at once: the workers rest while the batch is painted,
-    // and they stay alive until the output has ended, which embeds the fonts (the caller makes the pool before
-    // the output, so that it is destroyed after it). A batch is a few reports per core, so that memory does not
-    // grow with the class.
+    // and they stay alive until the output has ended (the caller makes the pool before the output, so that it
+    // is destroyed after it). A batch is a few reports per core, so that memory does not grow with the class.
     const int batch = pool ? 2 * pool->maxThreadCount() : 1;
     std::deque<std::shared_ptr<PendingReport>> pending;
-    // counts the reports laid out; not the pool's waitForDone, which would end the workers
-    QSemaphore laidOut;
-    int submitted = 0;
     auto waitForLayouts = [&] {
-        laidOut.acquire(submitted);
-        submitted = 0;
+        for (const auto &p : pending)
+            p->done.acquire();
     };
-    auto prepare = [&](int i) {
-        auto p = std::make_shared<PendingReport>();
-        p->row = rows[i];
-        pending.push_back(p);
-        const QString file = formFor(p->row);
-        if (QFileInfo(file).suffix().toLower() != QLatin1String("zoz")) {
-            p->leftOutReason =
-                QStringLiteral("Das Formular \"%1\" ist kein Zeugnisformular (.zoz).").arg(QFileInfo(file).fileName());
-            return;
-        }
-        auto form = forms.find(file);
-        if (form == forms.end()) {
-            Form read;
-            read.document = ZeugnisFormCache::form(file, &read.error);
-            if (read.document) {
-                read.decoration = std::make_shared<ZeugnisPageDecoration>(
-                    ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
-                // one look-up of the background picture for the whole run instead of one per page, its decoding
-                // beside the first reports' layout
-                read.ready = std::async(std::launch::async, [decoration = read.decoration] {
-                                 ZeugnisPagePainter::readBackground(*decoration);
-                             }).share();
-            }
-            form = forms.insert(file, read);
-        }
-        if (!form->document) {
-            p->leftOutReason = ZeugnisFormCache::unreadableMessage(file, form->error);
-            return;
-        }
-        p->report = std::make_unique<WpRichText>();
-        WpRichText &report = *p->report;
-        const ReportValues values(m_doc, p->row);
-        report.document() = merge.merge(values, *form->document);
-        ReportMerge::answerTextFields(report, values, file);
-        report.onPaintWatermark = [decoration = form->decoration, ready = form->ready](
-                                      QPainter &painter, const QRect &pageRect, int xRes, int yRes, int) {
-            ready.wait();
-            ZeugnisPagePainter::paint(painter, pageRect, xRes, yRes, *decoration);
-        };
-        if (pool) { // else laid out when painted
-            ++submitted;
-            pool->start([p, &laidOut] {
-                p->report->pageCount();
-                laidOut.release();
-            });
-        }
-    };
-
     int prepared = 0;
     for (int i = 0; i < total; ++i) {
         const int row = rows[i];
         if (m_progress && !m_progress(i, total, pupilName(row))) {
-            m_cancelled = true;
-            waitForLayouts();
+            m_cancelled = true; // the reports in flight were all laid out already
             if (auto *printer = dynamic_cast<QPrinter *>(device))
                 printer->abort();
             return false;
         }
         if (pending.empty()) {
-            while (prepared < total && prepared < i + batch)
-                prepare(prepared++);
+            while (prepared < total && prepared < i + batch) {
+                std::shared_ptr<PendingReport> p = prepare(rows[prepared++], merge, forms);
+                pending.push_back(p);
+                if (pool && p->report) {
+                    pool->start([p] {
+                        p->report->pageCount();
+                        p->done.release();
+                    });
+                } else {
+                    p->done.release(); // laid out when painted
+                }
+            }
             waitForLayouts();
         }
         const std::shared_ptr<PendingReport> p = pending.front();
@@ -182,6 +191,71 @@ bool ReportJob::run(WpPageOutput &output, QPagedPaintDevice *device, QThreadPool
             m_error = output.errorString();
             return false;
         }
+        ++m_printed;
+    }
+    return true;
+}
+
+bool ReportJob::runPdf(WpPageOutput &output, int resolution)
+{
+    const QList<int> rows = runRows();
+    const ReportMerge merge(m_doc);
+    QHash<QString, RunForm> forms;
+    const int total = int(rows.size());
+    PdfDocument &pdf = *output.pdfDocument();
+
+    // Every report is laid out and painted into its PDF pages by a worker, side by side on all cores; this
+    // thread merges the next reports meanwhile and hands the pages to the file in order. The reports in flight
+    // are a few per core, so that memory does not grow with the class. With one thread this thread does it all.
+    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    std::unique_ptr<QThreadPool> pool;
+    if (threads > 1) {
+        pool = std::make_unique<QThreadPool>();
+        pool->setMaxThreadCount(threads);
+    }
+    const int window = pool ? 2 * threads : 1;
+    auto paint = [&pdf, resolution](PendingReport &p) {
+        const int pages = p.report->pageCount();
+        for (int page = 0; page < pages; ++page)
+            p.pages.push_back(WpPageOutput::paintPdfPage(pdf, *p.report, page, resolution));
+        p.report.reset();
+    };
+    std::deque<std::shared_ptr<PendingReport>> pending;
+    auto waitForAll = [&] {
+        for (const auto &p : pending)
+            p->done.acquire();
+    };
+    int prepared = 0;
+    for (int i = 0; i < total; ++i) {
+        if (m_progress && !m_progress(i, total, pupilName(rows[i]))) {
+            m_cancelled = true; // the reports in flight are dropped
+            waitForAll();
+            return false;
+        }
+        while (prepared < total && prepared < i + window) {
+            std::shared_ptr<PendingReport> p = prepare(rows[prepared++], merge, forms);
+            pending.push_back(p);
+            if (!p->report) {
+                p->done.release();
+            } else if (pool) {
+                pool->start([p, &paint] {
+                    paint(*p);
+                    p->done.release();
+                });
+            } else {
+                paint(*p);
+                p->done.release();
+            }
+        }
+        const std::shared_ptr<PendingReport> p = pending.front();
+        pending.pop_front();
+        p->done.acquire();
+        if (!p->leftOutReason.isEmpty()) {
+            m_leftOut.append({p->row, pupilName(p->row), p->leftOutReason});
+            continue;
+        }
+        for (PdfPageContent &page : p->pages)
+            output.addPdfPage(std::move(page));
         ++m_printed;
     }
     return true;
@@ -225,14 +299,13 @@ bool ReportJob::writePdf(const QString &fileName, int resolution)
 {
     if (!startRun())
         return false;
-    const std::unique_ptr<QThreadPool> pool = layoutPool();
     WpPageOutput output;
     if (!output.beginPdf(fileName, PdfTitle, Prog().ProductName, resolution)) {
         m_error = output.errorString();
         return false;
     }
-    const bool ok = run(output, nullptr, pool.get());
-    if (m_cancelled)
+    const bool ok = runPdf(output, resolution);
+    if (m_cancelled || !ok)
         return false; // the output is dropped unwritten
     const bool ended = output.end();
     if (!ended && m_error.isEmpty())

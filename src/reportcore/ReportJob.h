@@ -3,6 +3,7 @@
 // exists inside the forms folder, else the class form; every form is read once per run. Pupils whose form is
 // no report form (".zoz") or cannot be read are left out and named. A progress callback may stop the run.
 // Also writes an already merged report (the preview's, edits included) as PDF.
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,7 @@ class QThreadPool;
 namespace kv {
 
 class GradeDocument;
+class ReportMerge;
 
 namespace wp {
 class WpPageOutput;
@@ -35,9 +37,10 @@ public:
     // returning false stops the run: a PDF is not written, a print job is aborted.
     using Progress = std::function<bool(int done, int total, const QString &pupil)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
-    // How many threads lay the reports out before this thread paints them, in order: 1 (default) none but this
-    // one, 0 one per core. The output is the same. Workers cost start-up time (fonts per thread, memory
-    // arenas), which the whole-process benchmark found larger than the gain for a class (see README).
+    // How many threads work on the reports; the output is the same. A PDF: the reports are laid out and painted
+    // side by side, 0 (default) one thread per core, 1 this thread alone. A print job: the reports are laid
+    // out before this thread paints them, in order; 0 (default) and 1 none but this one (workers cost more
+    // start-up time than they save when only the layout is shared).
     void setThreads(int threads) { m_threads = threads; }
 
     // One print job on a printer or another paged device the caller owns (and names).
@@ -63,11 +66,18 @@ public:
     static bool writePdf(wp::WpRichText &report, const QString &fileName, int resolution, QString *error);
 
 private:
+    struct RunForm;
+    struct PendingReport;
     // Clears what the last run left; false (with the message) when the class form is not there.
     bool startRun();
-    // The workers that lay the reports out; none for one thread. Made before the output and destroyed after it.
+    QList<int> runRows() const;
+    // A pupil's merged report (its form read once per run into `forms`), or the reason it is left out.
+    std::shared_ptr<PendingReport> prepare(int row, const ReportMerge &merge, QHash<QString, RunForm> &forms) const;
+    // The workers that lay the reports of a print job out; none for one thread. Made before the output and
+    // destroyed after it.
     std::unique_ptr<QThreadPool> layoutPool() const;
     bool run(wp::WpPageOutput &output, QPagedPaintDevice *device, QThreadPool *pool);
+    bool runPdf(wp::WpPageOutput &output, int resolution);
     QString formFor(int row) const;
     QString pupilName(int row) const;
 
@@ -76,7 +86,7 @@ private:
     QString m_formsFolder;
     QList<int> m_rows;
     Progress m_progress;
-    int m_threads = 1;
+    int m_threads = 0;
     int m_printed = 0;
     bool m_cancelled = false;
     QList<LeftOut> m_leftOut;

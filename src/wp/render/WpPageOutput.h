@@ -1,15 +1,13 @@
 #pragma once
 // One print job or PDF file made of the pages of one or more documents: every page gets the paper size
 // of its document page and is painted by WpRichText::paintPage, so printer, PDF and preview agree.
-// A PDF names the program as its creator and producer.
+// A PDF (the program's own writer, PdfDocument) names the program as its creator and producer.
 #include <QString>
 
 #include <memory>
 
-class QBuffer;
 class QPagedPaintDevice;
 class QPainter;
-class QPdfWriter;
 
 namespace kv {
 class AtomicFile;
@@ -17,6 +15,8 @@ class AtomicFile;
 
 namespace kv::wp {
 
+class PdfDocument;
+struct PdfPageContent;
 class WpRichText;
 
 class WpPageOutput
@@ -30,12 +30,16 @@ public:
     // A job on a printer (QPrinter) or any paged device that the caller owns; `resolution` 0 takes the
     // device's own.
     bool begin(QPagedPaintDevice *device, int resolution = 0);
-    // A PDF file, written atomically when end() succeeds; `program` is its creator and producer (none: Qt's
-    // producer stays). `resolution`: pixels per inch of the page's coordinate system (the page-paint hook
-    // sees it).
+    // A PDF file, written atomically when end() succeeds; `program` is its creator and producer.
+    // `resolution`: pixels per inch of the page's coordinate system (the page-paint hook sees it).
     bool beginPdf(const QString &fileName, const QString &title, const QString &program, int resolution = 96);
     // Pages [from, to] of a document (to -1: the last page).
     bool printDocument(WpRichText &document, int from = 0, int to = -1);
+    // The PDF being written (between beginPdf and end), for pages painted elsewhere, e.g. on other threads
+    // (paintPdfPage), and appended in order (addPdfPage).
+    PdfDocument *pdfDocument() const { return m_pdf.get(); }
+    static PdfPageContent paintPdfPage(PdfDocument &pdf, WpRichText &document, int page, int resolution);
+    void addPdfPage(PdfPageContent page);
     bool end();
     int pagesWritten() const { return m_pages; }
     QString errorString() const { return m_error; }
@@ -44,9 +48,7 @@ private:
     bool startPage(WpRichText &document, int page);
     QPagedPaintDevice *m_device = nullptr;
     std::unique_ptr<AtomicFile> m_file;
-    std::unique_ptr<QBuffer> m_buffer; // the PDF before its producer is set
-    std::unique_ptr<QPdfWriter> m_pdf;
-    QString m_producer;
+    std::unique_ptr<PdfDocument> m_pdf;
     std::unique_ptr<QPainter> m_painter;
     int m_resolution = 96;
     int m_pages = 0;

@@ -1,0 +1,637 @@
+#include "wp/render/PdfPage.h"
+
+#include "wp/render/PdfFontSubset.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QVarLengthArray>
+
+#include <private/qfontengine_p.h>
+#include <private/qtextengine_p.h>
+
+#include <cmath>
+
+namespace kv::wp {
+
+namespace {
+
+// Appends a number with at most `decimals` decimals and no trailing zeros (PDF wants no exponent).
+void appendNumber(QByteArray &out, double v, int decimals = 3)
+{
+    static const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (!std::isfinite(v))
+        v = 0;
+    const double scale = scales[decimals];
+    long long scaled = std::llround(v * scale);
+    if (scaled < 0) {
+        out += '-';
+        scaled = -scaled;
+    }
+    const long long whole = scaled / static_cast<long long>(scale);
+    long long fraction = scaled % static_cast<long long>(scale);
+    char buf[32];
+    int n = 0;
+    long long w = whole;
+    do {
+        buf[n++] = char('0' + w % 10);
+        w /= 10;
+    } while (w);
+    while (n)
+        out += buf[--n];
+    if (fraction) {
+        int digits = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        char f[8];
+        for (int i = digits - 1; i >= 0; --i) {
+            f[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += '.';
+        out.append(f, digits);
+    }
+}
+
+void appendGlyph(QByteArray &out, quint32 glyph)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[(glyph >> 12) & 15];
+    out += digits[(glyph >> 8) & 15];
+    out += digits[(glyph >> 4) & 15];
+    out += digits[glyph & 15];
+}
+
+} // namespace
+
+class PdfPaintEngine : public QPaintEngine
+{
+public:
+    explicit PdfPaintEngine(PdfPage &page)
+        : QPaintEngine(PrimitiveTransform | PixmapTransform | PainterPaths | PaintOutsidePaintEvent), m_page(page)
+    {}
+
+    bool begin(QPaintDevice *) override
+    {
+        m_out.reserve(64 * 1024);
+        resetEmitted();
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags flags = state.state();
+        if (flags & DirtyPen)
+            m_pen = state.pen();
+        if (flags & DirtyBrush)
+            m_brush = state.brush();
+        if (flags & DirtyTransform)
+            m_transform = state.transform();
+        if (flags & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled))
+            m_clipDirty = true;
+    }
+
+    void drawPath(const QPainterPath &path) override
+    {
+        if (!prepare())
+            return;
+        const bool fill = fills();
+        const bool stroke = strokes();
+        if (!fill && !stroke)
+            return;
+        if (fill)
+            setFillColor(m_brush.color());
+        if (stroke)
+            setStroke();
+        appendPath(path);
+        paintOp(fill, stroke, path.fillRule() == Qt::OddEvenFill, true);
+    }
+
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (count < 1 || !prepare())
+            return;
+        const bool fill = mode != PolylineMode && fills();
+        const bool stroke = strokes();
+        if (!fill && !stroke)
+            return;
+        if (fill)
+            setFillColor(m_brush.color());
+        if (stroke)
+            setStroke();
+        moveTo(points[0]);
+        for (int i = 1; i < count; ++i)
+            lineTo(points[i]);
+        if (mode != PolylineMode)
+            m_out += "h\n";
+        paintOp(fill, stroke, mode == OddEvenMode, mode != PolylineMode);
+    }
+
+    void drawRects(const QRectF *rects, int count) override
+    {
+        if (!prepare())
+            return;
+        const bool fill = fills();
+        const bool stroke = strokes();
+        if (!fill && !stroke)
+            return;
+        if (fill)
+            setFillColor(m_brush.color());
+        if (stroke)
+            setStroke();
+        for (int i = 0; i < count; ++i) {
+            if (m_transform.type() <= QTransform::TxScale) {
+                const QRectF r = m_transform.mapRect(rects[i]);
+                appendNumber(m_out, r.x());
+                m_out += ' ';
+                appendNumber(m_out, r.y());
+                m_out += ' ';
+                appendNumber(m_out, r.width());
+                m_out += ' ';
+                appendNumber(m_out, r.height());
+                m_out += " re\n";
+            } else {
+                QPainterPath path;
+                path.addRect(rects[i]);
+                appendPath(path);
+            }
+        }
+        paintOp(fill, stroke, false, true);
+    }
+
+    void drawLines(const QLineF *lines, int count) override
+    {
+        if (!prepare() || !strokes())
+            return;
+        setStroke();
+        for (int i = 0; i < count; ++i) {
+            moveTo(lines[i].p1());
+            lineTo(lines[i].p2());
+        }
+        m_out += "S\n";
+    }
+
+    void drawPixmap(const QRectF &r, const QPixmap &pixmap, const QRectF &sr) override
+    {
+        drawPicture(r, pixmap.toImage(), sr, pixmap.cacheKey());
+    }
+
+    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags) override
+    {
+        drawPicture(r, image, sr, image.cacheKey());
+    }
+
+    void drawTextItem(const QPointF &p, const QTextItem &textItem) override;
+
+    PdfPageContent take()
+    {
+        PdfPageContent content;
+        content.sizePoints = m_page.m_sizePoints;
+        const double scale = 72.0 / m_page.m_resolution;
+        QByteArray head = "q ";
+        appendNumber(head, scale, 6);
+        head += " 0 0 ";
+        appendNumber(head, -scale, 6);
+        head += " 0 ";
+        appendNumber(head, m_page.m_sizePoints.height(), 3);
+        head += " cm\nq\n";
+        m_out.prepend(head);
+        m_out += "Q\nQ\n";
+        content.stream = PdfDocument::deflate(m_out, m_page.m_document.compressionLevel());
+        content.fonts = m_fonts;
+        content.images = m_images;
+        content.glyphs = std::move(m_glyphs);
+        m_out.clear();
+        return content;
+    }
+
+private:
+    struct FontRef
+    {
+        int index = -1;
+        const PdfFontSubset *subset = nullptr;
+    };
+
+    void resetEmitted()
+    {
+        m_fill = QColor(Qt::black);
+        m_stroke = QColor(Qt::black);
+        m_lineWidth = 1;
+        m_cap = 0;
+        m_join = 0;
+        m_miter = 10;
+        m_dash.clear();
+    }
+
+    bool fills() const { return m_brush.style() != Qt::NoBrush && m_brush.color().alpha() != 0; }
+    bool strokes() const { return m_pen.style() != Qt::NoPen && m_pen.color().alpha() != 0; }
+
+    // Brings the clip up to date; false when nothing can be seen.
+    bool prepare()
+    {
+        if (!m_clipDirty)
+            return m_visible;
+        m_clipDirty = false;
+        QPainter *p = painter();
+        QPainterPath clip;
+        const bool clipped = p && p->hasClipping();
+        if (clipped)
+            clip = p->transform().map(p->clipPath());
+        m_visible = !clipped || !clip.isEmpty();
+        if (clipped == m_clipped && (!clipped || clip == m_clip))
+            return m_visible;
+        m_clipped = clipped;
+        m_clip = clip;
+        m_out += "Q q\n";
+        resetEmitted();
+        if (clipped) {
+            const QTransform saved = m_transform;
+            m_transform = QTransform();
+            const QRectF box = clip.boundingRect();
+            QPainterPath boxPath;
+            boxPath.addRect(box);
+            if (clip.elementCount() <= 5 && boxPath == clip.simplified()) {
+                appendNumber(m_out, box.x());
+                m_out += ' ';
+                appendNumber(m_out, box.y());
+                m_out += ' ';
+                appendNumber(m_out, box.width());
+                m_out += ' ';
+                appendNumber(m_out, box.height());
+                m_out += " re\n";
+            } else {
+                appendPath(clip);
+            }
+            m_out += clip.fillRule() == Qt::OddEvenFill ? "W* n\n" : "W n\n";
+            m_transform = saved;
+        }
+        return m_visible;
+    }
+
+    void appendColor(const QColor &c, const char *grayOp, const char *rgbOp)
+    {
+        const QColor rgb = c.toRgb();
+        if (rgb.red() == rgb.green() && rgb.green() == rgb.blue()) {
+            appendNumber(m_out, rgb.redF(), 4);
+            m_out += grayOp;
+        } else {
+            appendNumber(m_out, rgb.redF(), 4);
+            m_out += ' ';
+            appendNumber(m_out, rgb.greenF(), 4);
+            m_out += ' ';
+            appendNumber(m_out, rgb.blueF(), 4);
+            m_out += rgbOp;
+        }
+    }
+
+    void setFillColor(const QColor &c)
+    {
+        if (c.rgb() == m_fill.rgb())
+            return;
+        m_fill = c;
+        appendColor(c, " g\n", " rg\n");
+    }
+
+    void setStroke()
+    {
+        const QColor c = m_pen.color();
+        if (c.rgb() != m_stroke.rgb()) {
+            m_stroke = c;
+            appendColor(c, " G\n", " RG\n");
+        }
+        double width = m_pen.widthF();
+        if (!m_pen.isCosmetic())
+            width *= std::sqrt(std::abs(m_transform.determinant()));
+        if (std::abs(width - m_lineWidth) > 1e-6) {
+            m_lineWidth = width;
+            appendNumber(m_out, width);
+            m_out += " w\n";
+        }
+        const int cap = m_pen.capStyle() == Qt::RoundCap ? 1 : m_pen.capStyle() == Qt::SquareCap ? 2 : 0;
+        if (cap != m_cap) {
+            m_cap = cap;
+            m_out += QByteArray::number(cap) + " J\n";
+        }
+        const int join = m_pen.joinStyle() == Qt::RoundJoin ? 1 : m_pen.joinStyle() == Qt::BevelJoin ? 2 : 0;
+        if (join != m_join) {
+            m_join = join;
+            m_out += QByteArray::number(join) + " j\n";
+        }
+        if (join == 0 && std::abs(m_pen.miterLimit() - m_miter) > 1e-6) {
+            m_miter = qMax(1.0, m_pen.miterLimit());
+            appendNumber(m_out, m_miter);
+            m_out += " M\n";
+        }
+        QByteArray dash;
+        if (m_pen.style() != Qt::SolidLine) {
+            const double unit = width > 0 ? width : 1;
+            dash = "[";
+            const QList<qreal> pattern = m_pen.dashPattern();
+            for (qsizetype i = 0; i < pattern.size(); ++i) {
+                if (i)
+                    dash += ' ';
+                appendNumber(dash, pattern[i] * unit);
+            }
+            dash += "] ";
+            appendNumber(dash, m_pen.dashOffset() * unit);
+            dash += " d\n";
+        }
+        if (dash != m_dash) {
+            m_dash = dash.isEmpty() ? QByteArray() : dash;
+            m_out += dash.isEmpty() ? QByteArray("[] 0 d\n") : dash;
+        }
+    }
+
+    void point(const QPointF &p)
+    {
+        const QPointF d = m_transform.map(p);
+        appendNumber(m_out, d.x());
+        m_out += ' ';
+        appendNumber(m_out, d.y());
+    }
+    void moveTo(const QPointF &p)
+    {
+        point(p);
+        m_out += " m\n";
+    }
+    void lineTo(const QPointF &p)
+    {
+        point(p);
+        m_out += " l\n";
+    }
+
+    void appendPath(const QPainterPath &path)
+    {
+        const int n = path.elementCount();
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element &e = path.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                moveTo(e);
+                break;
+            case QPainterPath::LineToElement:
+                lineTo(e);
+                break;
+            case QPainterPath::CurveToElement:
+                if (i + 2 < n) {
+                    point(e);
+                    m_out += ' ';
+                    point(path.elementAt(i + 1));
+                    m_out += ' ';
+                    point(path.elementAt(i + 2));
+                    m_out += " c\n";
+                    i += 2;
+                }
+                break;
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+    }
+
+    void paintOp(bool fill, bool stroke, bool evenOdd, bool closed)
+    {
+        if (fill && stroke)
+            m_out += evenOdd ? "B*\n" : "B\n";
+        else if (fill)
+            m_out += evenOdd ? "f*\n" : "f\n";
+        else
+            m_out += closed ? "S\n" : "S\n";
+    }
+
+    void drawPicture(const QRectF &r, const QImage &image, const QRectF &sr, qint64 key)
+    {
+        if (image.isNull() || r.isEmpty() || !prepare())
+            return;
+        const QRect part = sr.toAlignedRect().intersected(image.rect());
+        if (part.isEmpty())
+            return;
+        const int index = m_page.m_document.imageIndex(image, part, key);
+        if (!m_images.contains(index))
+            m_images.append(index);
+        // the picture's unit square onto r (the top of the picture at the top of r)
+        const QTransform m = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height()) * m_transform;
+        m_out += "q ";
+        appendNumber(m_out, m.m11(), 6);
+        m_out += ' ';
+        appendNumber(m_out, m.m12(), 6);
+        m_out += ' ';
+        appendNumber(m_out, m.m21(), 6);
+        m_out += ' ';
+        appendNumber(m_out, m.m22(), 6);
+        m_out += ' ';
+        appendNumber(m_out, m.dx());
+        m_out += ' ';
+        appendNumber(m_out, m.dy());
+        m_out += " cm /Im" + QByteArray::number(index) + " Do Q\n";
+    }
+
+    FontRef fontFor(QFontEngine *engine)
+    {
+        const auto found = m_fontRefs.constFind(engine);
+        if (found != m_fontRefs.cend())
+            return *found;
+        FontRef ref;
+        ref.index = m_page.m_document.fontIndex(engine);
+        ref.subset = m_page.m_document.fontSubset(ref.index);
+        m_fontRefs.insert(engine, ref);
+        return ref;
+    }
+
+    PdfPage &m_page;
+    QByteArray m_out;
+    QPen m_pen;
+    QBrush m_brush;
+    QTransform m_transform;
+    bool m_clipDirty = false;
+    bool m_clipped = false;
+    bool m_visible = true;
+    QPainterPath m_clip;
+    // the state the content stream has set since the last restore
+    QColor m_fill;
+    QColor m_stroke;
+    double m_lineWidth = 1;
+    int m_cap = 0;
+    int m_join = 0;
+    double m_miter = 10;
+    QByteArray m_dash;
+
+    QHash<QFontEngine *, FontRef> m_fontRefs;
+    QList<int> m_fonts;
+    QList<int> m_images;
+    QHash<int, QHash<quint32, QString>> m_glyphs;
+};
+
+void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
+{
+    const QTextItemInt &ti = static_cast<const QTextItemInt &>(textItem);
+    QFontEngine *engine = ti.fontEngine;
+    if (!engine || ti.glyphs.numGlyphs <= 0)
+        return;
+    if (m_pen.style() == Qt::NoPen || m_pen.color().alpha() == 0)
+        return;
+    const FontRef font = engine->type() == QFontEngine::Multi ? FontRef() : fontFor(engine);
+    const double size = engine->fontDef.pixelSize;
+    if (font.index < 0 || !font.subset || size <= 0) {
+        QPaintEngine::drawTextItem(p, textItem); // as outlines
+        return;
+    }
+    if (!prepare())
+        return;
+
+    QVarLengthArray<glyph_t> glyphs;
+    QVarLengthArray<QFixedPoint> positions;
+    engine->getGlyphPositions(ti.glyphs, QTransform(), ti.flags, glyphs, positions);
+    if (glyphs.isEmpty())
+        return;
+
+    // the characters behind each glyph, for text extraction
+    QHash<quint32, QString> &used = m_glyphs[font.index];
+    if (!m_fonts.contains(font.index))
+        m_fonts.append(font.index);
+    if (ti.chars && ti.logClusters) {
+        int c = 0;
+        while (c < ti.num_chars) {
+            const int g = ti.logClusters[c];
+            int end = c + 1;
+            while (end < ti.num_chars && ti.logClusters[end] == g)
+                ++end;
+            if (g >= 0 && g < ti.glyphs.numGlyphs) {
+                const quint32 id = ti.glyphs.glyphs[g];
+                if (!used.contains(id))
+                    used.insert(id, QString(ti.chars + c, end - c));
+            }
+            c = end;
+        }
+    }
+    for (glyph_t g : glyphs)
+        if (!used.contains(g))
+            used.insert(g, QString());
+
+    const int synthesized = engine->synthesized();
+    double stretch = 1;
+    if ((synthesized & QFontEngine::SynthesizedStretch) && engine->fontDef.stretch > 0 &&
+        engine->fontDef.stretch != 100)
+        stretch = engine->fontDef.stretch / 100.0;
+    const double slant = (synthesized & QFontEngine::SynthesizedItalic) ? 0.2 : 0;
+
+    setFillColor(m_pen.color());
+    const QPointF origin = p + positions[0].toPointF();
+    const QTransform m =
+        QTransform(stretch, 0, slant, 1, 0, 0) * QTransform(1, 0, 0, -1, origin.x(), origin.y()) * m_transform;
+    if (synthesized & QFontEngine::SynthesizedBold) {
+        const double width = size * std::sqrt(std::abs(m_transform.determinant())) / 30;
+        appendNumber(m_out, width);
+        m_out += " w 2 Tr\n";
+        m_lineWidth = width;
+        if (m_stroke.rgb() != m_pen.color().rgb()) {
+            m_stroke = m_pen.color();
+            appendColor(m_stroke, " G\n", " RG\n");
+        }
+    }
+    m_out += "BT /F";
+    m_out += QByteArray::number(font.index);
+    m_out += ' ';
+    appendNumber(m_out, size, 4);
+    m_out += " Tf ";
+    appendNumber(m_out, m.m11(), 6);
+    m_out += ' ';
+    appendNumber(m_out, m.m12(), 6);
+    m_out += ' ';
+    appendNumber(m_out, m.m21(), 6);
+    m_out += ' ';
+    appendNumber(m_out, m.m22(), 6);
+    m_out += ' ';
+    appendNumber(m_out, m.dx());
+    m_out += ' ';
+    appendNumber(m_out, m.dy());
+    m_out += " Tm [<";
+
+    const double x0 = positions[0].x.toReal();
+    const double y0 = positions[0].y.toReal();
+    double lineX = 0; // text space, the start of the current line (Td)
+    double lineY = 0;
+    double cur = 0; // where the next glyph would stand without adjustment
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const double tx = (positions[i].x.toReal() - x0) / stretch;
+        const double ty = -(positions[i].y.toReal() - y0);
+        if (i > 0) {
+            if (std::abs(ty - lineY) > 1e-3) {
+                m_out += ">] TJ ";
+                appendNumber(m_out, tx - lineX);
+                m_out += ' ';
+                appendNumber(m_out, ty - lineY);
+                m_out += " Td [<";
+                lineX = tx;
+                lineY = ty;
+                cur = tx;
+            } else {
+                const double adjust = std::round((cur - tx) * 1000 / size);
+                if (adjust != 0) {
+                    m_out += "> ";
+                    appendNumber(m_out, adjust, 0);
+                    m_out += " <";
+                    cur -= adjust * size / 1000;
+                }
+            }
+        }
+        appendGlyph(m_out, glyphs[i]);
+        cur += font.subset->advance(glyphs[i]) * size / 1000;
+    }
+    m_out += ">] TJ ET\n";
+    if (synthesized & QFontEngine::SynthesizedBold)
+        m_out += "0 Tr\n";
+}
+
+PdfPage::PdfPage(PdfDocument &document, const QSizeF &sizePoints, int resolution)
+    : m_document(document), m_sizePoints(sizePoints), m_resolution(resolution > 0 ? resolution : 96),
+      m_engine(std::make_unique<PdfPaintEngine>(*this))
+{}
+
+PdfPage::~PdfPage() = default;
+
+QPaintEngine *PdfPage::paintEngine() const
+{
+    return m_engine.get();
+}
+
+PdfPageContent PdfPage::take()
+{
+    return m_engine->take();
+}
+
+int PdfPage::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return qRound(m_sizePoints.width() * m_resolution / 72.0);
+    case PdmHeight:
+        return qRound(m_sizePoints.height() * m_resolution / 72.0);
+    case PdmWidthMM:
+        return qRound(m_sizePoints.width() * 25.4 / 72.0);
+    case PdmHeightMM:
+        return qRound(m_sizePoints.height() * 25.4 / 72.0);
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return m_resolution;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+} // namespace kv::wp
