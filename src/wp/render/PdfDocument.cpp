@@ -255,8 +255,8 @@ int PdfDocument::imageIndex(const QImage &image, const QRect &part, qint64 cache
     if (!e.mask.isEmpty()) {
         const int mask = reserveObject();
         writeStream(mask,
-                    " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) + " /Height " +
-                        QByteArray::number(image.height()) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                    " /Type /XObject /Subtype /Image /Width " + QByteArray::number(part.width()) + " /Height " +
+                        QByteArray::number(part.height()) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
                     deflate(e.mask, m_level), true);
         dictionary += " /SMask " + QByteArray::number(mask) + " 0 R";
     }

@@ -6,10 +6,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPixmap>
 #include <QVarLengthArray>
 
 #include <private/qfontengine_p.h>
+#include <private/qpainter_p.h>
 #include <private/qtextengine_p.h>
 
 #include <cmath>
@@ -105,6 +107,10 @@ public:
         const bool stroke = strokes();
         if (!fill && !stroke)
             return;
+        if (strokesAsOutline()) {
+            drawOutlined(path, fill);
+            return;
+        }
         if (fill)
             setFillColor(m_brush.color());
         if (stroke)
@@ -121,6 +127,17 @@ public:
         const bool stroke = strokes();
         if (!fill && !stroke)
             return;
+        if (strokesAsOutline()) {
+            QPainterPath path;
+            path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+            path.moveTo(points[0]);
+            for (int i = 1; i < count; ++i)
+                path.lineTo(points[i]);
+            if (mode != PolylineMode)
+                path.closeSubpath();
+            drawOutlined(path, fill);
+            return;
+        }
         if (fill)
             setFillColor(m_brush.color());
         if (stroke)
@@ -141,6 +158,13 @@ public:
         const bool stroke = strokes();
         if (!fill && !stroke)
             return;
+        if (strokesAsOutline()) {
+            QPainterPath path;
+            for (int i = 0; i < count; ++i)
+                path.addRect(rects[i]);
+            drawOutlined(path, fill);
+            return;
+        }
         if (fill)
             setFillColor(m_brush.color());
         if (stroke)
@@ -169,6 +193,15 @@ public:
     {
         if (!prepare() || !strokes())
             return;
+        if (strokesAsOutline()) {
+            QPainterPath path;
+            for (int i = 0; i < count; ++i) {
+                path.moveTo(lines[i].p1());
+                path.lineTo(lines[i].p2());
+            }
+            drawOutlined(path, false);
+            return;
+        }
         setStroke();
         for (int i = 0; i < count; ++i) {
             moveTo(lines[i].p1());
@@ -232,27 +265,79 @@ private:
     bool fills() const { return m_brush.style() != Qt::NoBrush && m_brush.color().alpha() != 0; }
     bool strokes() const { return m_pen.style() != Qt::NoPen && m_pen.color().alpha() != 0; }
 
-    // Brings the clip up to date; false when nothing can be seen.
+    // A pen of the painter's coordinates that the transform stretches unevenly or shears has no single width on
+    // the page (nor have its dashes one length): its outline is filled instead.
+    bool strokesAsOutline() const
+    {
+        if (!strokes() || m_pen.isCosmetic() || m_transform.type() <= QTransform::TxTranslate)
+            return false;
+        if (!m_transform.isAffine())
+            return true;
+        const QTransform &t = m_transform;
+        const double a = t.m11() * t.m11() + t.m12() * t.m12();
+        const double b = t.m21() * t.m21() + t.m22() * t.m22();
+        const double c = t.m11() * t.m21() + t.m12() * t.m22();
+        return std::abs(a - b) > 1e-6 * (a + b) || std::abs(c) > 1e-6 * (a + b);
+    }
+
+    void drawOutlined(const QPainterPath &path, bool fill)
+    {
+        if (fill) {
+            setFillColor(m_brush.color());
+            appendPath(path);
+            paintOp(true, false, path.fillRule() == Qt::OddEvenFill, true);
+        }
+        setFillColor(m_pen.color());
+        appendPath(QPainterPathStroker(m_pen).createStroke(path));
+        m_out += "f\n";
+    }
+
+    // Brings the clip up to date; false when nothing can be seen. Each clip the painter intersects goes out as it
+    // is (the PDF clip intersects them): the painter's own combined clip path is a region made of whole pixels
+    // of the painter's coordinates once two clips meet.
     bool prepare()
     {
         if (!m_clipDirty)
             return m_visible;
         m_clipDirty = false;
         QPainter *p = painter();
-        QPainterPath clip;
-        const bool clipped = p && p->hasClipping();
-        if (clipped)
-            clip = p->transform().map(p->clipPath());
-        m_visible = !clipped || !clip.isEmpty();
-        if (clipped == m_clipped && (!clipped || clip == m_clip))
+        QList<QPainterPath> clips; // in device pixels
+        if (p && p->hasClipping()) {
+            for (const QPainterClipInfo &info : QPainterPrivate::get(p)->state->clipInfo) {
+                if (info.operation == Qt::NoClip || info.operation == Qt::ReplaceClip)
+                    clips.clear();
+                if (info.operation == Qt::NoClip)
+                    continue;
+                QPainterPath path;
+                switch (info.clipType) {
+                case QPainterClipInfo::PathClip:
+                    path = info.path;
+                    break;
+                case QPainterClipInfo::RegionClip:
+                    path.addRegion(info.region);
+                    break;
+                case QPainterClipInfo::RectClip:
+                    path.addRect(info.rect);
+                    break;
+                case QPainterClipInfo::RectFClip:
+                    path.addRect(info.rectf);
+                    break;
+                }
+                clips.append(info.matrix.map(path));
+            }
+        }
+        QRectF visible(-1e9, -1e9, 2e9, 2e9);
+        for (const QPainterPath &clip : std::as_const(clips))
+            visible &= clip.boundingRect();
+        m_visible = visible.isValid() && !visible.isEmpty();
+        if (clips == m_clips)
             return m_visible;
-        m_clipped = clipped;
-        m_clip = clip;
+        m_clips = clips;
         m_out += "Q q\n";
         resetEmitted();
-        if (clipped) {
-            const QTransform saved = m_transform;
-            m_transform = QTransform();
+        const QTransform saved = m_transform;
+        m_transform = QTransform();
+        for (const QPainterPath &clip : std::as_const(clips)) {
             const QRectF box = clip.boundingRect();
             QPainterPath boxPath;
             boxPath.addRect(box);
@@ -269,8 +354,8 @@ private:
                 appendPath(clip);
             }
             m_out += clip.fillRule() == Qt::OddEvenFill ? "W* n\n" : "W n\n";
-            m_transform = saved;
         }
+        m_transform = saved;
         return m_visible;
     }
 
@@ -450,9 +535,8 @@ private:
     QBrush m_brush;
     QTransform m_transform;
     bool m_clipDirty = false;
-    bool m_clipped = false;
     bool m_visible = true;
-    QPainterPath m_clip;
+    QList<QPainterPath> m_clips; // in effect in the content stream
     // the state the content stream has set since the last restore
     QColor m_fill;
     QColor m_stroke;
