@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 using kv::wp::PdfDocument;
 using kv::wp::PdfPage;
@@ -499,49 +501,226 @@ QList<Scene> scenes()
     };
 }
 
-struct Rendered
+QStringList pagesOfText(const QByteArray &text)
 {
-    QList<QImage> toolkit;
-    QList<QImage> own;
-    QString ownErrors;
-    QByteArray toolkitPdf;
-    QByteArray ownPdf;
+    QStringList pages = QString::fromUtf8(text).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Both writers' files of all scenes and poppler's pictures of them, made once for the tests below.
+class PdfPageScenes : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!havePoppler())
+            return;
+        s_dir = std::make_unique<QTemporaryDir>();
+        QList<Paint> pages;
+        for (const Scene &scene : scenes())
+            pages << scene.paint;
+        s_toolkit = render(*s_dir, QStringLiteral("toolkit"), toolkitPdf(pages));
+        s_own = render(*s_dir, QStringLiteral("own"), ownPdf(pages), &s_ownErrors);
+        if (qEnvironmentVariableIsSet("KV_PDFTEST_KEEP"))
+            for (const QString &name : {QStringLiteral("toolkit"), QStringLiteral("own")}) {
+                QFile::remove(QStringLiteral("/tmp/pdfpage-%1.pdf").arg(name));
+                QFile::copy(s_dir->filePath(name + QStringLiteral(".pdf")),
+                            QStringLiteral("/tmp/pdfpage-%1.pdf").arg(name));
+            }
+    }
+    static void TearDownTestSuite()
+    {
+        s_toolkit.clear();
+        s_own.clear();
+        s_dir.reset();
+    }
+    void SetUp() override
+    {
+        if (!havePoppler())
+            GTEST_SKIP() << "poppler-utils fehlen";
+    }
+    static QString file(const char *name) { return s_dir->filePath(QString::fromLatin1(name) + u".pdf"_qs); }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline QList<QImage> s_toolkit;
+    static inline QList<QImage> s_own;
+    static inline QString s_ownErrors;
 };
 
 } // namespace
 
 // Every scene through both writers; the pictures poppler makes of them must agree.
-TEST(PdfPage, ScenesLookAsTheToolkitPaintsThem)
+TEST_F(PdfPageScenes, LookAsTheToolkitPaintsThem)
+{
+    const QList<Scene> all = scenes();
+    EXPECT_EQ(s_ownErrors.toStdString(), "");
+    ASSERT_EQ(s_toolkit.size(), all.size());
+    ASSERT_EQ(s_own.size(), all.size());
+    const bool keep = qEnvironmentVariableIsSet("KV_PDFTEST_KEEP");
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const double d = all[i].rasterised ? difference(coarse(s_toolkit[i]), coarse(s_own[i]), 48)
+                                           : difference(s_toolkit[i], s_own[i]);
+        EXPECT_LT(d, MaxDifference) << all[i].name;
+        if (d >= MaxDifference || keep) {
+            s_toolkit[i].save(QStringLiteral("/tmp/pdfpage-%1-toolkit.png").arg(i));
+            s_own[i].save(QStringLiteral("/tmp/pdfpage-%1-own.png").arg(i));
+        }
+        if (keep)
+            std::printf("%s: %.5f\n", all[i].name, d);
+    }
+}
+
+TEST_F(PdfPageScenes, GiveTheToolkitsTextBack)
+{
+    const QList<Scene> all = scenes();
+    const ToolResult toolkit = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                                     file("toolkit"), QStringLiteral("-")});
+    const ToolResult own = runTool(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file("own"), QStringLiteral("-")});
+    EXPECT_EQ(own.err.toStdString(), "");
+    const QStringList expected = pagesOfText(toolkit.out);
+    const QStringList got = pagesOfText(own.out);
+    ASSERT_EQ(expected.size(), all.size());
+    ASSERT_EQ(got.size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!all[i].text)
+            continue;
+        EXPECT_FALSE(expected[i].trimmed().isEmpty()) << all[i].name;
+        // where poppler breaks lines and words of turned text depends on how the glyphs are grouped in the file
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        EXPECT_EQ(QString(got[i]).remove(blanks).toStdString(), QString(expected[i]).remove(blanks).toStdString())
+            << all[i].name;
+    }
+}
+
+TEST_F(PdfPageScenes, FileIsReadWithoutComplaint)
+{
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {file("own")});
+    EXPECT_EQ(info.err.toStdString(), "");
+    EXPECT_TRUE(
+        QRegularExpression(u"\\nPages: +%1\\n"_qs.arg(scenes().size())).match(QString::fromUtf8(info.out)).hasMatch())
+        << info.out.constData();
+    const ToolResult fonts = runTool(QStringLiteral("pdffonts"), {file("own")});
+    EXPECT_EQ(fonts.err.toStdString(), "");
+    const QStringList rows = QString::fromUtf8(fonts.out).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_GE(rows.size(), 4); // regular, bold, italic of both families at least
+    for (const QString &row : rows)
+        EXPECT_TRUE(QRegularExpression(u"CID TrueType +Identity-H +yes +yes +yes"_qs).match(row).hasMatch())
+            << qPrintable(row);
+}
+
+// The comparison itself must see the faults it is there for: a scene and the same scene painted wrongly differ.
+TEST(PdfPageComparison, SeesWhatAWrongWriterWouldDo)
 {
     REQUIRE_POPPLER();
-    const QList<Scene> all = scenes();
-    QList<Paint> pages;
-    for (const Scene &scene : all)
-        pages << scene.paint;
-    QTemporaryDir dir;
-    QString ownErrors;
-    const QByteArray toolkitFile = toolkitPdf(pages);
-    const QByteArray ownFile = ownPdf(pages);
-    const QList<QImage> toolkit = render(dir, QStringLiteral("toolkit"), toolkitFile);
-    const QList<QImage> own = render(dir, QStringLiteral("own"), ownFile, &ownErrors);
-    if (qEnvironmentVariableIsSet("KV_PDFTEST_KEEP")) {
-        QFile::remove(QStringLiteral("/tmp/pdfpage-toolkit.pdf"));
-        QFile::remove(QStringLiteral("/tmp/pdfpage-own.pdf"));
-        QFile::copy(dir.filePath(QStringLiteral("toolkit.pdf")), QStringLiteral("/tmp/pdfpage-toolkit.pdf"));
-        QFile::copy(dir.filePath(QStringLiteral("own.pdf")), QStringLiteral("/tmp/pdfpage-own.pdf"));
+    auto text = [](double dx) {
+        return [dx](QPainter &p) {
+            p.setFont(font("Liberation Serif", 12));
+            p.drawText(QPointF(60 + dx, 100), QStringLiteral("Der Schüler hat regelmäßig am Unterricht teilgenommen."));
+        };
+    };
+    auto rotated = [](double angle) {
+        return [angle](QPainter &p) {
+            p.translate(300, 300);
+            p.rotate(angle);
+            p.setPen(QPen(Qt::black, 2));
+            p.drawRect(QRectF(-200, -100, 400, 200));
+        };
+    };
+    auto line = [](Qt::PenStyle style) {
+        return [style](QPainter &p) {
+            p.setPen(QPen(Qt::black, 3, style, Qt::FlatCap));
+            p.drawLine(QPointF(60, 100), QPointF(600, 100));
+        };
+    };
+    auto clipped = [](bool clip) {
+        return [clip](QPainter &p) {
+            QPainterPath circle;
+            circle.addEllipse(QRectF(100, 100, 300, 300));
+            if (clip)
+                p.setClipPath(circle);
+            p.fillRect(QRectF(100, 100, 300, 300), QColor(0, 0, 160));
+        };
+    };
+    auto picture = [](bool mirrored) {
+        return [mirrored](QPainter &p) {
+            p.drawImage(QRectF(60, 60, 320, 200), mirrored ? rgbPicture().mirrored() : rgbPicture());
+        };
+    };
+    const struct
+    {
+        const char *fault;
+        Paint right;
+        Paint wrong;
+    } cases[] = {
+        {"Ausschnitt fehlt", clipped(true), clipped(false)},
+        {"um 2° verdreht", rotated(30), rotated(32)},
+        {"Strichelung fehlt", line(Qt::DashLine), line(Qt::SolidLine)},
+        {"Bild auf dem Kopf", picture(false), picture(true)},
+        {"Text 2 Pixel verschoben", text(0), text(2)},
+    };
+    QList<Paint> right;
+    QList<Paint> wrong;
+    for (const auto &c : cases) {
+        right << c.right;
+        wrong << c.wrong;
     }
-    EXPECT_EQ(ownErrors, QString());
-    ASSERT_EQ(toolkit.size(), all.size());
-    ASSERT_EQ(own.size(), all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const double d =
-            all[i].rasterised ? difference(coarse(toolkit[i]), coarse(own[i]), 48) : difference(toolkit[i], own[i]);
-        EXPECT_LT(d, MaxDifference) << all[i].name;
-        if (d >= MaxDifference || qEnvironmentVariableIsSet("KV_PDFTEST_KEEP")) {
-            toolkit[i].save(QStringLiteral("/tmp/pdfpage-%1-toolkit.png").arg(i));
-            own[i].save(QStringLiteral("/tmp/pdfpage-%1-own.png").arg(i));
+    QTemporaryDir dir;
+    const QList<QImage> a = render(dir, QStringLiteral("right"), ownPdf(right));
+    const QList<QImage> b = render(dir, QStringLiteral("wrong"), ownPdf(wrong));
+    ASSERT_EQ(a.size(), std::size(cases));
+    ASSERT_EQ(b.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_GT(difference(a[i], b[i]), 4 * MaxDifference) << cases[i].fault;
+}
+
+// No page and a thousand pages: poppler reads both (the cross-reference offsets of a long file are right), and
+// the fonts and the picture every page shows are in the file once.
+TEST(PdfDocument, FilesOfNoAndOfAThousandPagesAreRead)
+{
+    REQUIRE_POPPLER();
+    QImage noise(200, 200, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    QTemporaryDir dir;
+    for (const int count : {0, 1000}) {
+        SCOPED_TRACE(count);
+        PdfDocument pdf;
+        for (int n = 1; n <= count; ++n) {
+            PdfPage page(pdf, a4Points(), Resolution);
+            QPainter p(&page);
+            p.setFont(font("DejaVu Sans", 12));
+            p.drawText(QPointF(60, 80), QStringLiteral("Seite %1").arg(n));
+            p.drawImage(QRectF(60, 120, 100, 100), noise);
+            p.end();
+            pdf.addPage(page.take());
         }
-        if (qEnvironmentVariableIsSet("KV_PDFTEST_KEEP"))
-            std::printf("%s: %.5f\n", all[i].name, d);
+        const QByteArray bytes = pdf.finish();
+        const QString path = dir.filePath(QStringLiteral("seiten-%1.pdf").arg(count));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        EXPECT_LT(bytes.size(), 200000 + count * 1000);
+
+        const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path});
+        EXPECT_EQ(info.err.toStdString(), "");
+        // no page is one blank page, as with the toolkit's writer
+        EXPECT_TRUE(QRegularExpression(u"\\nPages: +%1\\n"_qs.arg(qMax(count, 1)))
+                        .match(QString::fromUtf8(info.out))
+                        .hasMatch())
+            << info.out.constData();
+        if (count == 0)
+            continue;
+        const QString last = QString::number(count);
+        const ToolResult text = runTool(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-f"), last, QStringLiteral("-l"), last, QStringLiteral("-enc"),
+                                         QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        EXPECT_EQ(text.err.toStdString(), "");
+        EXPECT_EQ(QString::fromUtf8(text.out).trimmed(), QStringLiteral("Seite %1").arg(count));
     }
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMutexLocker>
+#include <QPageSize>
 
 #include <private/qfontengine_p.h>
 
@@ -377,6 +378,12 @@ QByteArray PdfDocument::metadata(const QByteArray &date) const
 
 QByteArray PdfDocument::finish()
 {
+    if (m_pageCount == 0) { // a file without a page is no PDF readers accept; the toolkit's writer has a blank one
+        PdfPageContent blank;
+        blank.sizePoints = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        blank.stream = deflate(QByteArray(), m_level);
+        addPage(std::move(blank));
+    }
     writeFonts();
     QByteArray kids;
     for (int p : m_pageObjects)

@@ -14,6 +14,7 @@
 #include <private/qpainter_p.h>
 #include <private/qtextengine_p.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv::wp {
@@ -579,12 +580,15 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     QHash<quint32, QString> &used = m_glyphs[font.index];
     if (!m_fonts.contains(font.index))
         m_fonts.append(font.index);
-    if (ti.chars && ti.logClusters) {
+    if (ti.chars && ti.logClusters && ti.num_chars > 0) {
+        // an item that is part of a longer run (a line of a paragraph) counts its clusters from the run's first
+        // glyph: its own first glyph is the smallest cluster it has
+        const unsigned short first = *std::min_element(ti.logClusters, ti.logClusters + ti.num_chars);
         int c = 0;
         while (c < ti.num_chars) {
-            const int g = ti.logClusters[c];
+            const int g = ti.logClusters[c] - first;
             int end = c + 1;
-            while (end < ti.num_chars && ti.logClusters[end] == g)
+            while (end < ti.num_chars && ti.logClusters[end] == ti.logClusters[c])
                 ++end;
             if (g >= 0 && g < ti.glyphs.numGlyphs) {
                 const quint32 id = ti.glyphs.glyphs[g];
