@@ -307,6 +307,10 @@ QList<Scene> scenes()
              p.drawEllipse(QRectF(60, 480, 300, 200));
              p.setPen(QPen(QColor(160, 0, 0), 3, Qt::DashLine, Qt::RoundCap));
              p.drawRect(QRectF(420, 480, 260, 200));
+             p.setPen(QPen(QColor(0, 0, 120), 12, Qt::SolidLine, Qt::RoundCap));
+             p.drawPoints(QPolygonF({QPointF(80, 760), QPointF(140, 780), QPointF(200, 760)}));
+             p.setPen(QPen(QColor(0, 0, 120), 12, Qt::SolidLine, Qt::SquareCap));
+             p.drawPoints(QPolygonF({QPointF(280, 760), QPointF(340, 780)}));
          }},
         {"Ausschnitte",
          [](QPainter &p) {
@@ -494,6 +498,10 @@ QList<Scene> scenes()
              p.drawRect(QRectF(420, 300, 200, 200));
              p.setBrush(QColor(0, 0, 255, 120));
              p.drawRect(QRectF(500, 380, 200, 200));
+             p.fillRect(QRectF(400, 620, 300, 200), QBrush(rgbPicture()));
+             // the toolkit's writer tiles from the page's corner, not from the rectangle's: a rectangle on the tile
+             // grid gives both the same tiles
+             p.drawTiledPixmap(QRectF(48, 768, 288, 96), QPixmap::fromImage(indexedPicture()));
              p.setOpacity(0.4);
              p.fillRect(QRectF(40, 560, 300, 150), QColor(0, 120, 0));
          },
