@@ -2,6 +2,9 @@
 // must look the same when poppler renders both, give the same text back, and make files poppler reads without
 // complaint, however few or many pages they have.
 #include "wp/render/PdfPage.h"
+#include "wp/render/WpRichText.h"
+
+#include "TestSupport.h"
 #include "wp/render/PdfDocument.h"
 
 #include <gtest/gtest.h>
@@ -730,5 +733,44 @@ TEST(PdfDocument, FilesOfNoAndOfAThousandPagesAreRead)
                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
         EXPECT_EQ(text.err.toStdString(), "");
         EXPECT_EQ(QString::fromUtf8(text.out).trimmed(), QStringLiteral("Seite %1").arg(count));
+    }
+}
+
+// Pages the program lays out itself (a report form, rich text with tables and formatting) through both writers.
+TEST(PdfPage, ProgramPagesLookAsWithTheToolkit)
+{
+    REQUIRE_POPPLER();
+    const char *const documents[] = {"wp/zeugnis.zoz", "wprtf/formatting.rtf", "wprtf/table.rtf"};
+    std::vector<std::unique_ptr<kv::wp::WpRichText>> texts;
+    QList<Paint> pages;
+    for (const char *name : documents) {
+        auto text = std::make_unique<kv::wp::WpRichText>();
+        QString error;
+        ASSERT_TRUE(text->loadFromFile(kvtest::dataPath(QString::fromLatin1(name)), QStringLiteral("AUTO"), &error))
+            << name << ": " << qPrintable(error);
+        ASSERT_GT(text->pageCount(), 0) << name;
+        kv::wp::WpRichText *document = text.get();
+        pages << [document](QPainter &p) {
+            const QSizeF tw = document->pageSizeTwips(0);
+            document->paintPage(0, p, QRectF(0, 0, tw.width() * Resolution / 1440.0, tw.height() * Resolution / 1440.0),
+                                Resolution, Resolution);
+        };
+        texts.push_back(std::move(text));
+    }
+    QTemporaryDir dir;
+    QString errors;
+    const QList<QImage> toolkit = render(dir, QStringLiteral("toolkit"), toolkitPdf(pages));
+    const QList<QImage> own = render(dir, QStringLiteral("own"), ownPdf(pages), &errors);
+    EXPECT_EQ(errors.toStdString(), "");
+    ASSERT_EQ(toolkit.size(), std::size(documents));
+    ASSERT_EQ(own.size(), std::size(documents));
+    for (size_t i = 0; i < std::size(documents); ++i) {
+        const double d = difference(toolkit[i], own[i]);
+        EXPECT_LT(d, MaxDifference) << documents[i];
+        if (d >= MaxDifference || qEnvironmentVariableIsSet("KV_PDFTEST_KEEP")) {
+            toolkit[i].save(QStringLiteral("/tmp/pdfdoc-%1-toolkit.png").arg(i));
+            own[i].save(QStringLiteral("/tmp/pdfdoc-%1-own.png").arg(i));
+            std::printf("%s: %.5f\n", documents[i], d);
+        }
     }
 }
