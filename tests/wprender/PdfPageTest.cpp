@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPageSize>
@@ -773,4 +774,96 @@ TEST(PdfPage, ProgramPagesLookAsWithTheToolkit)
             std::printf("%s: %.5f\n", documents[i], d);
         }
     }
+}
+
+namespace {
+
+// The darkness of a band of a picture, and how far the middle of its upper half lies right of the middle of its
+// lower half per pixel of height: of one line in two faces, the difference is how much more the one leans.
+struct Ink
+{
+    double amount = 0;
+    double lean = 0;
+};
+
+Ink inkOf(const QImage &image, int top, int bottom)
+{
+    double sum[2] = {0, 0};
+    double x[2] = {0, 0};
+    double y[2] = {0, 0};
+    const int middle = (top + bottom) / 2;
+    for (int row = top; row < bottom; ++row) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+        const int half = row < middle ? 0 : 1;
+        for (int col = 0; col < image.width(); ++col) {
+            const double ink = 255 - qGray(line[col]);
+            sum[half] += ink;
+            x[half] += ink * col;
+            y[half] += ink * row;
+        }
+    }
+    Ink result;
+    result.amount = sum[0] + sum[1];
+    if (sum[0] > 0 && sum[1] > 0)
+        result.lean = (x[0] / sum[0] - x[1] / sum[1]) / (y[1] / sum[1] - y[0] / sum[0]);
+    return result;
+}
+
+} // namespace
+
+// A family with one face only: bold and italic are made up, as QPainter makes them up on the screen (the toolkit's
+// writer slants more and does not embolden at all, so QPainter's own picture is the measure here). Poppler and
+// QPainter draw glyphs a little differently, so what is compared is how much darker the bold lines are than the
+// regular one, and how much more the italic line leans.
+TEST(PdfPage, MadeUpBoldAndItalicLookAsOnTheScreen)
+{
+    REQUIRE_POPPLER();
+    if (!QFontInfo(font("DejaVu Math TeX Gyre", 12)).exactMatch())
+        GTEST_SKIP() << "Schrift fehlt: DejaVu Math TeX Gyre";
+    constexpr int Dpi = 100; // poppler's pixels are the screen's pixels
+    const QString line = QStringLiteral("Nachgemacht: IIIIII HHHH llll");
+    const bool faces[][2] = {{false, false}, {true, false}, {false, true}, {true, true}}; // bold, italic
+    const Paint paint = [&](QPainter &p) {
+        for (int i = 0; i < 4; ++i) {
+            p.setFont(font("DejaVu Math TeX Gyre", 24, faces[i][0], faces[i][1]));
+            p.drawText(QPointF(40, 100 + 60 * i), line);
+        }
+    };
+    const QSizeF size = a4Points();
+    QImage screen(qRound(size.width() * Dpi / 72), qRound(size.height() * Dpi / 72), QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    screen.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    screen.fill(Qt::white);
+    {
+        QPainter p(&screen);
+        paint(p);
+    }
+    PdfDocument pdf;
+    PdfPage page(pdf, size, Dpi);
+    {
+        QPainter p(&page);
+        paint(p);
+    }
+    pdf.addPage(page.take());
+    QTemporaryDir dir;
+    const QList<QImage> own = render(dir, QStringLiteral("own"), pdf.finish());
+    ASSERT_EQ(own.size(), 1);
+    Ink onScreen[4];
+    Ink inFile[4];
+    for (int i = 0; i < 4; ++i) {
+        const int baseline = 100 + 60 * i;
+        onScreen[i] = inkOf(screen, baseline - 35, baseline + 10);
+        inFile[i] = inkOf(own[0], baseline - 35, baseline + 10);
+        ASSERT_GT(onScreen[i].amount, 0) << i;
+        ASSERT_GT(inFile[i].amount, 0) << i;
+    }
+    for (int i : {1, 3}) {
+        const double screenBold = onScreen[i].amount / onScreen[i - 1].amount;
+        const double fileBold = inFile[i].amount / inFile[i - 1].amount;
+        EXPECT_GT(screenBold, 1.2) << i; // the screen does embolden
+        EXPECT_NEAR(fileBold, screenBold, 0.1) << i;
+    }
+    const double screenSlant = onScreen[2].lean - onScreen[0].lean;
+    EXPECT_GT(screenSlant, 0.1); // the screen does slant
+    EXPECT_NEAR(inFile[2].lean - inFile[0].lean, screenSlant, 0.05);
 }
