@@ -333,6 +333,9 @@ QList<Scene> scenes()
              p.drawEllipse(QRectF(420, 40, 300, 300));
              p.restore();
              p.fillRect(QRectF(0, 250, 800, 100), QColor(240, 180, 0)); // the rectangle-and-ellipse clip again
+             p.drawImage(QRectF(100, 160, 192, 120), rgbPicture());
+             p.setFont(font("Liberation Serif", 28));
+             p.drawText(QPointF(60, 200), QStringLiteral("Abgeschnitten"));
              p.setClipping(false);
              p.fillRect(QRectF(50, 450, 300, 100), QColor(0, 140, 140));
              p.setClipRect(QRectF(400, 450, 100, 300));
@@ -811,6 +814,66 @@ Ink inkOf(const QImage &image, int top, int bottom)
 
 } // namespace
 
+constexpr int ScreenDpi = 100; // poppler's pixels are the screen's pixels
+
+// A scene as QPainter paints it on the screen, and as poppler shows it from our writer's file, pixel for pixel.
+QImage screenPicture(const Paint &paint)
+{
+    const QSizeF size = a4Points();
+    QImage screen(qRound(size.width() * ScreenDpi / 72), qRound(size.height() * ScreenDpi / 72), QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(ScreenDpi / 0.0254));
+    screen.setDotsPerMeterY(qRound(ScreenDpi / 0.0254));
+    screen.fill(Qt::white);
+    QPainter p(&screen);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    return screen;
+}
+
+QImage ownPicture(const QTemporaryDir &dir, const Paint &paint)
+{
+    PdfDocument pdf;
+    PdfPage page(pdf, a4Points(), ScreenDpi);
+    {
+        QPainter p(&page);
+        paint(p);
+    }
+    pdf.addPage(page.take());
+    static int count = 0;
+    const QList<QImage> pages = render(dir, QStringLiteral("screen%1").arg(++count), pdf.finish());
+    return pages.value(0);
+}
+
+// Where the toolkit's writer is wrong itself, QPainter's screen picture is the measure: the toolkit's writer
+// takes the pen's miter limit for PDF's, which counts from the line's inner edge, not from its middle.
+TEST(PdfPage, LooksAsOnTheScreenWhereTheToolkitDiffers)
+{
+    REQUIRE_POPPLER();
+    const Scene cases[] = {
+        {"Gehrungsgrenzen",
+         [](QPainter &p) {
+             // sharp peaks (30°) whose miters QPainter draws whole at the default limit (beyond its limit QPainter
+             // cuts a miter off where PDF bevels it: only angles within the limits here)
+             for (const double limit : {2.0, 6.0}) {
+                 QPen miter(Qt::black, 10, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                 miter.setMiterLimit(limit);
+                 p.setPen(miter);
+                 QPolygonF zigzag;
+                 const double y = 100 + 60 * limit;
+                 for (int i = 0; i < 12; ++i)
+                     zigzag << QPointF(60 + 16 * i, i % 2 ? y : y + 60);
+                 p.drawPolyline(zigzag);
+             }
+         }},
+    };
+    QTemporaryDir dir;
+    for (const Scene &scene : cases) {
+        const QImage screen = screenPicture(scene.paint);
+        const QImage own = ownPicture(dir, scene.paint);
+        EXPECT_LT(difference(screen, own.copy(screen.rect())), MaxDifference) << scene.name;
+    }
+}
+
 // A family with one face only: bold and italic are made up, as QPainter makes them up on the screen (the toolkit's
 // writer slants more and does not embolden at all, so QPainter's own picture is the measure here). Poppler and
 // QPainter draw glyphs a little differently, so what is compared is how much darker the bold lines are than the
@@ -820,7 +883,6 @@ TEST(PdfPage, MadeUpBoldAndItalicLookAsOnTheScreen)
     REQUIRE_POPPLER();
     if (!QFontInfo(font("DejaVu Math TeX Gyre", 12)).exactMatch())
         GTEST_SKIP() << "Schrift fehlt: DejaVu Math TeX Gyre";
-    constexpr int Dpi = 100; // poppler's pixels are the screen's pixels
     const QString line = QStringLiteral("Nachgemacht: IIIIII HHHH llll");
     const bool faces[][2] = {{false, false}, {true, false}, {false, true}, {true, true}}; // bold, italic
     const Paint paint = [&](QPainter &p) {
@@ -829,31 +891,16 @@ TEST(PdfPage, MadeUpBoldAndItalicLookAsOnTheScreen)
             p.drawText(QPointF(40, 100 + 60 * i), line);
         }
     };
-    const QSizeF size = a4Points();
-    QImage screen(qRound(size.width() * Dpi / 72), qRound(size.height() * Dpi / 72), QImage::Format_RGB32);
-    screen.setDotsPerMeterX(qRound(Dpi / 0.0254));
-    screen.setDotsPerMeterY(qRound(Dpi / 0.0254));
-    screen.fill(Qt::white);
-    {
-        QPainter p(&screen);
-        paint(p);
-    }
-    PdfDocument pdf;
-    PdfPage page(pdf, size, Dpi);
-    {
-        QPainter p(&page);
-        paint(p);
-    }
-    pdf.addPage(page.take());
+    const QImage screen = screenPicture(paint);
     QTemporaryDir dir;
-    const QList<QImage> own = render(dir, QStringLiteral("own"), pdf.finish());
-    ASSERT_EQ(own.size(), 1);
+    const QImage own = ownPicture(dir, paint);
+    ASSERT_FALSE(own.isNull());
     Ink onScreen[4];
     Ink inFile[4];
     for (int i = 0; i < 4; ++i) {
         const int baseline = 100 + 60 * i;
         onScreen[i] = inkOf(screen, baseline - 35, baseline + 10);
-        inFile[i] = inkOf(own[0], baseline - 35, baseline + 10);
+        inFile[i] = inkOf(own, baseline - 35, baseline + 10);
         ASSERT_GT(onScreen[i].amount, 0) << i;
         ASSERT_GT(inFile[i].amount, 0) << i;
     }

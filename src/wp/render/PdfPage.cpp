@@ -409,8 +409,10 @@ private:
             m_join = join;
             m_out += QByteArray::number(join) + " j\n";
         }
-        if (join == 0 && std::abs(m_pen.miterLimit() - m_miter) > 1e-6) {
-            m_miter = qMax(1.0, m_pen.miterLimit());
+        // the pen's limit counts pen widths from the middle of the line, PDF's counts from its inner edge
+        const double miter = qMax(1.0, 2 * m_pen.miterLimit());
+        if (join == 0 && std::abs(miter - m_miter) > 1e-6) {
+            m_miter = miter;
             appendNumber(m_out, m_miter);
             m_out += " M\n";
         }
