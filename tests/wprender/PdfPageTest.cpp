@@ -417,9 +417,16 @@ QList<Scene> scenes()
              p.drawPixmap(QRectF(160, 40, 256, 200), alpha, QRectF());
              p.drawPixmap(QRectF(440, 40, 200, 200), pixmap, QRectF(8, 4, 32, 20));
              p.drawPixmap(QRectF(40, 300, 320, 200), alpha, QRectF(20, 10, 44, 30));
+             p.save();
              p.translate(500, 400);
              p.rotate(45);
              p.drawPixmap(QRectF(0, 0, 192, 120), pixmap, QRectF());
+             p.restore();
+             p.translate(400, 700); // mirrored
+             p.scale(-1, 1);
+             p.drawPixmap(QRectF(0, 0, 192, 120), alpha, QRectF());
+             p.scale(-1, -1);
+             p.drawImage(QRectF(0, 0, 192, 120), indexedPicture());
          }},
         {"Schriften",
          [](QPainter &p) {
@@ -440,6 +447,10 @@ QList<Scene> scenes()
                  p.setPen(QColor(0, 90, 0));
                  p.setFont(font(family, 9, true, true));
                  p.drawText(QPointF(40, y += 24), QStringLiteral("Klein, fett und kursiv ÄÖÜ äöü"));
+                 p.setPen(Qt::black);
+                 p.setFont(font(family, 14));
+                 // ligatures, and signs the family lacks (another font stands in)
+                 p.drawText(QPointF(40, y += 30), QStringLiteral("Öffentlich, Auflage, Schiff: erledigt ✓ ★ ↗"));
                  y += 60;
              }
          },
@@ -603,10 +614,14 @@ TEST_F(PdfPageScenes, GiveTheToolkitsTextBack)
         if (!all[i].text)
             continue;
         EXPECT_FALSE(expected[i].trimmed().isEmpty()) << all[i].name;
-        // where poppler breaks lines and words of turned text depends on how the glyphs are grouped in the file
+        // where poppler breaks lines and words of turned text depends on how the glyphs are grouped in the file;
+        // the toolkit's writer gives a ligature back as the ligature sign, ours as its letters
         static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        EXPECT_EQ(QString(got[i]).remove(blanks).toStdString(), QString(expected[i]).remove(blanks).toStdString())
-            << all[i].name;
+        auto letters = [](const QString &text) {
+            return text.normalized(QString::NormalizationForm_KC).remove(blanks).toStdString();
+        };
+        EXPECT_EQ(got[i].toStdString().find("\xEF\xAC"), std::string::npos) << all[i].name; // no ligature signs
+        EXPECT_EQ(letters(got[i]), letters(expected[i])) << all[i].name;
     }
 }
 
