@@ -14,10 +14,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
@@ -105,8 +107,12 @@ std::shared_ptr<ReportJob::PendingReport> ReportJob::prepare(int row, const Repo
                 ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
             // one look-up of the background picture for the whole run instead of one per page, its decoding
             // beside the first reports' layout
-            read.ready = std::async(std::launch::async, [decoration = read.decoration] {
+            // and, for a PDF, its encoding into the file before the first page needs it
+            read.ready = std::async(std::launch::async, [decoration = read.decoration, pdf = m_pdf] {
                              ZeugnisPagePainter::readBackground(*decoration);
+                             const QImage &image = decoration->backgroundImage;
+                             if (pdf && !image.isNull())
+                                 pdf->imageIndex(image, image.rect(), image.cacheKey());
                          }).share();
         }
         form = forms.insert(file, read);
@@ -203,6 +209,8 @@ bool ReportJob::runPdf(WpPageOutput &output, int resolution)
     QHash<QString, RunForm> forms;
     const int total = int(rows.size());
     PdfDocument &pdf = *output.pdfDocument();
+    m_pdf = &pdf;
+    const auto forget = qScopeGuard([this] { m_pdf = nullptr; });
 
     // Every report is laid out and painted into its PDF pages by a worker, side by side on all cores; this
     // thread merges the next reports meanwhile and hands the pages to the file in order. The reports in flight
@@ -211,11 +219,16 @@ bool ReportJob::runPdf(WpPageOutput &output, int resolution)
     std::unique_ptr<QThreadPool> pool;
     if (threads > 1) {
         pool = std::make_unique<QThreadPool>();
-        pool->setMaxThreadCount(threads);
+        // one worker first: it sets up the font database, which the others then find ready instead of all
+        // waiting for each other while they set it up
+        pool->setMaxThreadCount(1);
     }
+    std::atomic_bool warm = false;
     const int window = pool ? 2 * threads : 1;
-    auto paint = [&pdf, resolution](PendingReport &p) {
+    auto paint = [&pdf, resolution, &warm, &pool, threads](PendingReport &p) {
         const int pages = p.report->pageCount();
+        if (pool && !warm.exchange(true))
+            pool->setMaxThreadCount(threads);
         for (int page = 0; page < pages; ++page)
             p.pages.push_back(WpPageOutput::paintPdfPage(pdf, *p.report, page, resolution));
         p.report.reset();

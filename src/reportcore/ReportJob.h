@@ -19,6 +19,7 @@ class GradeDocument;
 class ReportMerge;
 
 namespace wp {
+class PdfDocument;
 class WpPageOutput;
 class WpRichText;
 } // namespace wp
@@ -91,6 +92,7 @@ private:
     bool m_cancelled = false;
     QList<LeftOut> m_leftOut;
     QString m_error;
+    wp::PdfDocument *m_pdf = nullptr; // the PDF of the run, its pictures encoded while the first reports are laid out
 };
 
 } // namespace kv
