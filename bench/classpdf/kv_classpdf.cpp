@@ -7,7 +7,7 @@
 //   kv_classpdf pdf <class.zon> <form.zoz> <out.pdf> [--threads N] [--rounds R]
 //                                                       the reports as one PDF; R rounds in one process print
 //                                                       each round's time in ms (the first is the cold one);
-//                                                       N layout threads (0: one per core; default: the job's)
+//                                                       N threads (0: one per core; default: the job's)
 #include "core/GradeDocument.h"
 #include "gradefile/GradeFileFormats.h"
 #include "gradefile/GridGradeFile.h"
@@ -22,6 +22,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace kv;
 
@@ -234,7 +235,10 @@ int main(int argc, char **argv)
             if (rounds > 1)
                 std::printf("round %d: %.2f ms, %d reports\n", round + 1, timer.nsecsElapsed() / 1e6, printed);
         }
-        return 0;
+        // The PDF is complete and on the disk. The program itself stays open after writing reports; tearing
+        // down the toolkit, its font caches and the class here would only measure the end of this tool.
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     std::fprintf(stderr, "usage: kv_classpdf make <pupils> <class.zon> [<texts.json>]\n"
                          "       kv_classpdf pdf <class.zon> <form.zoz> <out.pdf> [--threads N] [--rounds R]\n");

@@ -109,7 +109,7 @@ std::shared_ptr<ReportJob::PendingReport> ReportJob::prepare(int row, const Repo
             // beside the first reports' layout
             // and, for a PDF, its encoding into the file before the first page needs it
             read.ready = std::async(std::launch::async, [decoration = read.decoration, pdf = m_pdf] {
-                             ZeugnisPagePainter::readBackground(*decoration);
+                             ZeugnisPagePainter::readBackground(*decoration, pdf != nullptr);
                              const QImage &image = decoration->backgroundImage;
                              if (pdf && !image.isNull())
                                  pdf->imageIndex(image, image.rect(), image.cacheKey());
@@ -215,23 +215,25 @@ bool ReportJob::runPdf(WpPageOutput &output, int resolution)
     // Every report is laid out and painted into its PDF pages by a worker, side by side on all cores; this
     // thread merges the next reports meanwhile and hands the pages to the file in order. The reports in flight
     // are a few per core, so that memory does not grow with the class. With one thread this thread does it all.
-    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    // A worker costs a start of its own (its fonts, which the workers load one after the other): worth it for
+    // about eight reports each.
+    const int threads = m_threads > 0 ? m_threads : qBound(1, (total + 7) / 8, QThread::idealThreadCount());
     std::unique_ptr<QThreadPool> pool;
     if (threads > 1) {
         pool = std::make_unique<QThreadPool>();
-        // one worker first: it sets up the font database, which the others then find ready instead of all
-        // waiting for each other while they set it up
+        // one worker first: it sets up the font database and the PDF's fonts and pictures, which the others
+        // then find ready instead of all waiting for each other while they set them up
         pool->setMaxThreadCount(1);
     }
     std::atomic_bool warm = false;
     const int window = pool ? 2 * threads : 1;
     auto paint = [&pdf, resolution, &warm, &pool, threads](PendingReport &p) {
         const int pages = p.report->pageCount();
-        if (pool && !warm.exchange(true))
-            pool->setMaxThreadCount(threads);
         for (int page = 0; page < pages; ++page)
             p.pages.push_back(WpPageOutput::paintPdfPage(pdf, *p.report, page, resolution));
         p.report.reset();
+        if (pool && !warm.exchange(true))
+            pool->setMaxThreadCount(threads);
     };
     std::deque<std::shared_ptr<PendingReport>> pending;
     auto waitForAll = [&] {

@@ -157,13 +157,22 @@ QImage WpPictureCache::pictureFile(const QString &path)
         if (file.isOpen() && file.size() <= MaxMetafileBytes)
             image = renderMetafile(file.readAll());
     } else {
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        if (!size.isValid() || (size.width() <= MaxPixels && size.height() <= MaxPixels))
-            image = normalised(reader.read());
+        image = normalised(readFileAsStored(path));
     }
     account(image.sizeInBytes());
     m_files.insert(key, image);
+    return image;
+}
+
+QImage WpPictureCache::readFileAsStored(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPixels || size.height() > MaxPixels))
+        return {};
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > MaxPixels || image.height() > MaxPixels))
+        return {};
     return image;
 }
 
