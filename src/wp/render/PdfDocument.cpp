@@ -512,11 +512,23 @@ void PdfDocument::writeFonts()
         const int cid = reserveObject();
         const int descriptor = reserveObject();
         const int file = reserveObject();
+        const int cidSet = reserveObject();
         const bool cff = subset.isCff();
         writeStream(file, cff ? QByteArray(" /Subtype /OpenType") : " /Length1 " + QByteArray::number(program.size()),
                     deflate(program, m_level), true);
+        // the glyphs the subset holds, one bit each (PDF/A wants it for a font subset)
+        QByteArray bits(1, char(0x80)); // .notdef
+        for (const auto &page : font.codePages)
+            for (quint32 glyph : page)
+                if (glyph != NoGlyph) {
+                    if (bits.size() <= qsizetype(glyph / 8))
+                        bits.resize(glyph / 8 + 1, '\0');
+                    bits[glyph / 8] = char(uchar(bits[glyph / 8]) | (0x80 >> (glyph % 8)));
+                }
+        writeStream(cidSet, QByteArray(), deflate(bits, m_level), true);
         writeObject(descriptor, "<</Type /FontDescriptor /FontName /" + name + ' ' + subset.descriptorEntries() +
-                                    (cff ? " /FontFile3 " : " /FontFile2 ") + QByteArray::number(file) + " 0 R>>");
+                                    (cff ? " /FontFile3 " : " /FontFile2 ") + QByteArray::number(file) +
+                                    " 0 R /CIDSet " + QByteArray::number(cidSet) + " 0 R>>");
         writeObject(cid, "<</Type /Font /Subtype " + QByteArray(cff ? "/CIDFontType0" : "/CIDFontType2") +
                              " /BaseFont /" + name +
                              " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
