@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
@@ -221,19 +220,14 @@ bool ReportJob::runPdf(WpPageOutput &output, int resolution)
     std::unique_ptr<QThreadPool> pool;
     if (threads > 1) {
         pool = std::make_unique<QThreadPool>();
-        // one worker first: it sets up the font database and the PDF's fonts and pictures, which the others
-        // then find ready instead of all waiting for each other while they set them up
-        pool->setMaxThreadCount(1);
+        pool->setMaxThreadCount(threads);
     }
-    std::atomic_bool warm = false;
     const int window = pool ? 2 * threads : 1;
-    auto paint = [&pdf, resolution, &warm, &pool, threads](PendingReport &p) {
+    auto paint = [&pdf, resolution](PendingReport &p) {
         const int pages = p.report->pageCount();
         for (int page = 0; page < pages; ++page)
             p.pages.push_back(WpPageOutput::paintPdfPage(pdf, *p.report, page, resolution));
         p.report.reset();
-        if (pool && !warm.exchange(true))
-            pool->setMaxThreadCount(threads);
     };
     std::deque<std::shared_ptr<PendingReport>> pending;
     auto waitForAll = [&] {
