@@ -26,6 +26,21 @@ from xml.sax.saxutils import escape
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def same_as_one_thread(tool, klass, form, work, env):
+    """Whether the PDF of the job's own choice of threads equals the one thread's in text and page images."""
+    pictures = []
+    for name, threads in (("eigene", []), ("ein-thread", ["--threads", "1"])):
+        pdf = os.path.join(work, "vergleich-%s.pdf" % name)
+        subprocess.run(tool + ["pdf", klass, form, pdf] + threads, check=True, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        text = subprocess.run(["pdftotext", pdf, "-"], check=True, capture_output=True).stdout
+        stem = os.path.join(work, "seite-" + name)
+        subprocess.run(["pdftoppm", "-r", "100", "-gray", pdf, stem], check=True)
+        pages = sorted(f for f in os.listdir(work) if f.startswith("seite-" + name))
+        pictures.append((text, [open(os.path.join(work, f), "rb").read() for f in pages]))
+    return pictures[0] == pictures[1] and len(pictures[0][1]) > 0
+
+
 def run_measured(cmd, env=None):
     """Wall time in seconds and peak resident memory in MiB of one process (its children included)."""
     start = time.perf_counter()
@@ -121,7 +136,7 @@ def main():
     ap.add_argument("--sizes", default="1,10,30,100,300", help="class sizes besides the 30 of the comparison")
     ap.add_argument("--cpus", default="", help="run on these cores only (taskset -c), e.g. 0,1")
     ap.add_argument("--threads", type=int, default=None,
-                    help="layout threads of the report job (0: one per core; default: the job's own choice)")
+                    help="threads of the report job (0: one per core; default: the job's own choice)")
     ap.add_argument("--no-libreoffice", action="store_true")
     ap.add_argument("--keep", default="", help="keep the PDFs in this folder")
     args = ap.parse_args()
@@ -144,7 +159,7 @@ def main():
                            env=env, stderr=subprocess.DEVNULL)
             classes[n] = zon
         threads = ["--threads", str(args.threads)] if args.threads is not None else []
-        print("kv_classpdf, %d rounds, %s, layout threads: %s; medians (a shared machine makes figures noisy)" %
+        print("kv_classpdf, %d rounds, %s, threads: %s; medians (a shared machine makes figures noisy)" %
               (args.rounds, "cores " + args.cpus if args.cpus else "all %d cores" % os.cpu_count(),
                "default" if args.threads is None else args.threads or "one per core"))
 
@@ -201,6 +216,10 @@ def main():
             print("LibreOffice left out (--no-libreoffice)")
         else:
             print("LibreOffice (soffice) is not installed: no comparison")
+        if shutil.which("pdftotext") and shutil.which("pdftoppm"):
+            same = same_as_one_thread(prefix + [tool], classes[30], form, work, env)
+            print("30 reports as written here and by one thread alone: %s" %
+                  ("the same text and page images (pdftotext, pdftoppm -r 100)" if same else "DIFFERENT"))
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for name in os.listdir(work):

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -105,8 +106,12 @@ std::shared_ptr<ReportJob::PendingReport> ReportJob::prepare(int row, const Repo
                 ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
             // one look-up of the background picture for the whole run instead of one per page, its decoding
             // beside the first reports' layout
-            read.ready = std::async(std::launch::async, [decoration = read.decoration] {
-                             ZeugnisPagePainter::readBackground(*decoration);
+            // and, for a PDF, its encoding into the file before the first page needs it
+            read.ready = std::async(std::launch::async, [decoration = read.decoration, pdf = m_pdf] {
+                             ZeugnisPagePainter::readBackground(*decoration, pdf != nullptr);
+                             const QImage &image = decoration->backgroundImage;
+                             if (pdf && !image.isNull())
+                                 pdf->imageIndex(image, image.rect(), image.cacheKey());
                          }).share();
         }
         form = forms.insert(file, read);
@@ -203,11 +208,15 @@ bool ReportJob::runPdf(WpPageOutput &output, int resolution)
     QHash<QString, RunForm> forms;
     const int total = int(rows.size());
     PdfDocument &pdf = *output.pdfDocument();
+    m_pdf = &pdf;
+    const auto forget = qScopeGuard([this] { m_pdf = nullptr; });
 
     // Every report is laid out and painted into its PDF pages by a worker, side by side on all cores; this
     // thread merges the next reports meanwhile and hands the pages to the file in order. The reports in flight
     // are a few per core, so that memory does not grow with the class. With one thread this thread does it all.
-    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    // A worker costs a start of its own (its fonts, which the workers load one after the other): worth it for
+    // about eight reports each.
+    const int threads = m_threads > 0 ? m_threads : qBound(1, (total + 7) / 8, QThread::idealThreadCount());
     std::unique_ptr<QThreadPool> pool;
     if (threads > 1) {
         pool = std::make_unique<QThreadPool>();

@@ -19,6 +19,7 @@ class GradeDocument;
 class ReportMerge;
 
 namespace wp {
+class PdfDocument;
 class WpPageOutput;
 class WpRichText;
 } // namespace wp
@@ -38,9 +39,9 @@ public:
     using Progress = std::function<bool(int done, int total, const QString &pupil)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     // How many threads work on the reports; the output is the same. A PDF: the reports are laid out and painted
-    // side by side, 0 (default) one thread per core, 1 this thread alone. A print job: the reports are laid
-    // out before this thread paints them, in order; 0 (default) and 1 none but this one (workers cost more
-    // start-up time than they save when only the layout is shared).
+    // side by side, 0 (default) one thread per eight reports up to one per core, 1 this thread alone. A print
+    // job: the reports are laid out before this thread paints them, in order; 0 (default) and 1 none but this
+    // one (workers cost more start-up time than they save when only the layout is shared).
     void setThreads(int threads) { m_threads = threads; }
 
     // One print job on a printer or another paged device the caller owns (and names).
@@ -91,6 +92,7 @@ private:
     bool m_cancelled = false;
     QList<LeftOut> m_leftOut;
     QString m_error;
+    wp::PdfDocument *m_pdf = nullptr; // the PDF of the run, its pictures encoded while the first reports are laid out
 };
 
 } // namespace kv

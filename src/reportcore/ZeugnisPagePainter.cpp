@@ -95,7 +95,7 @@ ZeugnisPageDecoration ZeugnisPagePainter::decorationOf(const wp::WpDocument &rep
     return d;
 }
 
-void ZeugnisPagePainter::readBackground(ZeugnisPageDecoration &d)
+void ZeugnisPagePainter::readBackground(ZeugnisPageDecoration &d, bool asStored)
 {
     d.backgroundRead = true;
     d.backgroundMetafile = wp::WpMetafile();
@@ -105,7 +105,8 @@ void ZeugnisPagePainter::readBackground(ZeugnisPageDecoration &d)
         return;
     d.backgroundMetafile = wp::WpPictureCache::instance().metafileFile(file);
     if (d.backgroundMetafile.isNull())
-        d.backgroundImage = wp::WpPictureCache::instance().pictureFile(file);
+        d.backgroundImage =
+            asStored ? wp::WpPictureCache::readFileAsStored(file) : wp::WpPictureCache::instance().pictureFile(file);
 }
 
 QString ZeugnisPagePainter::backgroundFile(const QString &hg, const QString &formFolder)

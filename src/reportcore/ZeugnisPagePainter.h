@@ -45,7 +45,9 @@ public:
     static ZeugnisPageDecoration decorationOf(const wp::WpDocument &report, const QString &formFile,
                                               bool zwischenzeugnis, bool zeugniskopie);
     // Reads the background picture into the decoration once, so that painting its pages touches no file.
-    static void readBackground(ZeugnisPageDecoration &d);
+    // `asStored`: a bitmap keeps the format of its file (a PDF embeds a bitmap of few colours as it is) and
+    // is not kept in the picture cache.
+    static void readBackground(ZeugnisPageDecoration &d, bool asStored = false);
     // Paints the decoration of one page; pageRect in device pixels at xRes/yRes pixels per inch.
     static void paint(QPainter &painter, const QRect &pageRect, int xRes, int yRes, const ZeugnisPageDecoration &d);
     // The background picture file named by "HG", looked up in the form's folder without regard to case;

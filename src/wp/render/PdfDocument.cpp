@@ -18,11 +18,20 @@
 
 namespace kv::wp {
 
+namespace {
+constexpr quint32 NoGlyph = 0xFFFFFFFFu; // a code no glyph has yet
+} // namespace
+
 struct PdfDocument::Font
 {
     std::unique_ptr<PdfFontSubset> subset;
-    int object = 0;                 // the Type0 font
-    QHash<quint32, QString> glyphs; // shown on the pages added so far
+    // The content streams show a font's glyphs by one-byte codes, given out as the pages ask for them: 256 codes
+    // to a code page, each code page its own Type0 font of the same embedded subset.
+    QHash<quint32, quint16> codes;               // glyph -> code page << 8 | code
+    std::vector<std::vector<quint32>> codePages; // code page -> the glyph of each code (NoGlyph: unused)
+    int nextCode = 0;                            // code page << 8 | code of the next glyph
+    std::vector<int> objects;                    // code page -> its Type0 font
+    QHash<quint32, QString> glyphs;              // shown on the pages added so far, with their characters
 };
 
 struct PdfDocument::Image
@@ -95,6 +104,54 @@ EncodedImage encodeImage(const QImage &source)
             e.dictionary = size + " /ColorSpace [/Indexed /DeviceRGB " + QByteArray::number(table.size() - 1) + " <" +
                            hexBytes(palette) + ">] /BitsPerComponent " + (mono ? "1" : "8");
             e.samples = rows(img, mono ? (w + 7) / 8 : w);
+            return e;
+        }
+    }
+    if (!img.hasAlphaChannel() && img.depth() == 32 && w > 0 && h > 0) {
+        // a picture of few colours (a scanned or drawn form background) as indexed samples: a third of the
+        // bytes to compress
+        QRgb palette[256];
+        int colours = 0;
+        QByteArray samples;
+        samples.resize(qsizetype(w) * h);
+        uchar *out = reinterpret_cast<uchar *>(samples.data());
+        QRgb last = 0;
+        int lastIndex = -1;
+        bool indexed = true;
+        for (int y = 0; y < h && indexed; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = line[x] | 0xFF000000u;
+                if (c != last || lastIndex < 0) {
+                    lastIndex = -1;
+                    for (int k = 0; k < colours; ++k)
+                        if (palette[k] == c) {
+                            lastIndex = k;
+                            break;
+                        }
+                    if (lastIndex < 0) {
+                        if (colours == 256) {
+                            indexed = false;
+                            break;
+                        }
+                        palette[colours] = c;
+                        lastIndex = colours++;
+                    }
+                    last = c;
+                }
+                *out++ = uchar(lastIndex);
+            }
+        }
+        if (indexed) {
+            QByteArray table;
+            for (int k = 0; k < colours; ++k) {
+                table += char(qRed(palette[k]));
+                table += char(qGreen(palette[k]));
+                table += char(qBlue(palette[k]));
+            }
+            e.dictionary = size + " /ColorSpace [/Indexed /DeviceRGB " + QByteArray::number(colours - 1) + " <" +
+                           hexBytes(table) + ">] /BitsPerComponent 8";
+            e.samples = std::move(samples);
             return e;
         }
     }
@@ -222,7 +279,6 @@ int PdfDocument::fontIndex(QFontEngine *engine)
     if (subset->isValid()) {
         auto font = std::make_unique<Font>();
         font->subset = std::move(subset);
-        font->object = reserveObject();
         index = int(m_fonts.size());
         m_fonts.push_back(std::move(font));
     }
@@ -236,6 +292,39 @@ const PdfFontSubset *PdfDocument::fontSubset(int font) const
     if (font < 0 || size_t(font) >= m_fonts.size())
         return nullptr;
     return m_fonts[size_t(font)]->subset.get();
+}
+
+quint16 PdfDocument::glyphCode(int index, quint32 glyph, bool space)
+{
+    QMutexLocker lock(&m_fontMutex);
+    if (index < 0 || size_t(index) >= m_fonts.size())
+        return 0;
+    Font &font = *m_fonts[size_t(index)];
+    const auto found = font.codes.constFind(glyph);
+    if (found != font.codes.cend())
+        return *found;
+    auto newPage = [&] {
+        font.codePages.emplace_back(256, NoGlyph);
+        font.objects.push_back(reserveObject());
+    };
+    if (font.codePages.empty())
+        newPage();
+    int position;
+    if (space && font.codePages[0][SpaceCode] == NoGlyph) {
+        position = SpaceCode;
+    } else {
+        if (font.nextCode == SpaceCode) // kept for the space: the word spacing of justified lines applies to it
+            ++font.nextCode;
+        position = font.nextCode++;
+        if (position / 256 == MaxCodePages)
+            return quint16((MaxCodePages - 1) << 8); // beyond all reason: the first glyph of the last page
+        if (size_t(position / 256) == font.codePages.size())
+            newPage();
+    }
+    font.codePages[size_t(position / 256)][size_t(position % 256)] = glyph;
+    const quint16 code = quint16(position);
+    font.codes.insert(glyph, code);
+    return code;
 }
 
 int PdfDocument::imageIndex(const QImage &image, const QRect &part, qint64 cacheKey)
@@ -285,15 +374,19 @@ void PdfDocument::addPage(PdfPageContent page)
     }
     const int content = reserveObject();
     writeStream(content, QByteArray(), page.stream, true);
-    QByteArray resources = "/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]";
+    QByteArray resources;
     if (!page.fonts.isEmpty()) {
         std::sort(page.fonts.begin(), page.fonts.end());
-        resources += " /Font <<";
+        resources += "/Font <<";
         QMutexLocker lock(&m_fontMutex);
-        for (int f : page.fonts)
-            if (f >= 0 && size_t(f) < m_fonts.size())
-                resources +=
-                    " /F" + QByteArray::number(f) + ' ' + QByteArray::number(m_fonts[size_t(f)]->object) + " 0 R";
+        for (int f : page.fonts) {
+            const int index = f / MaxCodePages;
+            const int codePage = f % MaxCodePages;
+            if (index >= 0 && size_t(index) < m_fonts.size() &&
+                size_t(codePage) < m_fonts[size_t(index)]->objects.size())
+                resources += " /" + fontResourceName(f) + ' ' +
+                             QByteArray::number(m_fonts[size_t(index)]->objects[size_t(codePage)]) + " 0 R";
+        }
         resources += ">>";
     }
     if (!page.images.isEmpty()) {
@@ -306,44 +399,158 @@ void PdfDocument::addPage(PdfPageContent page)
                     " /Im" + QByteArray::number(i) + ' ' + QByteArray::number(m_images[size_t(i)]->object) + " 0 R";
         resources += ">>";
     }
+    // pages that use the same fonts and pictures share one resource dictionary; the first page's resources
+    // and paper size are the page tree's, which the pages like it inherit
+    int resourcesObject = m_resourceObjects.value(resources);
+    if (!resourcesObject) {
+        resourcesObject = reserveObject();
+        writeObject(resourcesObject, "<<" + resources + ">>");
+        m_resourceObjects.insert(resources, resourcesObject);
+    }
     auto number = [](double v) { return QByteArray::number(v, 'f', 2); };
+    const QByteArray mediaBox =
+        "[0 0 " + number(page.sizePoints.width()) + ' ' + number(page.sizePoints.height()) + ']';
+    if (m_pageObjects.empty()) {
+        m_inheritedMediaBox = mediaBox;
+        m_inheritedResources = resourcesObject;
+    }
+    QByteArray dictionary = "<</Type /Page /Parent " + QByteArray::number(m_pagesObject) + " 0 R";
+    if (mediaBox != m_inheritedMediaBox)
+        dictionary += " /MediaBox " + mediaBox;
+    if (resourcesObject != m_inheritedResources)
+        dictionary += " /Resources " + QByteArray::number(resourcesObject) + " 0 R";
     const int pageObject = reserveObject();
-    writeObject(pageObject, "<</Type /Page /Parent " + QByteArray::number(m_pagesObject) + " 0 R /MediaBox [0 0 " +
-                                number(page.sizePoints.width()) + ' ' + number(page.sizePoints.height()) +
-                                "] /Resources <<" + resources + ">> /Contents " + QByteArray::number(content) +
-                                " 0 R>>");
+    writeObject(pageObject, dictionary + " /Contents " + QByteArray::number(content) + " 0 R>>");
     m_pageObjects.push_back(pageObject);
     ++m_pageCount;
 }
+
+QByteArray PdfDocument::fontResourceName(int resource)
+{
+    const int codePage = resource % MaxCodePages;
+    QByteArray name = 'F' + QByteArray::number(resource / MaxCodePages);
+    if (codePage)
+        name += '.' + QByteArray::number(codePage);
+    return name;
+}
+
+namespace {
+
+QByteArray hex2(uint byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray h(2, '0');
+    h[0] = digits[(byte >> 4) & 15];
+    h[1] = digits[byte & 15];
+    return h;
+}
+
+const QByteArray CMapHead = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n";
+const QByteArray CMapTail = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+
+// code -> glyph (the CID of the font, whose CIDs are its glyph numbers)
+QByteArray encodingCMap(const QByteArray &name, const std::vector<quint32> &glyphs)
+{
+    QByteArray c = CMapHead +
+                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+                   "/CMapName /" +
+                   name + " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    QList<QByteArray> lines;
+    for (size_t code = 0; code < glyphs.size(); ++code)
+        if (glyphs[code] != NoGlyph)
+            lines += '<' + hex2(uint(code)) + "> " + QByteArray::number(glyphs[code]);
+    for (qsizetype from = 0; from < lines.size(); from += 100) {
+        const qsizetype to = std::min(lines.size(), from + 100);
+        c += QByteArray::number(to - from) + " begincidchar\n";
+        for (qsizetype i = from; i < to; ++i)
+            c += lines[i] + '\n';
+        c += "endcidchar\n";
+    }
+    return c + CMapTail;
+}
+
+// code -> the characters the glyph stands for
+QByteArray toUnicodeCMap(const std::vector<quint32> &glyphs, const QHash<quint32, QString> &texts)
+{
+    QList<QByteArray> lines;
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        const QString text = glyphs[code] == NoGlyph ? QString() : texts.value(glyphs[code]);
+        if (text.isEmpty())
+            continue;
+        QByteArray line = '<' + hex2(uint(code)) + "> <";
+        for (const QChar ch : text)
+            line += hex2(ch.unicode() >> 8) + hex2(ch.unicode() & 0xFF);
+        lines += line + '>';
+    }
+    QByteArray c = CMapHead + "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                              "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<00> "
+                              "<FF>\nendcodespacerange\n";
+    for (qsizetype from = 0; from < lines.size(); from += 100) {
+        const qsizetype to = std::min(lines.size(), from + 100);
+        c += QByteArray::number(to - from) + " beginbfchar\n";
+        for (qsizetype i = from; i < to; ++i)
+            c += lines[i] + '\n';
+        c += "endbfchar\n";
+    }
+    return c + CMapTail;
+}
+
+} // namespace
 
 void PdfDocument::writeFonts()
 {
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         Font &font = *m_fonts[i];
+        if (font.objects.empty())
+            continue;
         PdfFontSubset &subset = *font.subset;
-        for (auto g = font.glyphs.cbegin(); g != font.glyphs.cend(); ++g)
-            subset.addGlyph(g.key(), g.value());
+        for (const auto &page : font.codePages)
+            for (quint32 glyph : page)
+                if (glyph != NoGlyph)
+                    subset.addGlyph(glyph, font.glyphs.value(glyph));
         const QByteArray name = subset.baseFontName();
         const QByteArray program = subset.fontProgram();
         const int cid = reserveObject();
         const int descriptor = reserveObject();
         const int file = reserveObject();
-        const int toUnicode = reserveObject();
+        const int cidSet = reserveObject();
         const bool cff = subset.isCff();
         writeStream(file, cff ? QByteArray(" /Subtype /OpenType") : " /Length1 " + QByteArray::number(program.size()),
                     deflate(program, m_level), true);
-        writeStream(toUnicode, QByteArray(), deflate(subset.toUnicodeCMap(), m_level), true);
+        // the glyphs the subset holds, one bit each (PDF/A wants it for a font subset)
+        QByteArray bits(1, char(0x80)); // .notdef
+        for (const auto &page : font.codePages)
+            for (quint32 glyph : page)
+                if (glyph != NoGlyph) {
+                    if (bits.size() <= qsizetype(glyph / 8))
+                        bits.resize(glyph / 8 + 1, '\0');
+                    bits[glyph / 8] = char(uchar(bits[glyph / 8]) | (0x80 >> (glyph % 8)));
+                }
+        writeStream(cidSet, QByteArray(), deflate(bits, m_level), true);
         writeObject(descriptor, "<</Type /FontDescriptor /FontName /" + name + ' ' + subset.descriptorEntries() +
-                                    (cff ? " /FontFile3 " : " /FontFile2 ") + QByteArray::number(file) + " 0 R>>");
+                                    (cff ? " /FontFile3 " : " /FontFile2 ") + QByteArray::number(file) +
+                                    " 0 R /CIDSet " + QByteArray::number(cidSet) + " 0 R>>");
         writeObject(cid, "<</Type /Font /Subtype " + QByteArray(cff ? "/CIDFontType0" : "/CIDFontType2") +
                              " /BaseFont /" + name +
                              " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
                              " /FontDescriptor " +
                              QByteArray::number(descriptor) + " 0 R /DW " + QByteArray::number(subset.defaultWidth()) +
                              " /W " + subset.widths() + (cff ? "" : " /CIDToGIDMap /Identity") + ">>");
-        writeObject(font.object, "<</Type /Font /Subtype /Type0 /BaseFont /" + name +
-                                     " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cid) +
-                                     " 0 R] /ToUnicode " + QByteArray::number(toUnicode) + " 0 R>>");
+        for (size_t page = 0; page < font.codePages.size(); ++page) {
+            const QByteArray cmapName = "KV-" + fontResourceName(int(i) * MaxCodePages + int(page)).replace('.', '-');
+            const int encoding = reserveObject();
+            writeStream(encoding,
+                        " /Type /CMap /CMapName /" + cmapName +
+                            " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>",
+                        deflate(encodingCMap(cmapName, font.codePages[page]), m_level), true);
+            const int toUnicode = reserveObject();
+            writeStream(toUnicode, QByteArray(), deflate(toUnicodeCMap(font.codePages[page], font.glyphs), m_level),
+                        true);
+            writeObject(font.objects[page], "<</Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding " +
+                                                QByteArray::number(encoding) + " 0 R /DescendantFonts [" +
+                                                QByteArray::number(cid) + " 0 R] /ToUnicode " +
+                                                QByteArray::number(toUnicode) + " 0 R>>");
+        }
     }
 }
 
@@ -389,7 +596,10 @@ QByteArray PdfDocument::finish()
     for (int p : m_pageObjects)
         kids += QByteArray::number(p) + " 0 R ";
     writeObject(m_pagesObject,
-                "<</Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(m_pageCount) + ">>");
+                "<</Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(m_pageCount) +
+                    " /MediaBox " + m_inheritedMediaBox +
+                    (m_inheritedResources ? " /Resources " + QByteArray::number(m_inheritedResources) + " 0 R>>"
+                                          : QByteArray(">>")));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QByteArray xmpDate = now.toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toLatin1();

@@ -62,6 +62,14 @@ public:
     // The subset of a font index: its advances (1/1000 em, as the file's widths give them) may be read from any
     // thread; glyphs are added only when the file is finished.
     const PdfFontSubset *fontSubset(int font) const;
+    // The one-byte code of a glyph in the content streams: code page << 8 | code. A code page is a font
+    // resource of its own (fontResourceName of font index * MaxCodePages + code page).
+    // `space`: the glyph of a blank, which gets code 32 of the first code page when that is still free, so that
+    // the word spacing (Tw) of justified lines applies to it.
+    quint16 glyphCode(int font, quint32 glyph, bool space = false);
+    static constexpr int MaxCodePages = 256;
+    static constexpr int SpaceCode = 32;
+    static QByteArray fontResourceName(int resource);
     // The document's number of a picture (a part of it when `part` is not the whole): encoded and written once
     // per key (the picture's cache key: a copy of the picture is the same picture).
     int imageIndex(const QImage &image, const QRect &part, qint64 key);
@@ -91,6 +99,9 @@ private:
 
     int m_pagesObject = 0;
     std::vector<int> m_pageObjects;
+    QHash<QByteArray, int> m_resourceObjects; // resource dictionaries by their text
+    QByteArray m_inheritedMediaBox = "[0 0 595.28 841.89]";
+    int m_inheritedResources = 0;
     int m_pageCount = 0;
 
     mutable QMutex m_fontMutex;

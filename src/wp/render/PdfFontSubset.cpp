@@ -403,6 +403,8 @@ QByteArray PdfFontSubset::trueTypeProgram() const
             std::memcpy(newGlyf.data() + offset, glyf.constData() + begin, end - begin);
             offset += (qsizetype(end - begin) + 3) & ~qsizetype(3);
         }
+        if (!kept[glyph])
+            continue; // an emptied glyph keeps no metrics either: the zeros compress to nearly nothing
         const qsizetype lsbAt = glyph < m_numHMetrics ? 4 * qsizetype(glyph) + 2
                                                       : 4 * qsizetype(m_numHMetrics) + 2 * (glyph - m_numHMetrics);
         put16(newHmtx, 4 * qsizetype(glyph), quint16(advanceUnits(glyph)));

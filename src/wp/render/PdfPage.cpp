@@ -22,7 +22,7 @@ namespace kv::wp {
 namespace {
 
 // Appends a number with at most `decimals` decimals and no trailing zeros (PDF wants no exponent).
-void appendNumber(QByteArray &out, double v, int decimals = 3)
+void appendNumber(QByteArray &out, double v, int decimals = 2)
 {
     static const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (!std::isfinite(v))
@@ -60,13 +60,18 @@ void appendNumber(QByteArray &out, double v, int decimals = 3)
     }
 }
 
-void appendGlyph(QByteArray &out, quint32 glyph)
+// A one-byte code in a literal string.
+void appendCode(QByteArray &out, quint16 code)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[(glyph >> 12) & 15];
-    out += digits[(glyph >> 8) & 15];
-    out += digits[(glyph >> 4) & 15];
-    out += digits[glyph & 15];
+    const char c = char(code & 0xFF);
+    if (c == '(' || c == ')' || c == '\\') {
+        out += '\\';
+        out += c;
+    } else if (c == '\r') {
+        out += "\\r";
+    } else {
+        out += c;
+    }
 }
 
 } // namespace
@@ -254,6 +259,9 @@ private:
 
     void resetEmitted()
     {
+        m_wordSpacing = 0;
+        m_textFont = -1;
+        m_textSize = 0;
         m_fill = QColor(Qt::black);
         m_stroke = QColor(Qt::black);
         m_lineWidth = 1;
@@ -520,6 +528,17 @@ private:
         m_out += " cm /Im" + QByteArray::number(index) + " Do Q\n";
     }
 
+    quint16 codeFor(int font, quint32 glyph, bool space)
+    {
+        const quint64 key = (quint64(quint32(font)) << 32) | glyph;
+        const auto found = m_codes.constFind(key);
+        if (found != m_codes.cend())
+            return *found;
+        const quint16 code = m_page.m_document.glyphCode(font, glyph, space);
+        m_codes.insert(key, code);
+        return code;
+    }
+
     FontRef fontFor(QFontEngine *engine)
     {
         const auto found = m_fontRefs.constFind(engine);
@@ -548,8 +567,12 @@ private:
     int m_join = 0;
     double m_miter = 10;
     QByteArray m_dash;
+    int m_textFont = -1;
+    double m_textSize = 0;
+    double m_wordSpacing = 0; // Tw, in text space units
 
     QHash<QFontEngine *, FontRef> m_fontRefs;
+    QHash<quint64, quint16> m_codes; // font << 32 | glyph -> its code
     QList<int> m_fonts;
     QList<int> m_images;
     QHash<int, QHash<quint32, QString>> m_glyphs;
@@ -580,8 +603,6 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
 
     // the characters behind each glyph, for text extraction
     QHash<quint32, QString> &used = m_glyphs[font.index];
-    if (!m_fonts.contains(font.index))
-        m_fonts.append(font.index);
     if (ti.chars && ti.logClusters && ti.num_chars > 0) {
         // an item that is part of a longer run (a line of a paragraph) counts its clusters from the run's first
         // glyph: its own first glyph is the smallest cluster it has
@@ -625,23 +646,66 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
             appendColor(m_stroke, " G\n", " RG\n");
         }
     }
-    m_out += "BT /F";
-    m_out += QByteArray::number(font.index);
+    // The matrix's scale goes into the font size when it is the same in both directions, so that the text
+    // matrix is mostly "1 0 0 -1 x y"; the font and size are set again only when they change.
+    double scale = std::sqrt(std::abs(m.determinant()));
+    if (scale <= 0 || std::abs(std::abs(m.m11()) - std::abs(m.m22())) > 1e-9 * scale ||
+        std::abs(std::abs(m.m12()) - std::abs(m.m21())) > 1e-9 * scale)
+        scale = 1;
+    const double shownSize = size * scale;
+    QVarLengthArray<quint16> codes(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        codes[i] = codeFor(font.index, glyphs[i], used.value(glyphs[i]) == QLatin1String(" "));
+    auto setFont = [&](quint16 code) {
+        const int resource = font.index * PdfDocument::MaxCodePages + (code >> 8);
+        if (resource == m_textFont && std::abs(shownSize - m_textSize) <= 1e-9)
+            return false;
+        if (!m_fonts.contains(resource))
+            m_fonts.append(resource);
+        m_textFont = resource;
+        m_textSize = shownSize;
+        m_out += '/';
+        m_out += PdfDocument::fontResourceName(resource);
+        m_out += ' ';
+        appendNumber(m_out, shownSize, 4);
+        m_out += " Tf";
+        return true;
+    };
+    if (setFont(codes[0]))
+        m_out += '\n';
+    // Justified lines widen their blanks alike: that width goes into the word spacing, which the viewer adds
+    // after every code 32, instead of a number after every blank.
+    double wordSpacing = 0; // in the units of the glyph positions below
+    bool hasSpace = false;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (codes[i] != PdfDocument::SpaceCode)
+            continue;
+        hasSpace = true;
+        if (i + 1 < glyphs.size() && positions[i + 1].y == positions[i].y) {
+            wordSpacing = ((positions[i + 1].x - positions[i].x).toReal()) / stretch -
+                          font.subset->advance(glyphs[i]) * size / 1000;
+            break;
+        }
+    }
+    if (hasSpace && std::abs(wordSpacing * scale - m_wordSpacing) > 0.005) {
+        m_wordSpacing = std::round(wordSpacing * scale * 100) / 100;
+        appendNumber(m_out, m_wordSpacing, 2);
+        m_out += " Tw\n";
+    }
+    const double spaceExtra = hasSpace ? m_wordSpacing / scale : 0;
+    m_out += "BT ";
+    appendNumber(m_out, m.m11() / scale, 6);
     m_out += ' ';
-    appendNumber(m_out, size, 4);
-    m_out += " Tf ";
-    appendNumber(m_out, m.m11(), 6);
+    appendNumber(m_out, m.m12() / scale, 6);
     m_out += ' ';
-    appendNumber(m_out, m.m12(), 6);
+    appendNumber(m_out, m.m21() / scale, 6);
     m_out += ' ';
-    appendNumber(m_out, m.m21(), 6);
+    appendNumber(m_out, m.m22() / scale, 6);
     m_out += ' ';
-    appendNumber(m_out, m.m22(), 6);
+    appendNumber(m_out, m.dx(), 2);
     m_out += ' ';
-    appendNumber(m_out, m.dx());
-    m_out += ' ';
-    appendNumber(m_out, m.dy());
-    m_out += " Tm [<";
+    appendNumber(m_out, m.dy(), 2);
+    m_out += " Tm [(";
 
     const double x0 = positions[0].x.toReal();
     const double y0 = positions[0].y.toReal();
@@ -653,28 +717,37 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
         const double ty = -(positions[i].y.toReal() - y0);
         if (i > 0) {
             if (std::abs(ty - lineY) > 1e-3) {
-                m_out += ">] TJ ";
-                appendNumber(m_out, tx - lineX);
+                m_out += ")] TJ ";
+                appendNumber(m_out, (tx - lineX) * scale, 2);
                 m_out += ' ';
-                appendNumber(m_out, ty - lineY);
-                m_out += " Td [<";
+                appendNumber(m_out, (ty - lineY) * scale, 2);
+                m_out += " Td [(";
                 lineX = tx;
                 lineY = ty;
                 cur = tx;
             } else {
+                // a gap of a thousandth of the size or less is the rounding of the layout: left out, and made
+                // up by the next adjustment that is needed, so that nothing adds up
                 const double adjust = std::round((cur - tx) * 1000 / size);
-                if (adjust != 0) {
-                    m_out += "> ";
+                if (std::abs(adjust) > 1) {
+                    m_out += ") ";
                     appendNumber(m_out, adjust, 0);
-                    m_out += " <";
+                    m_out += " (";
                     cur -= adjust * size / 1000;
                 }
             }
         }
-        appendGlyph(m_out, glyphs[i]);
+        if (i > 0 && (codes[i] >> 8) != (codes[i - 1] >> 8)) { // another code page of the font
+            m_out += ")] TJ ";
+            setFont(codes[i]);
+            m_out += " [(";
+        }
+        appendCode(m_out, codes[i]);
         cur += font.subset->advance(glyphs[i]) * size / 1000;
+        if (codes[i] == PdfDocument::SpaceCode)
+            cur += spaceExtra;
     }
-    m_out += ">] TJ ET\n";
+    m_out += ")] TJ ET\n";
     if (synthesized & QFontEngine::SynthesizedBold)
         m_out += "0 Tr\n";
 }

@@ -20,6 +20,27 @@ QImage normalised(const QImage &image)
 {
     if (image.isNull())
         return image;
+    if (image.format() == QImage::Format_Indexed8 && !image.hasAlphaChannel() && image.colorCount() > 0) {
+        // the common form background (a bitmap of few colours), converted by a table look-up: several times
+        // faster than the general conversion, which goes through an intermediate format
+        QRgb table[256];
+        const QList<QRgb> colours = image.colorTable();
+        for (int i = 0; i < 256; ++i)
+            table[i] = i < colours.size() ? colours[i] | 0xFF000000u : 0xFF000000u; // an index beyond the table: black
+        QImage out(image.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return out;
+        out.setDotsPerMeterX(image.dotsPerMeterX());
+        out.setDotsPerMeterY(image.dotsPerMeterY());
+        const int w = image.width();
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *in = image.constScanLine(y);
+            QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                line[x] = table[in[x]];
+        }
+        return out;
+    }
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
@@ -136,13 +157,22 @@ QImage WpPictureCache::pictureFile(const QString &path)
         if (file.isOpen() && file.size() <= MaxMetafileBytes)
             image = renderMetafile(file.readAll());
     } else {
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        if (!size.isValid() || (size.width() <= MaxPixels && size.height() <= MaxPixels))
-            image = normalised(reader.read());
+        image = normalised(readFileAsStored(path));
     }
     account(image.sizeInBytes());
     m_files.insert(key, image);
+    return image;
+}
+
+QImage WpPictureCache::readFileAsStored(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPixels || size.height() > MaxPixels))
+        return {};
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > MaxPixels || image.height() > MaxPixels))
+        return {};
     return image;
 }
 

@@ -21,6 +21,10 @@ public:
     // `format` as stored with the picture ("BMP", "JPG", "PNG", "GIF", "EMF", ...).
     QImage picture(const QByteArray &format, const QByteArray &data);
     QImage pictureFile(const QString &path);
+    // A picture file (no metafile) decoded as it is stored, not kept and not converted: for one use that
+    // wants its own format, such as a PDF that embeds a bitmap of few colours as it is. Null when it cannot
+    // be read or is too large.
+    static QImage readFileAsStored(const QString &path);
     // The metafile itself, for painting it as vectors (PDF, printer): empty when the file is no
     // readable WMF/EMF.
     WpMetafile metafileFile(const QString &path);
