@@ -157,12 +157,7 @@ bool WpPageOutput::end()
 {
     bool ok = true;
     if (m_pdf) {
-        if (m_pdf->pageCount() == 0) {
-            // a PDF without pages still gets one empty page, so that the file is valid
-            PdfPage empty(*m_pdf, QSizeF(595.28, 841.89), m_resolution);
-            m_pdf->addPage(empty.take());
-        }
-        const QByteArray bytes = m_pdf->finish();
+        const QByteArray bytes = m_pdf->finish(); // a PDF without pages gets one blank page there
         m_pdf.reset();
         ok = m_file && m_file->write(bytes);
     } else if (m_painter) {
