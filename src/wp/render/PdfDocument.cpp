@@ -448,6 +448,20 @@ QByteArray hex2(uint byte)
 const QByteArray CMapHead = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n";
 const QByteArray CMapTail = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 
+// Mapping lines in the blocks of at most 100 that a CMap allows, e.g. "begincidchar" ... "endcidchar".
+QByteArray mappings(const QList<QByteArray> &lines, const QByteArray &kind)
+{
+    QByteArray c;
+    for (qsizetype from = 0; from < lines.size(); from += 100) {
+        const qsizetype to = std::min(lines.size(), from + 100);
+        c += QByteArray::number(to - from) + " begin" + kind + '\n';
+        for (qsizetype i = from; i < to; ++i)
+            c += lines[i] + '\n';
+        c += "end" + kind + '\n';
+    }
+    return c;
+}
+
 // code -> glyph (the CID of the font, whose CIDs are its glyph numbers)
 QByteArray encodingCMap(const QByteArray &name, const std::vector<quint32> &glyphs)
 {
@@ -459,14 +473,7 @@ QByteArray encodingCMap(const QByteArray &name, const std::vector<quint32> &glyp
     for (size_t code = 0; code < glyphs.size(); ++code)
         if (glyphs[code] != NoGlyph)
             lines += '<' + hex2(uint(code)) + "> " + QByteArray::number(glyphs[code]);
-    for (qsizetype from = 0; from < lines.size(); from += 100) {
-        const qsizetype to = std::min(lines.size(), from + 100);
-        c += QByteArray::number(to - from) + " begincidchar\n";
-        for (qsizetype i = from; i < to; ++i)
-            c += lines[i] + '\n';
-        c += "endcidchar\n";
-    }
-    return c + CMapTail;
+    return c + mappings(lines, "cidchar") + CMapTail;
 }
 
 // code -> the characters the glyph stands for
@@ -485,14 +492,7 @@ QByteArray toUnicodeCMap(const std::vector<quint32> &glyphs, const QHash<quint32
     QByteArray c = CMapHead + "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                               "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<00> "
                               "<FF>\nendcodespacerange\n";
-    for (qsizetype from = 0; from < lines.size(); from += 100) {
-        const qsizetype to = std::min(lines.size(), from + 100);
-        c += QByteArray::number(to - from) + " beginbfchar\n";
-        for (qsizetype i = from; i < to; ++i)
-            c += lines[i] + '\n';
-        c += "endbfchar\n";
-    }
-    return c + CMapTail;
+    return c + mappings(lines, "bfchar") + CMapTail;
 }
 
 } // namespace

@@ -60,6 +60,30 @@ void appendNumber(QByteArray &out, double v, int decimals = 2)
     }
 }
 
+// "x y w h" of a rectangle.
+void appendRect(QByteArray &out, const QRectF &r)
+{
+    appendNumber(out, r.x());
+    out += ' ';
+    appendNumber(out, r.y());
+    out += ' ';
+    appendNumber(out, r.width());
+    out += ' ';
+    appendNumber(out, r.height());
+}
+
+// "a b c d e f" of a matrix, its linear part divided by `scale`.
+void appendMatrix(QByteArray &out, const QTransform &m, double scale = 1)
+{
+    for (const double v : {m.m11(), m.m12(), m.m21(), m.m22()}) {
+        appendNumber(out, v / scale, 6);
+        out += ' ';
+    }
+    appendNumber(out, m.dx());
+    out += ' ';
+    appendNumber(out, m.dy());
+}
+
 // A one-byte code in a literal string.
 void appendCode(QByteArray &out, quint16 code)
 {
@@ -177,14 +201,7 @@ public:
             setStroke();
         for (int i = 0; i < count; ++i) {
             if (m_transform.type() <= QTransform::TxScale) {
-                const QRectF r = m_transform.mapRect(rects[i]);
-                appendNumber(m_out, r.x());
-                m_out += ' ';
-                appendNumber(m_out, r.y());
-                m_out += ' ';
-                appendNumber(m_out, r.width());
-                m_out += ' ';
-                appendNumber(m_out, r.height());
+                appendRect(m_out, m_transform.mapRect(rects[i]));
                 m_out += " re\n";
             } else {
                 QPainterPath path;
@@ -234,11 +251,7 @@ public:
         content.sizePoints = m_page.m_sizePoints;
         const double scale = 72.0 / m_page.m_resolution;
         QByteArray head = "q ";
-        appendNumber(head, scale, 6);
-        head += " 0 0 ";
-        appendNumber(head, -scale, 6);
-        head += " 0 ";
-        appendNumber(head, m_page.m_sizePoints.height(), 3);
+        appendMatrix(head, QTransform(scale, 0, 0, -scale, 0, m_page.m_sizePoints.height()));
         head += " cm\nq\n";
         m_out.prepend(head);
         m_out += "Q\nQ\n";
@@ -351,13 +364,7 @@ private:
             QPainterPath boxPath;
             boxPath.addRect(box);
             if (clip.elementCount() <= 5 && boxPath == clip.simplified()) {
-                appendNumber(m_out, box.x());
-                m_out += ' ';
-                appendNumber(m_out, box.y());
-                m_out += ' ';
-                appendNumber(m_out, box.width());
-                m_out += ' ';
-                appendNumber(m_out, box.height());
+                appendRect(m_out, box);
                 m_out += " re\n";
             } else {
                 appendPath(clip);
@@ -514,17 +521,7 @@ private:
         // the picture's unit square onto r (the top of the picture at the top of r)
         const QTransform m = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height()) * m_transform;
         m_out += "q ";
-        appendNumber(m_out, m.m11(), 6);
-        m_out += ' ';
-        appendNumber(m_out, m.m12(), 6);
-        m_out += ' ';
-        appendNumber(m_out, m.m21(), 6);
-        m_out += ' ';
-        appendNumber(m_out, m.m22(), 6);
-        m_out += ' ';
-        appendNumber(m_out, m.dx());
-        m_out += ' ';
-        appendNumber(m_out, m.dy());
+        appendMatrix(m_out, m);
         m_out += " cm /Im" + QByteArray::number(index) + " Do Q\n";
     }
 
@@ -694,17 +691,7 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     }
     const double spaceExtra = hasSpace ? m_wordSpacing / scale : 0;
     m_out += "BT ";
-    appendNumber(m_out, m.m11() / scale, 6);
-    m_out += ' ';
-    appendNumber(m_out, m.m12() / scale, 6);
-    m_out += ' ';
-    appendNumber(m_out, m.m21() / scale, 6);
-    m_out += ' ';
-    appendNumber(m_out, m.m22() / scale, 6);
-    m_out += ' ';
-    appendNumber(m_out, m.dx(), 2);
-    m_out += ' ';
-    appendNumber(m_out, m.dy(), 2);
+    appendMatrix(m_out, m, scale);
     m_out += " Tm [(";
 
     const double x0 = positions[0].x.toReal();
