@@ -285,6 +285,10 @@ bool ReportJob::startRun()
 
 bool ReportJob::print(QPagedPaintDevice *device)
 {
+    // printing into a PDF file (the print dialog's "print to file") is the job of the program's own PDF writer
+    if (auto *printer = dynamic_cast<QPrinter *>(device);
+        printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return writePdf(printer->outputFileName());
     if (!startRun())
         return false;
     const std::unique_ptr<QThreadPool> pool = layoutPool();

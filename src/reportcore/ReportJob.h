@@ -44,7 +44,8 @@ public:
     // one (workers cost more start-up time than they save when only the layout is shared).
     void setThreads(int threads) { m_threads = threads; }
 
-    // One print job on a printer or another paged device the caller owns (and names).
+    // One print job on a printer or another paged device the caller owns (and names). A printer that prints into
+    // a PDF file gets the file of writePdf.
     bool print(QPagedPaintDevice *device);
     // One PDF file, written atomically; `resolution` in pixels per inch of the page painting.
     bool writePdf(const QString &fileName, int resolution = 96);

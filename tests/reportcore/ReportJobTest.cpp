@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -87,6 +88,27 @@ TEST(ReportJob, PatternFormMergedAndWrittenAsPdfWithoutAWindow)
 
     EXPECT_EQ(snapshot(doc), before);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// Printing all reports into a PDF file (the print dialog's "print to file") writes the file of the report job's
+// own PDF writer: the program names itself as the producer, the toolkit's PDF engine would name Qt.
+TEST(ReportJob, PrintingIntoAPdfFileWritesTheJobsPdf)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Klasse.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ReportJob job(doc, patternForm(QStringLiteral("ZOL_Zeugnis_SEK_2Seiten.zoz")));
+    job.setRows({4, 5});
+    ASSERT_TRUE(job.print(&printer)) << job.errorString().toStdString();
+    EXPECT_EQ(job.printedCount(), 2);
+    EXPECT_EQ(pdfPages(pdf), 4);
+    EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Producer")), Prog().ProductName);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna")) && text.contains(QStringLiteral("Ben Çelik")));
 }
 
 // Every pupil of a forms folder: own forms (stored with "\" and any case) win, a report-engine template and a
