@@ -276,7 +276,8 @@ int pdfPages(const QString &path)
 }
 
 // All reports: "Abbrechen" prints nothing and asks nothing more; confirming prints every pupil (each with the
-// own form where it exists) into one job on the chosen printer, with the wait window closed again.
+// own form where it exists) into one job on the chosen printer, with the wait window closed again. A printer
+// that prints into a PDF file gets the program's own PDF, which names the program as its producer.
 TEST_F(PrintDispatch, AllReportsIntoOneJob)
 {
     writeForm(forms.filePath(QStringLiteral("Eigen.zoz")));
@@ -307,6 +308,11 @@ TEST_F(PrintDispatch, AllReportsIntoOneJob)
     ReportCommands::setPrinterChooser(previousChooser);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(pdfPages(pdf), 3);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("pdf:Producer=\"" + Prog().ProductName.toHtmlEscaped().toUtf8() + '"'));
+    EXPECT_FALSE(bytes.contains("Qt 6"));
     EXPECT_EQ(ui.waitDepth(), 0);
     EXPECT_TRUE(shown.isEmpty());
 }
