@@ -906,29 +906,22 @@ struct WpTextConverter::Context
 
     static void setBorder(QTextTableCellFormat &cf, int side, double width, const QColor &c)
     {
-        const QBrush brush(c.isValid() ? c : QColor(Qt::black));
-        switch (side) {
-        case 0:
-            cf.setLeftBorder(width);
-            cf.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cf.setLeftBorderBrush(brush);
-            break;
-        case 1:
-            cf.setTopBorder(width);
-            cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cf.setTopBorderBrush(brush);
-            break;
-        case 2:
-            cf.setRightBorder(width);
-            cf.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cf.setRightBorderBrush(brush);
-            break;
-        default:
-            cf.setBottomBorder(width);
-            cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cf.setBottomBorderBrush(brush);
-            break;
-        }
+        static constexpr QTextFormat::Property widths[] = {
+            QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
+            QTextFormat::TableCellBottomBorder};
+        static constexpr QTextFormat::Property styles[] = {
+            QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellTopBorderStyle,
+            QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellBottomBorderStyle};
+        static constexpr QTextFormat::Property brushes[] = {
+            QTextFormat::TableCellLeftBorderBrush, QTextFormat::TableCellTopBorderBrush,
+            QTextFormat::TableCellRightBorderBrush, QTextFormat::TableCellBottomBorderBrush};
+        const int k = side >= 0 && side < 3 ? side : 3;
+        cf.setProperty(widths[k], width);
+        cf.setProperty(styles[k], int(QTextFrameFormat::BorderStyle_Solid));
+        // a black border needs no brush: the layout draws one without a brush black. Every property of a cell
+        // is copied whenever the layout asks a cell for its format, many times per cell and page.
+        if (c.isValid() && c.rgba() != QColor(Qt::black).rgba())
+            cf.setProperty(brushes[k], QBrush(c));
     }
 
     QTextTableCellFormat cellFormat(const WpParagraph &cell, const WpParagraph &row, const WpParagraph &tbl) const
