@@ -53,7 +53,12 @@ bool WpPageOutput::begin(QPagedPaintDevice *device, int resolution)
         m_error = QStringLiteral("Kein Drucker vorhanden.");
         return false;
     }
-    if (auto *printer = dynamic_cast<QPrinter *>(device))
+    auto *printer = dynamic_cast<QPrinter *>(device);
+    // printing into a PDF file (the print dialog's "print to file") is the job of the program's own PDF writer
+    if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return beginPdf(printer->outputFileName(), printer->docName(), printer->creator(),
+                        resolution > 0 ? resolution : printer->resolution());
+    if (printer)
         printer->setFullPage(true);
     m_resolution = resolution > 0 ? resolution : device->logicalDpiX();
     return true;

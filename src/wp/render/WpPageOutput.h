@@ -28,7 +28,8 @@ public:
     WpPageOutput &operator=(const WpPageOutput &) = delete;
 
     // A job on a printer (QPrinter) or any paged device that the caller owns; `resolution` 0 takes the
-    // device's own.
+    // device's own. A printer that prints into a PDF file gets the file of beginPdf, named by the printer's
+    // document name and creator.
     bool begin(QPagedPaintDevice *device, int resolution = 0);
     // A PDF file, written atomically when end() succeeds; `program` is its creator and producer.
     // `resolution`: pixels per inch of the page's coordinate system (the page-paint hook sees it).
