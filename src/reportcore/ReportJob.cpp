@@ -104,9 +104,8 @@ std::shared_ptr<ReportJob::PendingReport> ReportJob::prepare(int row, const Repo
         if (read.document) {
             read.decoration = std::make_shared<ZeugnisPageDecoration>(
                 ZeugnisPagePainter::decorationOf(*read.document, file, m_doc.Zwischenzeugnis, m_doc.Zeugniskopie));
-            // one look-up of the background picture for the whole run instead of one per page, its decoding
-            // beside the first reports' layout
-            // and, for a PDF, its encoding into the file before the first page needs it
+            // one look-up of the background picture for the whole run instead of one per page: it is decoded
+            // (and for a PDF written into the file) beside the first reports' layout
             read.ready = std::async(std::launch::async, [decoration = read.decoration, pdf = m_pdf] {
                              ZeugnisPagePainter::readBackground(*decoration, pdf != nullptr);
                              const QImage &image = decoration->backgroundImage;
