@@ -1,16 +1,20 @@
 #include "TestSupport.h"
 #include "platform/zip/SafeExtractor.h"
+#include "platform/zip/ZipAes.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 using namespace kv;
 
@@ -371,4 +375,81 @@ TEST(Zip, PythonAndSevenZipReadTheArchive)
     QFile x(tmp.path() + QStringLiteral("/out/inhalt.xml"));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), QByteArray("<a>\xC3\xA4</a>"));
+}
+
+// The key derivation and the message code behind AES entries, against published test vectors (PBKDF2: RFC 6070,
+// HMAC-SHA1: RFC 2202) and, for lengths over several blocks and keys longer than a block, the crypto library's
+// own functions.
+TEST(Zip, AesKeyDerivationAndMessageCodeMatchTheStandards)
+{
+    struct Pbkdf2Case
+    {
+        QByteArray password, salt;
+        int iterations;
+        const char *hex;
+    };
+    const Pbkdf2Case pbkdf2[] = {
+        {"password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+        {"password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+        {"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, "56fa6aa75548099dcc37d7f03425e0c3"},
+    };
+    for (const Pbkdf2Case &c : pbkdf2) {
+        const QByteArray expected = QByteArray::fromHex(c.hex);
+        EXPECT_EQ(zipaes::pbkdf2Sha1(c.password, c.salt, c.iterations, int(expected.size())).toHex(), expected.toHex())
+            << c.password.constData() << " " << c.iterations;
+    }
+    const QByteArray longPassword(100, 'k');
+    for (int length : {1, 20, 21, 66}) {
+        QByteArray library(length, '\0');
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(longPassword.constData(), int(longPassword.size()),
+                                         reinterpret_cast<const unsigned char *>("Salz0123"), 8, 1000, length,
+                                         reinterpret_cast<unsigned char *>(library.data())),
+                  1);
+        EXPECT_EQ(zipaes::pbkdf2Sha1(longPassword, "Salz0123", 1000, length).toHex(), library.toHex()) << length;
+    }
+    EXPECT_TRUE(zipaes::pbkdf2Sha1("a", "b", 0, 20).isEmpty());
+
+    EXPECT_EQ(zipaes::hmacSha1(QByteArray(20, '\x0b'), "Hi There").toHex(),
+              QByteArray("b617318655057264e28bc0b6fb378c8ef146be00"));
+    EXPECT_EQ(
+        zipaes::hmacSha1(QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First").toHex(),
+        QByteArray("aa4ae5e15272d00e95705637ce8a3b55ed402112"));
+    EXPECT_EQ(zipaes::hmacSha1("Schluessel", QByteArray(5000, 'q')),
+              QMessageAuthenticationCode::hash(QByteArray(5000, 'q'), "Schluessel", QCryptographicHash::Sha1));
+
+    // counter mode: the key stream is the library's AES of the blocks 1, 2, ... (little-endian) for every key
+    // length; the mode is its own inverse and refuses a key of any other length
+    for (int keyLength : {16, 24, 32}) {
+        const QByteArray key = QByteArray("0123456789abcdefghijklmnopqrstuv").left(keyLength);
+        QByteArray counters(48, '\0');
+        counters[0] = 1;
+        counters[16] = 2;
+        counters[32] = 3;
+        QByteArray library(48, '\0');
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        int produced = 0;
+        ASSERT_EQ(EVP_EncryptInit_ex(ctx,
+                                     keyLength == 16   ? EVP_aes_128_ecb()
+                                     : keyLength == 24 ? EVP_aes_192_ecb()
+                                                       : EVP_aes_256_ecb(),
+                                     nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr),
+                  1);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(library.data()), &produced,
+                          reinterpret_cast<const unsigned char *>(counters.constData()), 48);
+        EVP_CIPHER_CTX_free(ctx);
+        QByteArray stream;
+        ASSERT_TRUE(zipaes::aesCtr(key, QByteArray(40, '\0'), stream));
+        EXPECT_EQ(stream.toHex(), library.left(40).toHex()) << keyLength;
+    }
+    QByteArray once, twice;
+    const QByteArray plain("Zeugnisdaten in Klartext, etwas mehr als zwei Bloecke lang");
+    ASSERT_TRUE(zipaes::aesCtr(QByteArray(32, 'K'), plain, once));
+    EXPECT_NE(once, plain);
+    ASSERT_TRUE(zipaes::aesCtr(QByteArray(32, 'K'), once, twice));
+    EXPECT_EQ(twice, plain);
+    EXPECT_FALSE(zipaes::aesCtr(QByteArray(20, 'K'), plain, once));
 }

@@ -1,67 +1,19 @@
 #include "platform/zip/ZipReader.h"
 
+#include "platform/zip/ZipAes.h"
 #include "platform/zip/ZipNameCodec.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QMessageAuthenticationCode>
 
 #include <climits>
 #include <limits>
 
-#include <openssl/evp.h>
 #include <zip.h>
 #include <zlib.h>
 
 namespace kv {
 
 namespace {
-
-// PBKDF2 with HMAC-SHA1, as the zip format's AES extension derives its keys. The crypto library's own
-// implementation: its thousand rounds cost a tenth of what the toolkit's message codes need, and opening an
-// encrypted class is mostly this.
-QByteArray pbkdf2Sha1(const QByteArray &password, const QByteArray &salt, int iterations, int length)
-{
-    QByteArray out(length, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                               reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
-                               length, reinterpret_cast<unsigned char *>(out.data())) != 1)
-        return QByteArray(); // matches no stored check value: reported as a wrong password
-    return out;
-}
-
-// The zip format's AES extension encrypts in counter mode with a little-endian block counter that starts at 1.
-bool decryptAesCtr(const QByteArray &key, QByteArrayView cipherText, QByteArray &plain)
-{
-    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
-                               : key.size() == 24 ? EVP_aes_192_ecb()
-                                                  : EVP_aes_256_ecb();
-    const qsizetype blocks = (cipherText.size() + 15) / 16;
-    QByteArray counters(blocks * 16, '\0');
-    for (qsizetype b = 0; b < blocks; ++b) {
-        quint64 n = quint64(b) + 1;
-        for (int i = 0; i < 8; ++i, n >>= 8)
-            counters[b * 16 + i] = char(n & 0xFF);
-    }
-    QByteArray stream(counters.size(), Qt::Uninitialized);
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int produced = 0;
-    const bool ok =
-        ctx &&
-        EVP_EncryptInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr) ==
-            1 &&
-        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-        EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(stream.data()), &produced,
-                          reinterpret_cast<const unsigned char *>(counters.constData()), int(counters.size())) == 1 &&
-        produced == counters.size();
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
-        return false;
-    plain.resize(cipherText.size());
-    for (qsizetype i = 0; i < cipherText.size(); ++i)
-        plain[i] = char(cipherText[i] ^ stream[i]);
-    return true;
-}
 
 // Unpacks raw deflate data to exactly `size` bytes; false when it holds more, less or is broken.
 bool inflateExactly(const QByteArray &packed, qint64 size, QByteArray &out)
@@ -369,16 +321,14 @@ ZipReader::Status ZipReader::verifyAes(int index, const QByteArray &key, QByteAr
     zip_fclose(zf);
     if (!ok || raw.size() < saltLength + 2 + 10)
         return Status::Damaged;
-    const QByteArray derived = pbkdf2Sha1(key, raw.left(saltLength), 1000, 2 * keyLength + 2);
+    const QByteArray derived = zipaes::pbkdf2Sha1(key, QByteArrayView(raw).first(saltLength), 1000, 2 * keyLength + 2);
     if (derived.mid(2 * keyLength, 2) != raw.mid(saltLength, 2))
         return Status::WrongPassword;
-    const QByteArray mac =
-        QMessageAuthenticationCode::hash(raw.mid(saltLength + 2, raw.size() - saltLength - 2 - 10),
-                                         derived.mid(keyLength, keyLength), QCryptographicHash::Sha1);
+    const QByteArrayView cipherText = QByteArrayView(raw).sliced(saltLength + 2, raw.size() - saltLength - 2 - 10);
+    const QByteArray mac = zipaes::hmacSha1(QByteArrayView(derived).sliced(keyLength, keyLength), cipherText);
     if (mac.left(10) != raw.right(10))
         return Status::WrongPassword;
-    if (packed && !decryptAesCtr(derived.left(keyLength),
-                                 QByteArrayView(raw).sliced(saltLength + 2, raw.size() - saltLength - 2 - 10), *packed))
+    if (packed && !zipaes::aesCtr(QByteArrayView(derived).first(keyLength), cipherText, *packed))
         return Status::Damaged;
     return Status::Ok;
 }
