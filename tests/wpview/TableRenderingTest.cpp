@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace kv::wp;
 using namespace wpview;
 
@@ -374,4 +376,32 @@ TEST(TableRendering, DraggingACellEdgeResizesTheColumnOrWithF6TheCell)
     mouse(view, QEvent::MouseButtonRelease, at - QPoint(step, 0));
     EXPECT_NEAR(widths(1)[0], 1550, 40);
     EXPECT_EQ(widths(0), QList<int>({2000, 2000, 2000}));
+}
+
+// A cell's first paragraph gets its character format from the cell's format: an empty cell's line is as high as
+// its paragraph's font, while a cell that starts with text is as high as its text.
+TEST(TableRendering, EmptyCellLineFollowsItsParagraphFont)
+{
+    auto lineHeights = [](int fontSizeCentipoints) {
+        WpDocument doc = tableDocument(1, 3, true);
+        WpParagraph &row = doc.body[1].children[0];
+        row.children[0].appendText(QStringLiteral("Text"));
+        for (int c : {0, 1})
+            row.children[size_t(c)].attrs.set(CharFontSize, fontSizeCentipoints);
+        const WpConvertedPart part = convertBody(doc);
+        part.doc->pageCount(); // lays it out
+        QTextTable *table = firstTable(part);
+        QAbstractTextDocumentLayout *layout = part.doc->documentLayout();
+        std::array<double, 3> h{};
+        for (int c = 0; c < 3; ++c)
+            h[size_t(c)] = layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()).height();
+        return h;
+    };
+    const std::array<double, 3> large = lineHeights(3000), small = lineHeights(800);
+    // cell 0 holds text, cell 1 is empty with the paragraph font, cell 2 is empty with the standard font
+    EXPECT_GT(large[0], 2 * small[0]);
+    EXPECT_GT(large[1], 2 * small[1]);
+    EXPECT_NEAR(large[1], large[0], large[0] * 0.1);
+    EXPECT_NEAR(large[2], small[2], 0.01);
+    EXPECT_LT(large[2], large[1] / 2);
 }

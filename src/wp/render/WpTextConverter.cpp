@@ -895,13 +895,28 @@ struct WpTextConverter::Context
         cf.setBottomPadding(spec.padding[3] * U);
         if (spec.hasBackground)
             cf.setBackground(QColor::fromRgba(spec.background));
-        QTextCharFormat merged = first;
-        merged.merge(cf);
-        cell.setFormat(merged);
+        cell.setFormat(cellCharFormat(cell, first, cf));
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
         return t;
+    }
+
+    // The cell format lives in the character format of the cell's first block: set it last. That block takes
+    // its character format from it too, which only an empty block uses (for the height of its line); a cell
+    // that starts with text gets the cell's own properties alone, since the layout copies the whole format each
+    // time it asks a cell for it, many times per cell and page.
+    static QTextCharFormat cellCharFormat(const QTextTableCell &cell, const QTextCharFormat &firstBlock,
+                                          const QTextTableCellFormat &own)
+    {
+        QTextCharFormat merged;
+        if (cell.firstCursorPosition().block().length() <= 1) {
+            merged = firstBlock;
+            // the font name as asked for is read from text fragments only, while converting
+            merged.clearProperty(QTextFormat::UserProperty + 51);
+        }
+        merged.merge(own);
+        return merged;
     }
 
     static void setBorder(QTextTableCellFormat &cf, int side, double width, const QColor &c)
@@ -1117,12 +1132,7 @@ struct WpTextConverter::Context
                 if (!cell->children.empty())
                     list(cc, cell->children, 0, cell->children.size(), cellFresh);
                 availableWidth = outerWidth;
-                // the cell format lives in the character format of the cell's first block: set it last
-                QTextCharFormat merged = base;
-                // the font name as asked for is read from text fragments only, while converting
-                merged.clearProperty(QTextFormat::UserProperty + 51);
-                merged.merge(cellFormat(*cell, *rows[size_t(r)], tbl));
-                qc.setFormat(merged);
+                qc.setFormat(cellCharFormat(qc, base, cellFormat(*cell, *rows[size_t(r)], tbl)));
             }
         --tableDepth;
         // merged last: setting a cell's format afterwards would drop its spans
