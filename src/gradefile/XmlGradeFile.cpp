@@ -10,6 +10,8 @@
 #include "gradefile/PlainXmlScanner.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrorText.h"
+#include "platform/xml/XmlStreamOut.h"
+#include "platform/xml/XmlTreeOut.h"
 
 #include <QDir>
 #include <QHash>
@@ -608,29 +610,33 @@ QString XmlGradeFile::FormPathFromStored(const QString &stored, const QString &f
     return renamed.isEmpty() ? path : renamed;
 }
 
-XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
-                                       const QList<int> *pupilRows)
+namespace {
+
+// The one description of the document, written into either an element tree (XmlTreeOut) or straight into the
+// file's bytes (XmlStreamOut): both take the same calls, so the tree and the saved file cannot drift apart.
+template <class Out>
+void writeGradeDocument(Out &out, const GradeDocument &doc, const GradeFileEnvironment &env,
+                        const QList<int> *pupilRows)
 {
     const GradeTable &t = doc.table();
-    XmlElement root(QStringLiteral("Zeugnisdaten"));
-    root.reserveChildren(18);
-    root.addChild(QStringLiteral("Programm"), env.effectiveProductName());
-    root.addChild(QStringLiteral("Programmversion"), env.effectiveProductVersion());
-    root.addChild(QStringLiteral("PGC"), QLatin1String(ProgramGroupCode));
-    root.addChild(QStringLiteral("Datum"), XmlDateText(today()));
+    out.startElement(QStringLiteral("Zeugnisdaten"));
+    out.textElement(QStringLiteral("Programm"), env.effectiveProductName());
+    out.textElement(QStringLiteral("Programmversion"), env.effectiveProductVersion());
+    out.textElement(QStringLiteral("PGC"), QString::fromLatin1(XmlGradeFile::ProgramGroupCode));
+    out.textElement(QStringLiteral("Datum"), XmlGradeFile::XmlDateText(today()));
     // The shared school record's first name line, which this program never fills.
-    root.addChild(QStringLiteral("Schule"), QString());
-    root.addChild(QStringLiteral("Schuljahr"), doc.Schuljahr);
-    root.addChild(QStringLiteral("Halbjahr"), QString::number(doc.Halbjahr));
-    root.addChild(QStringLiteral("Lehrer"), doc.Lehrer);
-    root.addChild(QStringLiteral("Ausstellungsdatum"), doc.Ausstellungsdatum);
-    root.addChild(QStringLiteral("Ausstellungsort"), doc.Ausstellungsort);
-    root.addChild(QStringLiteral("Elternsprechtag"), doc.Elternsprechtag);
-    root.addChild(QStringLiteral("Konferenzdatum"), doc.Konferenzdatum);
-    root.addChild(QStringLiteral("Unterrichtsbeginn"), doc.Unterrichtsbeginn);
-    root.addChild(QStringLiteral("UnterschriftSL"), doc.UnterschriftSL);
-    root.addChild(QStringLiteral("UnterschriftKL"), doc.UnterschriftKL);
-    root.addChild(QStringLiteral("Zeugnisformular"), StoredFormPath(doc.Zeugnisformular, env.formsDir));
+    out.textElement(QStringLiteral("Schule"), QString());
+    out.textElement(QStringLiteral("Schuljahr"), doc.Schuljahr);
+    out.textElement(QStringLiteral("Halbjahr"), QString::number(doc.Halbjahr));
+    out.textElement(QStringLiteral("Lehrer"), doc.Lehrer);
+    out.textElement(QStringLiteral("Ausstellungsdatum"), doc.Ausstellungsdatum);
+    out.textElement(QStringLiteral("Ausstellungsort"), doc.Ausstellungsort);
+    out.textElement(QStringLiteral("Elternsprechtag"), doc.Elternsprechtag);
+    out.textElement(QStringLiteral("Konferenzdatum"), doc.Konferenzdatum);
+    out.textElement(QStringLiteral("Unterrichtsbeginn"), doc.Unterrichtsbeginn);
+    out.textElement(QStringLiteral("UnterschriftSL"), doc.UnterschriftSL);
+    out.textElement(QStringLiteral("UnterschriftKL"), doc.UnterschriftKL);
+    out.textElement(QStringLiteral("Zeugnisformular"), XmlGradeFile::StoredFormPath(doc.Zeugnisformular, env.formsDir));
 
     const int cols = t.colCount();
     QList<int> rows;
@@ -642,52 +648,71 @@ XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFile
     }
     const QString sj = doc.Schuljahr;
     const QString hj = QString::number(doc.Halbjahr);
-    XmlElement &reports = root.addChild(QStringLiteral("Zeugnisse"));
-    reports.reserveChildren(std::size_t(rows.size()));
+    out.startElement(QStringLiteral("Zeugnisse"));
     for (int r : rows) {
-        XmlElement &z = reports.addChild(QStringLiteral("Zeugnis"));
-        z.setAttribute(QStringLiteral("SJ"), sj);
-        z.setAttribute(QStringLiteral("HJ"), hj);
-        z.reserveChildren(21);
-        z.addChild(QStringLiteral("SNR"), t.text(spSNR, r));
-        z.addChild(QStringLiteral("Name"), t.text(spName, r));
-        z.addChild(QStringLiteral("Vorname"), t.text(spVorname, r));
-        z.addChild(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
-        z.addChild(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
-        z.addChild(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
-        z.addChild(QStringLiteral("Schulform"), t.text(spSchulform, r));
-        z.addChild(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
-        z.addChild(QStringLiteral("Klasse"), t.text(spKlasse, r));
-        z.addChild(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
-        z.addChild(QStringLiteral("Religion"), doc.GetPersonalField(r, QStringLiteral("Religion")));
-        z.addChild(QStringLiteral("Staat"), doc.GetPersonalField(r, QStringLiteral("Staat")));
+        out.startElement(QStringLiteral("Zeugnis"));
+        out.attribute(QStringLiteral("SJ"), sj);
+        out.attribute(QStringLiteral("HJ"), hj);
+        out.textElement(QStringLiteral("SNR"), t.text(spSNR, r));
+        out.textElement(QStringLiteral("Name"), t.text(spName, r));
+        out.textElement(QStringLiteral("Vorname"), t.text(spVorname, r));
+        out.textElement(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
+        out.textElement(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
+        out.textElement(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
+        out.textElement(QStringLiteral("Schulform"), t.text(spSchulform, r));
+        out.textElement(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
+        out.textElement(QStringLiteral("Klasse"), t.text(spKlasse, r));
+        out.textElement(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
+        out.textElement(QStringLiteral("Religion"), doc.GetPersonalField(r, QStringLiteral("Religion")));
+        out.textElement(QStringLiteral("Staat"), doc.GetPersonalField(r, QStringLiteral("Staat")));
         for (const QString &part : kPersonalParts)
-            z.addChild(part, doc.GetPersonalField(r, part));
-        XmlElement &subjects = z.addChild(QStringLiteral("Faecher"));
-        subjects.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+            out.textElement(part, doc.GetPersonalField(r, part));
+        out.startElement(QStringLiteral("Faecher"));
         for (int c = FirstSubjectCol; c < cols; ++c) {
             const GradeCell &cell = t.cell(c, r);
-            XmlElement &f = subjects.addChild(QStringLiteral("Fach"), cell.text);
-            f.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
+            out.startElement(QStringLiteral("Fach"));
+            out.attribute(QStringLiteral("F"), t.text(c, rowFeldname));
             if (cell.mark > 0)
-                f.setAttribute(QStringLiteral("AM"), QString::number(cell.mark));
+                out.attribute(QStringLiteral("AM"), qint64(cell.mark));
+            out.text(cell.text);
+            out.endElement();
         }
+        out.endElement(); // Faecher
+        out.endElement(); // Zeugnis
     }
-    XmlElement &columns = root.addChild(QStringLiteral("Z-Tabelle"));
-    columns.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+    out.endElement(); // Zeugnisse
+    out.startElement(QStringLiteral("Z-Tabelle"));
     for (int c = FirstSubjectCol; c < cols; ++c) {
-        XmlElement &s = columns.addChild(QStringLiteral("S"), t.text(c, rowBeschreibung));
-        s.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
-        s.setAttribute(QStringLiteral("KZ"), t.text(c, rowFachkuerzel));
-        s.setAttribute(QStringLiteral("A"), QString::number(intOr(t.text(c, rowFeldart), 0)));
-        s.setAttribute(QStringLiteral("PX"), QString::number(t.colWidth(c)));
+        out.startElement(QStringLiteral("S"));
+        out.attribute(QStringLiteral("F"), t.text(c, rowFeldname));
+        out.attribute(QStringLiteral("KZ"), t.text(c, rowFachkuerzel));
+        out.attribute(QStringLiteral("A"), qint64(intOr(t.text(c, rowFeldart), 0)));
+        out.attribute(QStringLiteral("PX"), qint64(t.colWidth(c)));
+        out.text(t.text(c, rowBeschreibung));
+        out.endElement();
     }
-    return root;
+    out.endElement(); // Z-Tabelle
+    out.endElement(); // Zeugnisdaten
+}
+
+} // namespace
+
+XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
+                                       const QList<int> *pupilRows)
+{
+    XmlTreeOut out;
+    writeGradeDocument(out, doc, env, pupilRows);
+    return out.finish();
 }
 
 QByteArray XmlGradeFile::DocumentBytes(const GradeDocument &doc, const GradeFileEnvironment &env)
 {
-    return XmlDocument::serialize(BuildDocument(doc, env));
+    // About 45 bytes per cell of a subject column and 600 per pupil besides: room for the whole school at once.
+    const qsizetype pupils = qMax(0, doc.table().rowCount() - FirstPupilRow);
+    const qsizetype columns = qMax(0, doc.table().colCount() - FirstSubjectCol);
+    XmlStreamOut out(pupils * (columns * 48 + 640) + columns * 96 + 4096);
+    writeGradeDocument(out, doc, env, nullptr);
+    return out.finish();
 }
 
 bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,
