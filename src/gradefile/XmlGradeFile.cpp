@@ -29,6 +29,11 @@ const QString kPersonalParts[] = {QStringLiteral("Strasse"), QStringLiteral("PLZ
                                   QStringLiteral("Telefon"), QStringLiteral("Fax"), QStringLiteral("EMail"),
                                   QStringLiteral("EB1"),     QStringLiteral("EB2")};
 
+// The personal data's fields in stored order: religion, nationality, then the parts above.
+const QString kPersonalFields[] = {
+    QStringLiteral("Religion"), QStringLiteral("Staat"), kPersonalParts[0], kPersonalParts[1], kPersonalParts[2],
+    kPersonalParts[3],          kPersonalParts[4],       kPersonalParts[5], kPersonalParts[6], kPersonalParts[7]};
+
 int intOr(const QString &text, int fallback)
 {
     int v = 0;
@@ -557,7 +562,25 @@ QString XmlGradeFile::MapFieldKind(const QString &kind, const QString &programm)
 
 QString XmlGradeFile::XmlDateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+    // Written by hand: the locale's date formatting costs more than the rest of a pupil's report when a school is
+    // saved.
+    QString text = QStringLiteral("0000-00-00T00:00:00Z");
+    QChar *p = text.data();
+    const auto digits = [&p](int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            p[i] = QChar(u'0' + value % 10);
+        p += count + 1;
+    };
+    digits(year, 4);
+    digits(month, 2);
+    digits(day, 2);
+    return text;
 }
 
 QDate XmlGradeFile::ParseXmlDate(const QString &text)
@@ -663,10 +686,22 @@ void writeGradeDocument(Out &out, const GradeDocument &doc, const GradeFileEnvir
         out.textElement(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
         out.textElement(QStringLiteral("Klasse"), t.text(spKlasse, r));
         out.textElement(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
-        out.textElement(QStringLiteral("Religion"), doc.GetPersonalField(r, QStringLiteral("Religion")));
-        out.textElement(QStringLiteral("Staat"), doc.GetPersonalField(r, QStringLiteral("Staat")));
-        for (const QString &part : kPersonalParts)
-            out.textElement(part, doc.GetPersonalField(r, part));
+        // "Religion", "Staat" and the eight parts are the first ten "#"-separated fields of the personal data (a
+        // field beyond the last "#" is empty), taken in one pass instead of one search per field.
+        const QString personal = t.text(spPersonaldaten, r);
+        QStringView rest = personal;
+        bool more = !personal.isEmpty();
+        for (const QString &name : kPersonalFields) {
+            QStringView field;
+            if (more) {
+                const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+                field = hash < 0 ? rest : rest.left(hash);
+                more = hash >= 0;
+                if (more)
+                    rest = rest.mid(hash + 1);
+            }
+            out.textElement(name, field);
+        }
         out.startElement(QStringLiteral("Faecher"));
         for (int c = FirstSubjectCol; c < cols; ++c) {
             const GradeCell &cell = t.cell(c, r);

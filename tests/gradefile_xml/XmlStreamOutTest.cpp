@@ -85,11 +85,14 @@ TEST(XmlStreamOut, NestedLayout)
     XmlElement root(QStringLiteral("R"));
     root.setAttribute(QStringLiteral("k"), QStringLiteral("v"));
     root.addChild(QStringLiteral("A"), QStringLiteral("t"));
-    root.addChild(QStringLiteral("B")).setAttribute(QStringLiteral("x"), QStringLiteral("1"));
+    XmlElement &b = root.addChild(QStringLiteral("B"));
+    b.setAttribute(QStringLiteral("x"), QStringLiteral("1"));
+    b.setAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    b.setAttribute(QStringLiteral("z"), QStringLiteral("-120"));
     root.addChild(QStringLiteral("C"), QStringLiteral("vor")).addChild(QStringLiteral("D"));
     root.addChild(QStringLiteral("E")).addChild(QStringLiteral("F")).addChild(QStringLiteral("G"), QStringLiteral("ü"));
     const QByteArray expected =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R k=\"v\">\n\t<A>t</A>\n\t<B x=\"1\"/>\n"
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R k=\"v\">\n\t<A>t</A>\n\t<B x=\"1\" y=\"0\" z=\"-120\"/>\n"
         "\t<C>vor\n\t\t<D/>\n\t</C>\n\t<E>\n\t\t<F>\n\t\t\t<G>\xC3\xBC</G>\n\t\t</F>\n\t</E>\n</R>\n";
     EXPECT_EQ(XmlDocument::serialize(root), expected);
 
@@ -99,6 +102,8 @@ TEST(XmlStreamOut, NestedLayout)
     out.textElement(u"A", u"t");
     out.startElement(u"B");
     out.attribute(u"x", qint64(1));
+    out.attribute(u"y", qint64(0));
+    out.attribute(u"z", qint64(-120));
     out.endElement();
     out.startElement(u"C");
     out.text(u"vor");

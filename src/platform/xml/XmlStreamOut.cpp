@@ -1,7 +1,6 @@
 #include "platform/xml/XmlStreamOut.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace kv {
@@ -187,14 +186,23 @@ void XmlStreamOut::attribute(QStringView name, QStringView value)
 
 void XmlStreamOut::attribute(QStringView name, qint64 number)
 {
+    // Digits from the right; a number is written thousands of times per school, so without printf's parsing.
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
+    char *end = digits + sizeof digits;
+    char *d = end;
+    quint64 v = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        *--d = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (number < 0)
+        *--d = '-';
     *room(1) = ' ';
     ++m_used;
     writeName(name);
-    char *p = room(n + 3);
+    char *p = room(end - d + 3);
     p = put(p, "=\"", 2);
-    p = put(p, digits, n);
+    p = put(p, d, end - d);
     *p++ = '"';
     m_used = p - m_data;
 }

@@ -18,8 +18,9 @@ public:
     void attribute(const QString &name, const QString &value);
     void attribute(const QString &name, qint64 number) { attribute(name, QString::number(number)); }
     void text(const QString &text);
+    void text(QStringView text) { this->text(text.toString()); }
     void endElement();
-    void textElement(const QString &name, const QString &value)
+    template <class Text> void textElement(const QString &name, const Text &value)
     {
         startElement(name);
         text(value);
