@@ -18,7 +18,11 @@ public:
     void attribute(const QString &name, const QString &value);
     void attribute(const QString &name, qint64 number) { attribute(name, QString::number(number)); }
     void text(const QString &text);
-    void text(QStringView text) { this->text(text.toString()); }
+    void text(QStringView text)
+    {
+        if (!text.isEmpty())
+            this->text(text.toString());
+    }
     void endElement();
     template <class Text> void textElement(const QString &name, const Text &value)
     {
