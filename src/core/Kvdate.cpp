@@ -164,15 +164,17 @@ QDate ParseDate(const QString &text)
     int month = 0;
     if (!readDigits(parts[0].trimmed(), 2, &day) || !readDigits(parts[1].trimmed(), 2, &month))
         return QDate();
-    const int currentYear = today().year();
-    year = currentYear;
-    if (parts.size() == 3) {
+    // The clock is asked only when the year is missing or short: asking it costs more than the rest of the parse,
+    // and a school's birth dates are parsed thousands of times in a row.
+    if (parts.size() == 2) {
+        year = today().year();
+    } else {
         const QString y = parts[2].trimmed();
         if (!readDigits(y, 4, &year))
             return QDate();
         if (y.size() <= 2) {
             // Two-digit years fall into the hundred years that begin 50 years before the current year.
-            const int start = currentYear - 50;
+            const int start = today().year() - 50;
             year += start / 100 * 100;
             if (year < start)
                 year += 100;

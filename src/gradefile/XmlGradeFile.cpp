@@ -10,6 +10,8 @@
 #include "gradefile/PlainXmlScanner.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrorText.h"
+#include "platform/xml/XmlStreamOut.h"
+#include "platform/xml/XmlTreeOut.h"
 
 #include <QDir>
 #include <QHash>
@@ -26,6 +28,11 @@ namespace {
 const QString kPersonalParts[] = {QStringLiteral("Strasse"), QStringLiteral("PLZ"), QStringLiteral("Ort"),
                                   QStringLiteral("Telefon"), QStringLiteral("Fax"), QStringLiteral("EMail"),
                                   QStringLiteral("EB1"),     QStringLiteral("EB2")};
+
+// The personal data's fields in stored order: religion, nationality, then the parts above.
+const QString kPersonalFields[] = {
+    QStringLiteral("Religion"), QStringLiteral("Staat"), kPersonalParts[0], kPersonalParts[1], kPersonalParts[2],
+    kPersonalParts[3],          kPersonalParts[4],       kPersonalParts[5], kPersonalParts[6], kPersonalParts[7]};
 
 int intOr(const QString &text, int fallback)
 {
@@ -555,7 +562,25 @@ QString XmlGradeFile::MapFieldKind(const QString &kind, const QString &programm)
 
 QString XmlGradeFile::XmlDateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+    // Written by hand: the locale's date formatting costs more than the rest of a pupil's report when a school is
+    // saved.
+    QString text = QStringLiteral("0000-00-00T00:00:00Z");
+    QChar *p = text.data();
+    const auto digits = [&p](int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            p[i] = QChar(u'0' + value % 10);
+        p += count + 1;
+    };
+    digits(year, 4);
+    digits(month, 2);
+    digits(day, 2);
+    return text;
 }
 
 QDate XmlGradeFile::ParseXmlDate(const QString &text)
@@ -608,29 +633,33 @@ QString XmlGradeFile::FormPathFromStored(const QString &stored, const QString &f
     return renamed.isEmpty() ? path : renamed;
 }
 
-XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
-                                       const QList<int> *pupilRows)
+namespace {
+
+// The one description of the document, written into either an element tree (XmlTreeOut) or straight into the
+// file's bytes (XmlStreamOut): both take the same calls, so the tree and the saved file cannot drift apart.
+template <class Out>
+void writeGradeDocument(Out &out, const GradeDocument &doc, const GradeFileEnvironment &env,
+                        const QList<int> *pupilRows)
 {
     const GradeTable &t = doc.table();
-    XmlElement root(QStringLiteral("Zeugnisdaten"));
-    root.reserveChildren(18);
-    root.addChild(QStringLiteral("Programm"), env.effectiveProductName());
-    root.addChild(QStringLiteral("Programmversion"), env.effectiveProductVersion());
-    root.addChild(QStringLiteral("PGC"), QLatin1String(ProgramGroupCode));
-    root.addChild(QStringLiteral("Datum"), XmlDateText(today()));
+    out.startElement(QStringLiteral("Zeugnisdaten"));
+    out.textElement(QStringLiteral("Programm"), env.effectiveProductName());
+    out.textElement(QStringLiteral("Programmversion"), env.effectiveProductVersion());
+    out.textElement(QStringLiteral("PGC"), QString::fromLatin1(XmlGradeFile::ProgramGroupCode));
+    out.textElement(QStringLiteral("Datum"), XmlGradeFile::XmlDateText(today()));
     // The shared school record's first name line, which this program never fills.
-    root.addChild(QStringLiteral("Schule"), QString());
-    root.addChild(QStringLiteral("Schuljahr"), doc.Schuljahr);
-    root.addChild(QStringLiteral("Halbjahr"), QString::number(doc.Halbjahr));
-    root.addChild(QStringLiteral("Lehrer"), doc.Lehrer);
-    root.addChild(QStringLiteral("Ausstellungsdatum"), doc.Ausstellungsdatum);
-    root.addChild(QStringLiteral("Ausstellungsort"), doc.Ausstellungsort);
-    root.addChild(QStringLiteral("Elternsprechtag"), doc.Elternsprechtag);
-    root.addChild(QStringLiteral("Konferenzdatum"), doc.Konferenzdatum);
-    root.addChild(QStringLiteral("Unterrichtsbeginn"), doc.Unterrichtsbeginn);
-    root.addChild(QStringLiteral("UnterschriftSL"), doc.UnterschriftSL);
-    root.addChild(QStringLiteral("UnterschriftKL"), doc.UnterschriftKL);
-    root.addChild(QStringLiteral("Zeugnisformular"), StoredFormPath(doc.Zeugnisformular, env.formsDir));
+    out.textElement(QStringLiteral("Schule"), QString());
+    out.textElement(QStringLiteral("Schuljahr"), doc.Schuljahr);
+    out.textElement(QStringLiteral("Halbjahr"), QString::number(doc.Halbjahr));
+    out.textElement(QStringLiteral("Lehrer"), doc.Lehrer);
+    out.textElement(QStringLiteral("Ausstellungsdatum"), doc.Ausstellungsdatum);
+    out.textElement(QStringLiteral("Ausstellungsort"), doc.Ausstellungsort);
+    out.textElement(QStringLiteral("Elternsprechtag"), doc.Elternsprechtag);
+    out.textElement(QStringLiteral("Konferenzdatum"), doc.Konferenzdatum);
+    out.textElement(QStringLiteral("Unterrichtsbeginn"), doc.Unterrichtsbeginn);
+    out.textElement(QStringLiteral("UnterschriftSL"), doc.UnterschriftSL);
+    out.textElement(QStringLiteral("UnterschriftKL"), doc.UnterschriftKL);
+    out.textElement(QStringLiteral("Zeugnisformular"), XmlGradeFile::StoredFormPath(doc.Zeugnisformular, env.formsDir));
 
     const int cols = t.colCount();
     QList<int> rows;
@@ -642,52 +671,83 @@ XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFile
     }
     const QString sj = doc.Schuljahr;
     const QString hj = QString::number(doc.Halbjahr);
-    XmlElement &reports = root.addChild(QStringLiteral("Zeugnisse"));
-    reports.reserveChildren(std::size_t(rows.size()));
+    out.startElement(QStringLiteral("Zeugnisse"));
     for (int r : rows) {
-        XmlElement &z = reports.addChild(QStringLiteral("Zeugnis"));
-        z.setAttribute(QStringLiteral("SJ"), sj);
-        z.setAttribute(QStringLiteral("HJ"), hj);
-        z.reserveChildren(21);
-        z.addChild(QStringLiteral("SNR"), t.text(spSNR, r));
-        z.addChild(QStringLiteral("Name"), t.text(spName, r));
-        z.addChild(QStringLiteral("Vorname"), t.text(spVorname, r));
-        z.addChild(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
-        z.addChild(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
-        z.addChild(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
-        z.addChild(QStringLiteral("Schulform"), t.text(spSchulform, r));
-        z.addChild(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
-        z.addChild(QStringLiteral("Klasse"), t.text(spKlasse, r));
-        z.addChild(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
-        z.addChild(QStringLiteral("Religion"), doc.GetPersonalField(r, QStringLiteral("Religion")));
-        z.addChild(QStringLiteral("Staat"), doc.GetPersonalField(r, QStringLiteral("Staat")));
-        for (const QString &part : kPersonalParts)
-            z.addChild(part, doc.GetPersonalField(r, part));
-        XmlElement &subjects = z.addChild(QStringLiteral("Faecher"));
-        subjects.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+        out.startElement(QStringLiteral("Zeugnis"));
+        out.attribute(QStringLiteral("SJ"), sj);
+        out.attribute(QStringLiteral("HJ"), hj);
+        out.textElement(QStringLiteral("SNR"), t.text(spSNR, r));
+        out.textElement(QStringLiteral("Name"), t.text(spName, r));
+        out.textElement(QStringLiteral("Vorname"), t.text(spVorname, r));
+        out.textElement(QStringLiteral("Geschlecht"), t.text(spGeschlecht, r));
+        out.textElement(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
+        out.textElement(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
+        out.textElement(QStringLiteral("Schulform"), t.text(spSchulform, r));
+        out.textElement(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
+        out.textElement(QStringLiteral("Klasse"), t.text(spKlasse, r));
+        out.textElement(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
+        // "Religion", "Staat" and the eight parts are the first ten "#"-separated fields of the personal data (a
+        // field beyond the last "#" is empty), taken in one pass instead of one search per field.
+        const QString personal = t.text(spPersonaldaten, r);
+        QStringView rest = personal;
+        bool more = !personal.isEmpty();
+        for (const QString &name : kPersonalFields) {
+            QStringView field;
+            if (more) {
+                const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+                field = hash < 0 ? rest : rest.left(hash);
+                more = hash >= 0;
+                if (more)
+                    rest = rest.mid(hash + 1);
+            }
+            out.textElement(name, field);
+        }
+        out.startElement(QStringLiteral("Faecher"));
         for (int c = FirstSubjectCol; c < cols; ++c) {
             const GradeCell &cell = t.cell(c, r);
-            XmlElement &f = subjects.addChild(QStringLiteral("Fach"), cell.text);
-            f.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
+            out.startElement(QStringLiteral("Fach"));
+            out.attribute(QStringLiteral("F"), t.text(c, rowFeldname));
             if (cell.mark > 0)
-                f.setAttribute(QStringLiteral("AM"), QString::number(cell.mark));
+                out.attribute(QStringLiteral("AM"), qint64(cell.mark));
+            out.text(cell.text);
+            out.endElement();
         }
+        out.endElement(); // Faecher
+        out.endElement(); // Zeugnis
     }
-    XmlElement &columns = root.addChild(QStringLiteral("Z-Tabelle"));
-    columns.reserveChildren(std::size_t(qMax(0, cols - FirstSubjectCol)));
+    out.endElement(); // Zeugnisse
+    out.startElement(QStringLiteral("Z-Tabelle"));
     for (int c = FirstSubjectCol; c < cols; ++c) {
-        XmlElement &s = columns.addChild(QStringLiteral("S"), t.text(c, rowBeschreibung));
-        s.setAttribute(QStringLiteral("F"), t.text(c, rowFeldname));
-        s.setAttribute(QStringLiteral("KZ"), t.text(c, rowFachkuerzel));
-        s.setAttribute(QStringLiteral("A"), QString::number(intOr(t.text(c, rowFeldart), 0)));
-        s.setAttribute(QStringLiteral("PX"), QString::number(t.colWidth(c)));
+        out.startElement(QStringLiteral("S"));
+        out.attribute(QStringLiteral("F"), t.text(c, rowFeldname));
+        out.attribute(QStringLiteral("KZ"), t.text(c, rowFachkuerzel));
+        out.attribute(QStringLiteral("A"), qint64(intOr(t.text(c, rowFeldart), 0)));
+        out.attribute(QStringLiteral("PX"), qint64(t.colWidth(c)));
+        out.text(t.text(c, rowBeschreibung));
+        out.endElement();
     }
-    return root;
+    out.endElement(); // Z-Tabelle
+    out.endElement(); // Zeugnisdaten
+}
+
+} // namespace
+
+XmlElement XmlGradeFile::BuildDocument(const GradeDocument &doc, const GradeFileEnvironment &env,
+                                       const QList<int> *pupilRows)
+{
+    XmlTreeOut out;
+    writeGradeDocument(out, doc, env, pupilRows);
+    return out.finish();
 }
 
 QByteArray XmlGradeFile::DocumentBytes(const GradeDocument &doc, const GradeFileEnvironment &env)
 {
-    return XmlDocument::serialize(BuildDocument(doc, env));
+    // About 45 bytes per cell of a subject column and 600 per pupil besides: room for the whole school at once.
+    const qsizetype pupils = qMax(0, doc.table().rowCount() - FirstPupilRow);
+    const qsizetype columns = qMax(0, doc.table().colCount() - FirstSubjectCol);
+    XmlStreamOut out(pupils * (columns * 48 + 640) + columns * 96 + 4096);
+    writeGradeDocument(out, doc, env, nullptr);
+    return out.finish();
 }
 
 bool XmlGradeFile::SaveXmlGradeFile(const GradeDocument &doc, const QString &fileName, const GradeFileEnvironment &env,

@@ -1,6 +1,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include "platform/xml/XmlErrorText.h"
+#include "platform/xml/XmlStreamOut.h"
 
 #include <QXmlStreamReader>
 
@@ -13,66 +14,15 @@ bool isXmlChar(char16_t c)
     return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
 }
 
-void appendEscaped(QString &out, const QString &text, bool attribute)
+void writeElement(XmlStreamOut &out, const XmlElement &e)
 {
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
-            break;
-        case '\r':
-            // A carriage return would be read back as a line feed.
-            out += QLatin1String("&#13;");
-            break;
-        case '\n':
-            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
-            break;
-        case '\t':
-            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
-            break;
-        default:
-            out += ch;
-        }
-    }
-}
-
-void writeElement(QString &out, const XmlElement &e, int depth)
-{
-    out.append(QString(depth, QLatin1Char('\t')));
-    out += QLatin1Char('<');
-    out += e.name();
-    for (const auto &a : e.attributes()) {
-        out += QLatin1Char(' ');
-        out += a.first;
-        out += QLatin1String("=\"");
-        appendEscaped(out, XmlDocument::xmlSafe(a.second), true);
-        out += QLatin1Char('"');
-    }
-    if (e.text().isEmpty() && e.children().empty()) {
-        out += QLatin1String("/>\n");
-        return;
-    }
-    out += QLatin1Char('>');
-    appendEscaped(out, XmlDocument::xmlSafe(e.text()), false);
-    if (!e.children().empty()) {
-        out += QLatin1Char('\n');
-        for (const XmlElement &c : e.children())
-            writeElement(out, c, depth + 1);
-        out.append(QString(depth, QLatin1Char('\t')));
-    }
-    out += QLatin1String("</");
-    out += e.name();
-    out += QLatin1String(">\n");
+    out.startElement(e.name());
+    for (const auto &a : e.attributes())
+        out.attribute(a.first, a.second);
+    out.text(e.text());
+    for (const XmlElement &c : e.children())
+        writeElement(out, c);
+    out.endElement();
 }
 
 // Element and attribute names repeat thousands of times; each distinct name is allocated once.
@@ -144,9 +94,9 @@ QString XmlDocument::xmlSafe(const QString &text)
 
 QByteArray XmlDocument::serialize(const XmlElement &root)
 {
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
-    writeElement(out, root, 0);
-    return out.toUtf8();
+    XmlStreamOut out;
+    writeElement(out, root);
+    return out.finish();
 }
 
 bool XmlDocument::parse(const QByteArray &bytes, XmlElement &root, QString *error, const Limits &limits)
