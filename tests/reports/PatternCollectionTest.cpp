@@ -72,8 +72,9 @@ TEST(PatternCollection, TheSchoolTypeFilterFindsEveryShippedForm)
                 names << e.text;
         return names;
     };
-    for (const QString &code : {"BB", "BW", "BY", "HB", "HE", "MV", "NI", "NW", "RP", "SH", "SL", "ST", "TH", "A"}) {
-        SCOPED_TRACE(code.toStdString());
+    for (const char *name : {"BB", "BW", "BY", "HB", "HE", "MV", "NI", "NW", "RP", "SH", "SL", "ST", "TH", "A"}) {
+        const QString code = QString::fromLatin1(name);
+        SCOPED_TRACE(name);
         QTemporaryDir dir;
         ASSERT_TRUE(
             kv::SafeExtractor::extractFile(

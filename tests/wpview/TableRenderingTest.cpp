@@ -405,3 +405,93 @@ TEST(TableRendering, EmptyCellLineFollowsItsParagraphFont)
     EXPECT_NEAR(large[2], small[2], 0.01);
     EXPECT_LT(large[2], large[1] / 2);
 }
+
+// Cell borders: a border between two cells is one line of its width centred on their edge, an outer border one
+// line of its width centred on the table's edge. So it is whether the cells draw their shares of the borders
+// (every side of a cell meets one kind of border) or the layout merges them (a side that meets borders of
+// different widths), and the text stands at the same place either way.
+TEST(TableRendering, CellBordersAreOneLineOfTheirWidthCentredOnTheEdge)
+{
+    // two rows of two cells of 2000 twips, every side with a border of 60 twips; "mixed" merges the left cells
+    // into one, whose right side then meets a border of 60 and one of 15 twips
+    auto document = [](bool mixed, bool empty) {
+        WpDocument doc = tableDocument(2, 2, empty);
+        for (auto &row : doc.body[1].children)
+            for (auto &cell : row.children) {
+                cell.attrs.set(BorderType, 1);
+                cell.attrs.set(BorderWidth, 60);
+            }
+        if (mixed) {
+            doc.body[1].children[1].children[1].attrs.set(BorderWidthL, 15);
+            WpEditor editor(&doc);
+            editor.setSelection(WpPosition{-1, {1, 0, 0}, 0}, WpPosition{-1, {1, 1, 0}, 0});
+            EXPECT_TRUE(WpTableEditor::mergeCellsDown(editor));
+        }
+        return doc;
+    };
+    std::array<double, 3> centres{};
+    for (bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "merged by the layout" : "drawn by the cells");
+        WpRichText rt;
+        rt.setDocument(document(mixed, true));
+        rt.document().body[0].chars.clear();
+        rt.document().body[2].chars.clear();
+        const QSizeF paper = rt.pageSizeTwips(0) / 5; // 288 dpi: 60 twips are 12 pixels
+        QImage img(paper.toSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            rt.paintPage(0, p, QRectF(QPointF(0, 0), paper), 288, 288, false);
+        }
+        // dark runs along a line through the middle of the first row: three lines
+        int y = 0;
+        for (int yy = 0; yy < img.height() && !y; ++yy)
+            for (int x = 0; x < img.width() && !y; x += 4)
+                if (qGray(img.pixel(x, yy)) < 128)
+                    y = yy + 30; // below the table's top border, inside the first row
+        ASSERT_GT(y, 30);
+        std::vector<std::pair<int, int>> runs; // first pixel, width
+        for (int x = 0; x < img.width(); ++x) {
+            const bool dark = qGray(img.pixel(x, y)) < 128;
+            if (dark && (runs.empty() || runs.back().first + runs.back().second != x))
+                runs.push_back({x, 1});
+            else if (dark)
+                ++runs.back().second;
+        }
+        ASSERT_EQ(runs.size(), 3u);
+        for (const auto &[from, width] : runs)
+            EXPECT_NEAR(width, 12, 1.5);
+        // the lines are as far apart as the columns are wide, and where the layout puts them when it merges
+        auto centre = [&](size_t i) { return runs[i].first + runs[i].second / 2.0; };
+        EXPECT_NEAR(centre(1) - centre(0), centre(2) - centre(1), 1.5);
+        EXPECT_NEAR(centre(1) - centre(0), 400, 8); // about 2000 twips
+        if (!mixed)
+            centres = {centre(0), centre(1), centre(2)};
+        else
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(centre(i), centres[i], 1.5) << i;
+    }
+    // the text of every cell stands where it stands when the layout merges the borders
+    auto textPositions = [&](bool mixed) {
+        WpDocument doc = document(mixed, false);
+        const WpConvertedPart part = convertBody(doc);
+        part.doc->pageCount();
+        QTextTable *table = firstTable(part);
+        std::vector<QPointF> at;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                if (table->cellAt(r, c).row() == r)
+                    at.push_back(part.doc->documentLayout()
+                                     ->blockBoundingRect(table->cellAt(r, c).firstCursorPosition().block())
+                                     .topLeft());
+        return at;
+    };
+    const std::vector<QPointF> own = textPositions(false), merged = textPositions(true);
+    ASSERT_EQ(own.size(), 4u);
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_NEAR(own[0].x(), merged[0].x(), 0.05);
+    EXPECT_NEAR(own[0].y(), merged[0].y(), 0.05);
+    EXPECT_NEAR(own[1].x(), merged[1].x(), 0.05);
+    EXPECT_NEAR(own[1].y(), merged[1].y(), 0.05);
+    EXPECT_NEAR(own[3].x(), merged[2].x(), 0.05);
+}

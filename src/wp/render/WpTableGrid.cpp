@@ -70,15 +70,16 @@ TableEdges edgesOf(QAbstractTextDocumentLayout *layout, QTextTable *table)
             const QTextTableCell cell = table->cellAt(r, c);
             if (!cell.isValid() || cell.row() != r || cell.column() != c)
                 continue;
-            const QTextTableCellFormat f = cell.format().toTableCellFormat();
             const QTextBlock first = cell.firstCursorPosition().block();
             const QTextBlock last = cell.lastCursorPosition().block();
             const QRectF fr = layout->blockBoundingRect(first);
             const QRectF lr = layout->blockBoundingRect(last);
-            const double cellLeft = fr.left() - f.leftPadding() / U;
-            const double cellRight = fr.right() + f.rightPadding() / U;
-            const double cellTop = fr.top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
-            const double cellBottom = lr.bottom() + (last.blockFormat().bottomMargin() + f.bottomPadding()) / U;
+            const double cellLeft = fr.left() - WpTextConverter::cellPadding(table, cell, 0) / U;
+            const double cellRight = fr.right() + WpTextConverter::cellPadding(table, cell, 2) / U;
+            const double cellTop =
+                fr.top() - (first.blockFormat().topMargin() + WpTextConverter::cellPadding(table, cell, 1)) / U;
+            const double cellBottom =
+                lr.bottom() + (last.blockFormat().bottomMargin() + WpTextConverter::cellPadding(table, cell, 3)) / U;
             left[size_t(c)] = qMin(left[size_t(c)], cellLeft);
             if (c + cell.columnSpan() == columns)
                 right = qMax(right, cellRight);

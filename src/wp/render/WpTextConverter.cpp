@@ -17,6 +17,8 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -791,7 +793,9 @@ struct WpTextConverter::Context
         if (before <= 0)
             return;
         QTextFrameFormat f = frame->frameFormat();
-        f.setBottomMargin(qMax(f.bottomMargin(), before * U));
+        // a table whose cells draw its borders keeps the outer half of its bottom border below it as well
+        const double border = f.doubleProperty(CellBordersProperty);
+        f.setBottomMargin(qMax(f.bottomMargin(), before * U + border));
         frame->setFrameFormat(f);
     }
 
@@ -850,6 +854,15 @@ struct WpTextConverter::Context
         tf.setBottomMargin(AttrChain(doc, pars[to - 1]).value(SpaceAfter) * U);
         tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         tf.setProperty(BoxTableProperty, true);
+        // the box's one cell draws its borders itself, the outer half of each in the table's margin
+        tf.setBorderCollapse(false);
+        const double sideWidth[4] = {spec.on[0] ? spec.width[0] * U : 0, spec.on[1] ? spec.width[1] * U : 0,
+                                     spec.on[2] ? spec.width[2] * U : 0, spec.on[3] ? spec.width[3] * U : 0};
+        tf.setLeftMargin(tf.leftMargin() + outerBorderMargin(sideWidth[0]));
+        tf.setTopMargin(tf.topMargin() + outerBorderMargin(sideWidth[1]));
+        tf.setRightMargin(tf.rightMargin() + outerBorderMargin(sideWidth[2]));
+        tf.setBottomMargin(tf.bottomMargin() + outerBorderMargin(sideWidth[3]));
+        tf.setProperty(CellBordersProperty, outerBorderMargin(sideWidth[3]));
         if (pars[from].mode & WpParagraph::PageBreakBefore)
             tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextTable *t = cursor.insertTable(1, 1, tf);
@@ -886,13 +899,11 @@ struct WpTextConverter::Context
         edge.setBlockFormat(bf);
 
         QTextTableCellFormat cf;
+        CellEdges edges;
         for (int side = 0; side < 4; ++side)
-            if (spec.on[side])
-                setBorder(cf, side, spec.width[side] * U, QColor::fromRgba(spec.color[side]));
-        cf.setLeftPadding(spec.padding[0] * U);
-        cf.setTopPadding(spec.padding[1] * U);
-        cf.setRightPadding(spec.padding[2] * U);
-        cf.setBottomPadding(spec.padding[3] * U);
+            edges[size_t(side)] = {sideWidth[side], spec.color[side]};
+        applyEdges(cf, edges, {spec.padding[0] * U, spec.padding[1] * U, spec.padding[2] * U, spec.padding[3] * U},
+                   true, {true, true, true, true});
         if (spec.hasBackground)
             cf.setBackground(QColor::fromRgba(spec.background));
         cell.setFormat(cellCharFormat(cell, first, cf));
@@ -939,45 +950,60 @@ struct WpTextConverter::Context
             cf.setProperty(brushes[k], QBrush(c));
     }
 
-    QTextTableCellFormat cellFormat(const WpParagraph &cell, const WpParagraph &row, const WpParagraph &tbl) const
+    // One side of a cell's border: its width in the formats' units (0: none) and colour.
+    struct CellEdge
     {
-        QTextTableCellFormat cf;
-        const WpAttributeSet *sets[] = {&cell.attrs, &row.attrs, &tbl.attrs};
-        auto value = [&](int attr, qint32 fallback) {
-            for (const auto *s : sets)
-                if (s->has(attr))
-                    return s->value(attr);
-            return fallback;
-        };
-        auto has = [&](int attr) {
-            for (const auto *s : sets)
-                if (s->has(attr))
-                    return true;
-            return false;
-        };
-        const int typeAll = value(BorderType, 0);
-        const int flags = value(BorderFlags, 15);
-        const int widthAll = value(BorderWidth, DefaultBorderWidth);
-        const QColor colorAll = has(BorderColor) ? color(quint32(value(BorderColor, 0))) : QColor(Qt::black);
+        double width = 0;
+        QRgb color = 0;
+        bool operator==(const CellEdge &o) const { return width == o.width && (width == 0 || color == o.color); }
+    };
+    using CellEdges = std::array<CellEdge, 4>; // left, top, right, bottom
+
+    CellEdges cellEdges(const WpParagraph &cell, const WpParagraph &row, const WpParagraph &tbl) const
+    {
+        const CellAttrs a{cell, row, tbl};
+        const int typeAll = a.value(BorderType, 0);
+        const int flags = a.value(BorderFlags, 15);
+        const int widthAll = a.value(BorderWidth, DefaultBorderWidth);
+        const QColor colorAll = a.has(BorderColor) ? color(quint32(a.value(BorderColor, 0))) : QColor(Qt::black);
         static const int typeAttr[] = {60, 61, 62, 63};
         static const int widthAttr[] = {66, 67, 68, 69};
         static const int colorAttr[] = {72, 73, 74, 75};
+        CellEdges edges;
         for (int side = 0; side < 4; ++side) {
-            const bool on = has(typeAttr[side]) ? value(typeAttr[side], 0) > 0 : (typeAll > 0 && (flags & (1 << side)));
+            const bool on =
+                a.has(typeAttr[side]) ? a.value(typeAttr[side], 0) > 0 : (typeAll > 0 && (flags & (1 << side)));
             if (!on)
                 continue;
-            const int w = qMax(1, int(value(widthAttr[side], widthAll)));
-            const QColor c = has(colorAttr[side]) ? color(quint32(value(colorAttr[side], 0))) : colorAll;
-            setBorder(cf, side, w * U, c);
+            const QColor c = a.has(colorAttr[side]) ? color(quint32(a.value(colorAttr[side], 0))) : colorAll;
+            edges[size_t(side)] = {qMax(1, int(a.value(widthAttr[side], widthAll))) * U,
+                                   (c.isValid() ? c : QColor(Qt::black)).rgba()};
         }
-        cf.setLeftPadding(value(170, DefaultCellPadding) * U);
-        cf.setRightPadding(value(171, DefaultCellPadding) * U);
-        // a padding left out is the table's, which is 0: every property a cell carries is copied each time the
-        // layout asks the cell for its format, many times per cell and page
-        if (const int top = value(172, 0))
-            cf.setTopPadding(top * U);
-        if (const int bottom = value(173, 0))
-            cf.setBottomPadding(bottom * U);
+        return edges;
+    }
+
+    // The attributes of a cell, looked up in the cell, then its row, then its table.
+    struct CellAttrs
+    {
+        const WpParagraph &cell, &row, &tbl;
+        qint32 value(int attr, qint32 fallback) const
+        {
+            for (const WpAttributeSet *s : {&cell.attrs, &row.attrs, &tbl.attrs})
+                if (s->has(attr))
+                    return s->value(attr);
+            return fallback;
+        }
+        bool has(int attr) const { return cell.attrs.has(attr) || row.attrs.has(attr) || tbl.attrs.has(attr); }
+    };
+
+    // Padding (left, top, right, bottom), background and vertical alignment of a cell; its borders come apart.
+    QTextTableCellFormat cellFormat(const WpParagraph &cell, const WpParagraph &row, const WpParagraph &tbl,
+                                    std::array<double, 4> &padding) const
+    {
+        QTextTableCellFormat cf;
+        const CellAttrs a{cell, row, tbl};
+        padding = {a.value(170, DefaultCellPadding) * U, a.value(172, 0) * U, a.value(171, DefaultCellPadding) * U,
+                   a.value(173, 0) * U};
         if (cell.attrs.has(BGColor)) {
             const QColor c = color(quint32(cell.attrs.value(BGColor)));
             if (c.isValid())
@@ -994,6 +1020,43 @@ struct WpTextConverter::Context
             break;
         }
         return cf;
+    }
+
+    // Borders and paddings into a cell format. With `ownShare` the cell draws its share of borders that meet
+    // their neighbours' (`outer` tells the sides on the table's edge); otherwise the layout merges the borders
+    // of neighbouring cells itself.
+    static void applyEdges(QTextTableCellFormat &cf, const CellEdges &edges, std::array<double, 4> padding,
+                           bool ownShare, const std::array<bool, 4> &outer)
+    {
+        for (int side = 0; side < 4; ++side) {
+            const CellEdge &e = edges[size_t(side)];
+            if (e.width <= 0)
+                continue;
+            if (!ownShare) {
+                setBorder(cf, side, e.width, QColor::fromRgba(e.color));
+            } else if (outer[size_t(side)]) {
+                setBorder(cf, side, e.width, QColor::fromRgba(e.color));
+                padding[size_t(side)] -= e.width / 2;
+            } else {
+                setBorder(cf, side, e.width / 2, QColor::fromRgba(e.color));
+            }
+        }
+        cf.setLeftPadding(padding[0]);
+        cf.setRightPadding(padding[2]);
+        // a padding left out is the table's, which is 0: every property a cell carries is copied each time the
+        // layout asks the cell for its format, many times per cell and page
+        if (padding[1] != 0)
+            cf.setTopPadding(padding[1]);
+        if (padding[3] != 0)
+            cf.setBottomPadding(padding[3]);
+    }
+
+    // The table's margin that takes the outer half of its widest border on one side, as the layout rounds it to
+    // whole device units when it merges borders itself.
+    static double outerBorderMargin(double widest)
+    {
+        const double device = WpLayoutDevice::Dpi / 96.0;
+        return std::round(widest / 2 * device) / device;
     }
 
     QTextFrame *table(QTextCursor &cursor, WpParagraph &tbl, bool &fresh)
@@ -1059,34 +1122,6 @@ struct WpTextConverter::Context
             widths << len;
         }
         tf.setColumnWidthConstraints(widths);
-        QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
-        // rows with a minimum or an exact height: their heights are made after the layout
-        for (size_t r = 0; r < rows.size(); ++r) {
-            int minimum = 0, exact = 0;
-            auto take = [&](const WpAttributeSet &a) {
-                minimum = qMax(minimum, int(a.value(BoxMinHeight)));
-                exact = qMax(exact, int(qMax(a.value(BoxHeight), a.value(BoxMaxHeight))));
-            };
-            take(rows[r]->attrs);
-            for (const WpParagraph *c : cells[r])
-                take(c->attrs);
-            if (exact > 0)
-                rowHeights.push_back({t, int(r), exact, true});
-            else if (minimum > 0)
-                rowHeights.push_back({t, int(r), minimum});
-        }
-        const double tableWidth =
-            tf.width().type() == QTextLength::FixedLength ? tbl.attrs.value(BoxWidth) : availableWidth;
-        auto cellWidth = [&](int c, int span) {
-            double w = 0;
-            for (int k = c; k < c + span && k < cols; ++k) {
-                const QTextLength &len = widths[k];
-                w += len.type() == QTextLength::FixedLength        ? len.rawValue() / U
-                     : len.type() == QTextLength::PercentageLength ? tableWidth * len.rawValue() / 100
-                                                                   : tableWidth / cols;
-            }
-            return qMax(1.0, w - 2 * DefaultCellPadding);
-        };
         // spans: base cell of each grid position
         const int nrows = int(rows.size());
         std::vector<std::vector<std::pair<int, int>>> base(static_cast<size_t>(nrows));
@@ -1116,6 +1151,97 @@ struct WpTextConverter::Context
                 if (cs > 1 || rs > 1)
                     spans[{r, c}] = {rs, cs};
             }
+        // Every border between two cells is drawn by both, each its half, and an outer border by its cell alone,
+        // when each side of a cell meets one border: the layout then looks up far fewer cells than when it merges
+        // neighbouring borders itself, which it does only for tables where a side meets borders of different kinds.
+        std::vector<CellEdges> edges(size_t(nrows) * size_t(cols));
+        auto exists = [&](int r, int c) { return size_t(c) < cells[size_t(r)].size(); };
+        auto baseOf = [&](int r, int c) { return base[size_t(r)][size_t(c)]; };
+        for (int r = 0; r < nrows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (baseOf(r, c) == std::make_pair(r, c) && exists(r, c))
+                    edges[size_t(r * cols + c)] = cellEdges(*cells[size_t(r)][size_t(c)], *rows[size_t(r)], tbl);
+        std::vector<CellEdges> resolved = edges;
+        bool ownShare = true;
+        std::array<double, 4> widestOuter{};
+        for (int r = 0; r < nrows && ownShare; ++r)
+            for (int c = 0; c < cols && ownShare; ++c) {
+                if (baseOf(r, c) != std::make_pair(r, c))
+                    continue;
+                const auto span = spans.find({r, c});
+                const int rs = span == spans.end() ? 1 : span->second.first;
+                const int cs = span == spans.end() ? 1 : span->second.second;
+                for (int side = 0; side < 4 && ownShare; ++side) {
+                    const CellEdge own = edges[size_t(r * cols + c)][size_t(side)];
+                    // the grid positions just beyond this side
+                    std::vector<std::pair<int, int>> beyond;
+                    const bool vertical = side == 0 || side == 2;
+                    const int line = side == 0 ? c - 1 : side == 1 ? r - 1 : side == 2 ? c + cs : r + rs;
+                    for (int k = 0; k < (vertical ? rs : cs); ++k)
+                        beyond.push_back(vertical ? std::make_pair(r + k, line) : std::make_pair(line, c + k));
+                    if (line < 0 || line >= (vertical ? cols : nrows)) {
+                        widestOuter[size_t(side)] = qMax(widestOuter[size_t(side)], own.width);
+                        continue;
+                    }
+                    std::optional<CellEdge> meets;
+                    for (const auto &[nr, nc] : beyond) {
+                        const auto [br, bc] = baseOf(nr, nc);
+                        const CellEdge other =
+                            exists(br, bc) ? edges[size_t(br * cols + bc)][size_t((side + 2) % 4)] : CellEdge{};
+                        // the wider border wins; of two as wide the one of the cell above or to the left
+                        const bool otherFirst = side == 0 || side == 1;
+                        const CellEdge winner = other.width > own.width   ? other
+                                                : own.width > other.width ? own
+                                                : otherFirst              ? other
+                                                                          : own;
+                        if (meets && !(*meets == winner))
+                            ownShare = false;
+                        meets = winner;
+                    }
+                    resolved[size_t(r * cols + c)][size_t(side)] = meets.value_or(CellEdge{});
+                }
+            }
+        if (ownShare) {
+            tf.setBorderCollapse(false);
+            tf.setProperty(CellBordersProperty, outerBorderMargin(widestOuter[3]));
+            tf.setLeftMargin(tf.leftMargin() + outerBorderMargin(widestOuter[0]));
+            tf.setTopMargin(tf.topMargin() + outerBorderMargin(widestOuter[1]));
+            tf.setRightMargin(tf.rightMargin() + outerBorderMargin(widestOuter[2]));
+            tf.setBottomMargin(tf.bottomMargin() + outerBorderMargin(widestOuter[3]));
+            // a table of fixed width keeps its outer edges: its columns share the width less the outer borders
+            if (tf.width().type() == QTextLength::FixedLength)
+                tf.setWidth(QTextLength(QTextLength::FixedLength, tf.width().rawValue() -
+                                                                      outerBorderMargin(widestOuter[0]) -
+                                                                      outerBorderMargin(widestOuter[2])));
+        }
+        QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
+        // rows with a minimum or an exact height: their heights are made after the layout
+        for (size_t r = 0; r < rows.size(); ++r) {
+            int minimum = 0, exact = 0;
+            auto take = [&](const WpAttributeSet &a) {
+                minimum = qMax(minimum, int(a.value(BoxMinHeight)));
+                exact = qMax(exact, int(qMax(a.value(BoxHeight), a.value(BoxMaxHeight))));
+            };
+            take(rows[r]->attrs);
+            for (const WpParagraph *c : cells[r])
+                take(c->attrs);
+            if (exact > 0)
+                rowHeights.push_back({t, int(r), exact, true});
+            else if (minimum > 0)
+                rowHeights.push_back({t, int(r), minimum});
+        }
+        const double tableWidth =
+            tf.width().type() == QTextLength::FixedLength ? tbl.attrs.value(BoxWidth) : availableWidth;
+        auto cellWidth = [&](int c, int span) {
+            double w = 0;
+            for (int k = c; k < c + span && k < cols; ++k) {
+                const QTextLength &len = widths[k];
+                w += len.type() == QTextLength::FixedLength        ? len.rawValue() / U
+                     : len.type() == QTextLength::PercentageLength ? tableWidth * len.rawValue() / 100
+                                                                   : tableWidth / cols;
+            }
+            return qMax(1.0, w - 2 * DefaultCellPadding);
+        };
         ++tableDepth;
         for (int r = 0; r < nrows; ++r)
             for (int c = 0; c < cols; ++c) {
@@ -1128,11 +1254,18 @@ struct WpTextConverter::Context
                 const double outerWidth = availableWidth;
                 const auto span = spans.find({r, c});
                 availableWidth = cellWidth(c, span == spans.end() ? 1 : span->second.second);
-                const QTextCharFormat base = block(cc, *cell, cellFresh);
+                const QTextCharFormat baseFormat = block(cc, *cell, cellFresh);
                 if (!cell->children.empty())
                     list(cc, cell->children, 0, cell->children.size(), cellFresh);
                 availableWidth = outerWidth;
-                qc.setFormat(cellCharFormat(qc, base, cellFormat(*cell, *rows[size_t(r)], tbl)));
+                std::array<double, 4> padding{};
+                QTextTableCellFormat cf = cellFormat(*cell, *rows[size_t(r)], tbl, padding);
+                const auto span2 = spans.find({r, c});
+                const int rs = span2 == spans.end() ? 1 : span2->second.first;
+                const int cs = span2 == spans.end() ? 1 : span2->second.second;
+                applyEdges(cf, ownShare ? resolved[size_t(r * cols + c)] : edges[size_t(r * cols + c)], padding,
+                           ownShare, {c == 0, r == 0, c + cs == cols, r + rs == nrows});
+                qc.setFormat(cellCharFormat(qc, baseFormat, cf));
             }
         --tableDepth;
         // merged last: setting a cell's format afterwards would drop its spans
@@ -1148,17 +1281,39 @@ struct WpTextConverter::Context
 namespace {
 
 // Height of a cell's content with its padding, in twips, after the layout.
-double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTableCell &cell)
+double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTable *table, const QTextTableCell &cell)
 {
     const QTextBlock first = cell.firstCursorPosition().block();
     const QTextBlock last = cell.lastCursorPosition().block();
-    const QTextTableCellFormat f = cell.format().toTableCellFormat();
     return layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
-           (first.blockFormat().topMargin() + last.blockFormat().bottomMargin() + f.topPadding() + f.bottomPadding()) /
+           (first.blockFormat().topMargin() + last.blockFormat().bottomMargin() +
+            WpTextConverter::cellPadding(table, cell, 1) + WpTextConverter::cellPadding(table, cell, 3)) /
                U;
 }
 
 } // namespace
+
+double WpTextConverter::cellPadding(const QTextTable *table, const QTextTableCell &cell, int side)
+{
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    static constexpr QTextFormat::Property paddings[] = {
+        QTextFormat::TableCellLeftPadding, QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
+        QTextFormat::TableCellBottomPadding};
+    static constexpr QTextFormat::Property widths[] = {
+        QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
+        QTextFormat::TableCellBottomBorder};
+    side = qBound(0, side, 3);
+    double padding = f.doubleProperty(paddings[side]);
+    if (table && table->format().hasProperty(CellBordersProperty)) {
+        const bool outer = side == 0   ? cell.column() == 0
+                           : side == 1 ? cell.row() == 0
+                           : side == 2 ? cell.column() + cell.columnSpan() == table->columns()
+                                       : cell.row() + cell.rowSpan() == table->rows();
+        if (outer)
+            padding += f.doubleProperty(widths[side]) / 2;
+    }
+    return padding;
+}
 
 // A table row is as tall as its tallest cell; a row that must be taller gets the missing height as padding
 // of that cell, placed by the cell's vertical alignment, so that the other cells align in the taller row.
@@ -1183,14 +1338,13 @@ void WpTextConverter::cutExactRows(WpConvertedPart &out, const std::vector<RowHe
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(rh->row, c);
             if (!cell.isValid() || cell.row() != rh->row || cell.column() != c || cell.rowSpan() > 1 ||
-                cellHeight(layout, cell) <= rh->height + 0.5)
+                cellHeight(layout, table, cell) <= rh->height + 0.5)
                 continue;
-            const QTextTableCellFormat f = cell.format().toTableCellFormat();
             const QTextBlock first = cell.firstCursorPosition().block();
             const int end = cell.lastCursorPosition().position();
-            const double top =
-                layout->blockBoundingRect(first).top() - (first.blockFormat().topMargin() + f.topPadding()) / U;
-            const double limit = top + rh->height - f.bottomPadding() / U + 0.5;
+            const double top = layout->blockBoundingRect(first).top() -
+                               (first.blockFormat().topMargin() + cellPadding(table, cell, 1)) / U;
+            const double limit = top + rh->height - cellPadding(table, cell, 3) / U + 0.5;
             int from = -1;
             for (QTextBlock b = first; b.isValid() && b.position() <= end && from < 0; b = b.next()) {
                 const QRectF br = layout->blockBoundingRect(b);
@@ -1262,7 +1416,7 @@ void WpTextConverter::applyRowHeights(QTextDocument *doc, const std::vector<RowH
             const QTextTableCell cell = rh.table->cellAt(rh.row, c);
             if (!cell.isValid() || cell.row() != rh.row || cell.column() != c || cell.rowSpan() > 1)
                 continue;
-            const double h = cellHeight(layout, cell);
+            const double h = cellHeight(layout, rh.table, cell);
             if (tallest < 0 || h > height) {
                 tallest = c;
                 height = h;

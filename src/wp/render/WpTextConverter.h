@@ -140,6 +140,8 @@ public:
         LineColorProperty,                                   // horizontal line: colour of the stroke
         BoxTableProperty,     // table format of a one-cell table that boxes bordered paragraphs
         KeepWithNextProperty, // block format: the paragraph stays on the page of the next one
+        CellBordersProperty,  // table format: each cell draws its share of the borders (see cellPadding); the
+                              // value is the margin below the table that takes the outer half of its bottom border
     };
     static constexpr int PageFieldObject = QTextFormat::UserObject + 1;
     static constexpr int HorizontalLineObject = QTextFormat::UserObject + 2;
@@ -170,6 +172,12 @@ public:
     // Paragraphs [from, to) of a part into a new document.
     WpConvertedPart convert(int part, std::vector<WpParagraph> &paragraphs, size_t from, size_t to,
                             const PageSetup &setup);
+
+    // A table cell's padding on one side (0 left, 1 top, 2 right, 3 bottom) as the document gives it, in the
+    // formats' units. A table that carries CellBordersProperty lets every cell draw its share of the borders:
+    // half an inner border's width, the whole width of an outer one, whose cell has half of it less padding so
+    // that its text stays where it would be with the border centred on the table's edge.
+    static double cellPadding(const QTextTable *table, const QTextTableCell &cell, int side);
 
     // Font family used to draw a stored font name ("Arial" is drawn with Liberation Sans).
     static QString drawingFamily(const QString &storedName);
