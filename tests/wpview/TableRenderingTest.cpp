@@ -406,11 +406,10 @@ TEST(TableRendering, EmptyCellLineFollowsItsParagraphFont)
     EXPECT_LT(large[2], large[1] / 2);
 }
 
-// Cell borders: a border between two cells is one line of its width centred on their edge, an outer border one
-// line of its width centred on the table's edge. So it is whether the cells draw their shares of the borders
-// (every side of a cell meets one kind of border) or the layout merges them (a side that meets borders of
-// different widths), and the text stands at the same place either way.
-TEST(TableRendering, CellBordersAreOneLineOfTheirWidthCentredOnTheEdge)
+// Cell borders: every border is one line of its width at its edge, whether the cells draw the borders (every side
+// of a cell meets one kind of border) or the layout merges those of neighbouring cells (a side that meets borders
+// of different widths), and the text of the cells stands at the same place either way.
+TEST(TableRendering, CellBordersAreOneLineOfTheirWidthAtTheEdge)
 {
     // two rows of two cells of 2000 twips, every side with a border of 60 twips; "mixed" merges the left cells
     // into one, whose right side then meets a border of 60 and one of 15 twips
@@ -422,6 +421,8 @@ TEST(TableRendering, CellBordersAreOneLineOfTheirWidthCentredOnTheEdge)
                 cell.attrs.set(BorderWidth, 60);
             }
         if (mixed) {
+            doc.body[1].children[0].children[0].attrs.set(BorderWidthR, 15);
+            doc.body[1].children[1].children[0].attrs.set(BorderWidthR, 15);
             doc.body[1].children[1].children[1].attrs.set(BorderWidthL, 15);
             WpEditor editor(&doc);
             editor.setSelection(WpPosition{-1, {1, 0, 0}, 0}, WpPosition{-1, {1, 1, 0}, 0});
@@ -461,15 +462,16 @@ TEST(TableRendering, CellBordersAreOneLineOfTheirWidthCentredOnTheEdge)
         ASSERT_EQ(runs.size(), 3u);
         for (const auto &[from, width] : runs)
             EXPECT_NEAR(width, 12, 1.5);
-        // the lines are as far apart as the columns are wide, and where the layout puts them when it merges
+        // the lines are about as far apart as the columns are wide, each within half its width of where the
+        // layout puts it when it merges the borders
         auto centre = [&](size_t i) { return runs[i].first + runs[i].second / 2.0; };
-        EXPECT_NEAR(centre(1) - centre(0), centre(2) - centre(1), 1.5);
-        EXPECT_NEAR(centre(1) - centre(0), 400, 8); // about 2000 twips
+        EXPECT_NEAR(centre(1) - centre(0), 400, 14); // about 2000 twips
+        EXPECT_NEAR(centre(2) - centre(1), 400, 14);
         if (!mixed)
             centres = {centre(0), centre(1), centre(2)};
         else
             for (size_t i = 0; i < 3; ++i)
-                EXPECT_NEAR(centre(i), centres[i], 1.5) << i;
+                EXPECT_NEAR(centre(i), centres[i], 6 + 1.5) << i;
     }
     // the text of every cell stands where it stands when the layout merges the borders
     auto textPositions = [&](bool mixed) {
@@ -477,6 +479,7 @@ TEST(TableRendering, CellBordersAreOneLineOfTheirWidthCentredOnTheEdge)
         const WpConvertedPart part = convertBody(doc);
         part.doc->pageCount();
         QTextTable *table = firstTable(part);
+        EXPECT_EQ(table->format().hasProperty(WpTextConverter::CellBordersProperty), !mixed);
         std::vector<QPointF> at;
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c)

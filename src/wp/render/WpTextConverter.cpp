@@ -854,7 +854,7 @@ struct WpTextConverter::Context
         tf.setBottomMargin(AttrChain(doc, pars[to - 1]).value(SpaceAfter) * U);
         tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         tf.setProperty(BoxTableProperty, true);
-        // the box's one cell draws its borders itself, the outer half of each in the table's margin
+        // the box's one cell draws its borders itself; the table's margins keep the box where it stands
         tf.setBorderCollapse(false);
         const double sideWidth[4] = {spec.on[0] ? spec.width[0] * U : 0, spec.on[1] ? spec.width[1] * U : 0,
                                      spec.on[2] ? spec.width[2] * U : 0, spec.on[3] ? spec.width[3] * U : 0};
@@ -1022,9 +1022,12 @@ struct WpTextConverter::Context
         return cf;
     }
 
-    // Borders and paddings into a cell format. With `ownShare` the cell draws its share of borders that meet
-    // their neighbours' (`outer` tells the sides on the table's edge); otherwise the layout merges the borders
-    // of neighbouring cells itself.
+    // Borders and paddings into a cell format. With `ownShare` a cell draws the borders on its right and bottom
+    // sides, and on its left and top sides where they are the table's edge (`outer`); a cell to the right of or
+    // below another leaves the border between them to that one and takes half its width as padding instead. The
+    // layout adds a border's whole width to the padding on its side: a cell that draws a border has half its
+    // width less padding there, so that every cell's text stands where it stands with the border centred on the
+    // edge. Otherwise the layout merges the borders of neighbouring cells itself.
     static void applyEdges(QTextTableCellFormat &cf, const CellEdges &edges, std::array<double, 4> padding,
                            bool ownShare, const std::array<bool, 4> &outer)
     {
@@ -1034,11 +1037,11 @@ struct WpTextConverter::Context
                 continue;
             if (!ownShare) {
                 setBorder(cf, side, e.width, QColor::fromRgba(e.color));
-            } else if (outer[size_t(side)]) {
+            } else if (side >= 2 || outer[size_t(side)]) {
                 setBorder(cf, side, e.width, QColor::fromRgba(e.color));
                 padding[size_t(side)] -= e.width / 2;
             } else {
-                setBorder(cf, side, e.width / 2, QColor::fromRgba(e.color));
+                padding[size_t(side)] += e.width / 2;
             }
         }
         cf.setLeftPadding(padding[0]);
@@ -1151,9 +1154,9 @@ struct WpTextConverter::Context
                 if (cs > 1 || rs > 1)
                     spans[{r, c}] = {rs, cs};
             }
-        // Every border between two cells is drawn by both, each its half, and an outer border by its cell alone,
-        // when each side of a cell meets one border: the layout then looks up far fewer cells than when it merges
-        // neighbouring borders itself, which it does only for tables where a side meets borders of different kinds.
+        // The cells draw the borders themselves (see applyEdges) when each side of a cell meets one kind of border:
+        // the layout then looks up far fewer cells than when it merges neighbouring borders, which it still does
+        // for tables where a side of a cell meets borders of different widths or colours.
         std::vector<CellEdges> edges(size_t(nrows) * size_t(cols));
         auto exists = [&](int r, int c) { return size_t(c) < cells[size_t(r)].size(); };
         auto baseOf = [&](int r, int c) { return base[size_t(r)][size_t(c)]; };
@@ -1295,7 +1298,6 @@ double cellHeight(QAbstractTextDocumentLayout *layout, const QTextTable *table, 
 
 double WpTextConverter::cellPadding(const QTextTable *table, const QTextTableCell &cell, int side)
 {
-    const QTextTableCellFormat f = cell.format().toTableCellFormat();
     static constexpr QTextFormat::Property paddings[] = {
         QTextFormat::TableCellLeftPadding, QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
         QTextFormat::TableCellBottomPadding};
@@ -1303,16 +1305,17 @@ double WpTextConverter::cellPadding(const QTextTable *table, const QTextTableCel
         QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
         QTextFormat::TableCellBottomBorder};
     side = qBound(0, side, 3);
+    const QTextFormat f = cell.format();
     double padding = f.doubleProperty(paddings[side]);
-    if (table && table->format().hasProperty(CellBordersProperty)) {
-        const bool outer = side == 0   ? cell.column() == 0
-                           : side == 1 ? cell.row() == 0
-                           : side == 2 ? cell.column() + cell.columnSpan() == table->columns()
-                                       : cell.row() + cell.rowSpan() == table->rows();
-        if (outer)
-            padding += f.doubleProperty(widths[side]) / 2;
-    }
-    return padding;
+    if (!table || !table->format().hasProperty(CellBordersProperty))
+        return padding;
+    const bool outer = side == 0 ? cell.column() == 0 : side == 1 ? cell.row() == 0 : false;
+    if (side >= 2 || outer)
+        return padding + f.doubleProperty(widths[side]) / 2;
+    // the border between this cell and the one to its left or above is that cell's
+    const QTextTableCell before =
+        side == 0 ? table->cellAt(cell.row(), cell.column() - 1) : table->cellAt(cell.row() - 1, cell.column());
+    return before.isValid() ? padding - before.format().doubleProperty(widths[side + 2]) / 2 : padding;
 }
 
 // A table row is as tall as its tallest cell; a row that must be taller gets the missing height as padding

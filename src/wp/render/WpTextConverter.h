@@ -140,7 +140,7 @@ public:
         LineColorProperty,                                   // horizontal line: colour of the stroke
         BoxTableProperty,     // table format of a one-cell table that boxes bordered paragraphs
         KeepWithNextProperty, // block format: the paragraph stays on the page of the next one
-        CellBordersProperty,  // table format: each cell draws its share of the borders (see cellPadding); the
+        CellBordersProperty,  // table format: the cells draw the borders themselves (see cellPadding); the
                               // value is the margin below the table that takes the outer half of its bottom border
     };
     static constexpr int PageFieldObject = QTextFormat::UserObject + 1;
@@ -174,9 +174,9 @@ public:
                             const PageSetup &setup);
 
     // A table cell's padding on one side (0 left, 1 top, 2 right, 3 bottom) as the document gives it, in the
-    // formats' units. A table that carries CellBordersProperty lets every cell draw its share of the borders:
-    // half an inner border's width, the whole width of an outer one, whose cell has half of it less padding so
-    // that its text stays where it would be with the border centred on the table's edge.
+    // formats' units. In a table that carries CellBordersProperty every cell draws the borders on its right and
+    // bottom sides and those on the table's edge, and its padding is set so that its text stands where it would
+    // with each border centred on its edge.
     static double cellPadding(const QTextTable *table, const QTextTableCell &cell, int side);
 
     // Font family used to draw a stored font name ("Arial" is drawn with Liberation Sans).
