@@ -238,8 +238,13 @@ TEST(WordProcessorLayer, MergedTableCellsSpanTheirColumns)
     EXPECT_EQ(cell.column(), 1);
     EXPECT_EQ(cell.columnSpan(), 3);
     EXPECT_EQ(table->cellAt(7, 3).columnSpan(), 1);
-    // the cell keeps its borders after the merge
-    EXPECT_GT(table->cellAt(8, 1).format().toTableCellFormat().topBorder(), 0);
+    // the cell keeps its borders after the merge: it draws those on the table's edge, the cell above draws the
+    // one between them
+    const QTextTableCellFormat merged = table->cellAt(8, 1).format().toTableCellFormat();
+    EXPECT_GT(merged.rightBorder(), 0);
+    EXPECT_GT(merged.bottomBorder(), 0);
+    EXPECT_GT(table->cellAt(7, 1).format().toTableCellFormat().bottomBorder(), 0);
+    EXPECT_GT(table->cellAt(7, 3).format().toTableCellFormat().bottomBorder(), 0);
 }
 
 TEST(WordProcessorLayer, SpaceBeforeAParagraphAfterATableOrBoxIsKept)
