@@ -389,6 +389,7 @@ struct WpTextConverter::Context
     {
         QHash<int, QTextCharFormat> sets;
         QString run;
+        run.reserve(qsizetype(p.chars.size()));
         std::vector<int> runPos; // model index of every character of the run
         auto *data = new WpBlockData;
         data->part = part;
@@ -408,6 +409,7 @@ struct WpTextConverter::Context
         };
         int lastKey = INT_MIN;
         QTextCharFormat lastFormat;
+        bool hidden = false, symbol = false; // of lastFormat, asked once per change of format
         for (size_t i = 0; i < p.chars.size(); ++i) {
             const WpChar &c = p.chars[i];
             if (c.object) {
@@ -428,8 +430,10 @@ struct WpTextConverter::Context
                 }
                 lastFormat = pairs.empty() ? it.value() : decorated(it.value());
                 lastKey = c.charAttr;
+                hidden = isHidden(lastFormat);
+                symbol = isSymbolFont(lastFormat);
             }
-            if (isHidden(lastFormat))
+            if (hidden)
                 continue;
             if (!haveRun || lastFormat != runFormat) {
                 flush();
@@ -440,7 +444,7 @@ struct WpTextConverter::Context
                 run.append(QChar::LineSeparator);
             else if (c.code == 13)
                 continue;
-            else if (isSymbolFont(lastFormat))
+            else if (symbol)
                 run.append(symbolChar(c.code));
             else
                 run.append(QChar(c.code));
