@@ -489,6 +489,12 @@ TEST(TableRendering, CellBordersAreOneLineOfTheirWidthAtTheEdge)
                                      .topLeft());
         return at;
     };
+    // a short first row leaves the border above the longer second row's last cell to the layout
+    WpDocument ragged = document(false, false);
+    ragged.body[1].children[0].children.pop_back();
+    const WpConvertedPart raggedPart = convertBody(ragged);
+    EXPECT_FALSE(firstTable(raggedPart)->format().hasProperty(WpTextConverter::CellBordersProperty));
+
     const std::vector<QPointF> own = textPositions(false), merged = textPositions(true);
     ASSERT_EQ(own.size(), 4u);
     ASSERT_EQ(merged.size(), 3u);

@@ -1203,6 +1203,10 @@ struct WpTextConverter::Context
                                                                           : own;
                         if (meets && !(*meets == winner))
                             ownShare = false;
+                        // a border above or to the left of a cell is drawn by the cell there, which a short row
+                        // lacks (the layout has an empty cell of its own in its place)
+                        if (otherFirst && winner.width > 0 && !exists(br, bc) && exists(r, c))
+                            ownShare = false;
                         meets = winner;
                     }
                     resolved[size_t(r * cols + c)][size_t(side)] = meets.value_or(CellEdge{});
