@@ -20,6 +20,9 @@ namespace kv {
 
 namespace {
 
+// How much of a grade stream is gathered before it goes to the file while saving.
+constexpr qsizetype DrainBytes = 1024 * 1024;
+
 constexpr int MaxTableSide = 65536; // column and row numbers are stored in 16 bits
 constexpr qint64 MinRecordSize = 8; // "TPF0", empty class and object name, two end bytes
 constexpr qint64 SmallTable = 4096; // cells a header may always claim
@@ -288,8 +291,8 @@ void readStream(GridTableAccess &table, const QPoint &point, GridStreamReader &r
 
 } // namespace
 
-void GridGradeFile::WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
-                                    bool withHiddenColumns)
+bool GridGradeFile::WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
+                                    bool withHiddenColumns, const std::function<bool(QByteArray &)> &drain)
 {
     Q_UNUSED(withHiddenColumns);
     const int left = qMax(0, rect.left());
@@ -326,6 +329,8 @@ void GridGradeFile::WriteGridStream(const GridTableAccess &table, const QRect &r
     size_t nextWritten = 0;
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
+            if (drain && stream.size() > DrainBytes && !drain(stream))
+                return false;
             const GradeCell cell = table.cell(c, r);
             const bool hasProp = hasPropertyRecord(cell);
             w.beginRecord("TGridCellIO");
@@ -354,6 +359,7 @@ void GridGradeFile::WriteGridStream(const GridTableAccess &table, const QRect &r
                 written[nextWritten++ % 8] = std::move(e);
         }
     }
+    return true;
 }
 
 QByteArray GridGradeFile::SaveGridStream(const GridTableAccess &table)
@@ -403,11 +409,25 @@ bool GridGradeFile::LoadGridFile(GridTableAccess &table, const QString &fileName
 
 bool GridGradeFile::SaveGridFile(const GridTableAccess &table, const QString &fileName, QString *error)
 {
-    QString reason;
-    if (!saveAtomically(fileName, SaveGridStream(table), &reason)) {
+    // The stream goes to the file a megabyte at a time: a school's 16 MB are never held at once, and the memory
+    // of one megabyte is written again and again instead of fresh memory for every byte.
+    AtomicFile file(fileName);
+    bool ok = file.open();
+    if (ok) {
+        QByteArray chunk;
+        chunk.reserve(DrainBytes + 64 * 1024);
+        const auto drain = [&file](QByteArray &bytes) {
+            const bool written = file.write(bytes);
+            bytes.resize(0); // keeps the memory for the next megabyte
+            return written;
+        };
+        ok = WriteGridStream(table, QRect(0, 0, table.colCount(), table.rowCount()), chunk, false, drain) &&
+             file.write(chunk) && file.commit();
+    }
+    if (!ok) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                         .arg(QFileInfo(fileName).fileName(), reason);
+                         .arg(QFileInfo(fileName).fileName(), file.errorString());
         return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace kv {
 
 class GradeTable;
@@ -41,9 +43,11 @@ public:
     static bool LoadGridStream(GridTableAccess &table, const QByteArray &stream, QString *error = nullptr);
 
     // Appends the records of the rectangle (inclusive) to stream. Hidden columns do not exist in this
-    // program's table, so withHiddenColumns changes nothing.
-    static void WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
-                                bool withHiddenColumns = false);
+    // program's table, so withHiddenColumns changes nothing. With `drain`, stream is handed to it between two
+    // cells whenever it holds more than a megabyte; drain takes the bytes out and empties stream, and false from
+    // it ends the writing (then the result is false too).
+    static bool WriteGridStream(const GridTableAccess &table, const QRect &rect, QByteArray &stream,
+                                bool withHiddenColumns = false, const std::function<bool(QByteArray &)> &drain = {});
     // Reads the records from offset to the end of stream into the table, relative to point.
     static bool ReadGridStream(GridTableAccess &table, const QPoint &point, const QByteArray &stream,
                                qsizetype offset = 0, QString *error = nullptr);

@@ -9,6 +9,7 @@
 #include "gradefile/GridNumberText.h"
 #include "gradefile/GridSheet.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,41 @@ TEST(GridGradeFileWriter, WritesTheWholeFileByteForByte)
                                     .bytes() +
                                 cell(0, 0, str("SNR")) + cell(1, 0) + cell(0, 1) + cell(1, 1, str("2.5"));
     EXPECT_EQ(GridGradeFile::SaveGridStream(sheet).toHex(' '), expected.toHex(' '));
+}
+
+// A file of several megabytes goes to the disk a megabyte at a time: the saved file holds exactly the stream's
+// bytes, cells with marks and their property records included, and reads back; a file that cannot be written
+// stays as it was.
+TEST(GridGradeFileWriter, LargeFileIsSavedPieceByPieceAsOneStream)
+{
+    GridSheet sheet(3000, 40);
+    for (int r = 0; r < 3000; ++r)
+        for (int c = 0; c < 40; ++c) {
+            GradeCell cell;
+            cell.text = QString::number((r * 7 + c) % 6 + 1) + QStringLiteral(",5");
+            if ((r + c) % 3 == 0)
+                GridCellRecord::setMark(cell, (r + c) % 4 + 1);
+            sheet.setCell(c, r, cell);
+        }
+    const QByteArray stream = GridGradeFile::SaveGridStream(sheet);
+    ASSERT_GT(stream.size(), 4 * 1024 * 1024);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("schule.zon"));
+    QString error;
+    ASSERT_TRUE(GridGradeFile::SaveGridFile(sheet, file, &error)) << error.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == stream);
+    saved.close();
+    GridSheet back(1, 1);
+    ASSERT_EQ(load(back, stream), QString());
+    EXPECT_EQ(back.cell(39, 2999).text, QStringLiteral("3,5"));
+    EXPECT_EQ(back.cell(1, 2).mark, 4);
+
+    const QString blocked = dir.filePath(QStringLiteral("fehlt/schule.zon"));
+    EXPECT_FALSE(GridGradeFile::SaveGridFile(sheet, blocked, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(blocked));
 }
 
 TEST(GridGradeFileWriter, RemovedMarkKeepsThePropertyRecord)
