@@ -1471,14 +1471,10 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     out.doc = std::make_unique<QTextDocument>();
     QTextDocument *qdoc = out.doc.get();
     qdoc->setUndoRedoEnabled(false);
-    qdoc->documentLayout()->setPaintDevice(WpLayoutDevice::instance());
+    // The document's layout is made only once its font, margins and page are set: the layout lays the
+    // document out whenever one of them changes, and the first time before it knows its paint device, in the
+    // toolkit's default font (a font the report does not use, loaded for nothing by every thread).
     qdoc->setDocumentMargin(0);
-    if (m_opt.pageFieldHandler)
-        qdoc->documentLayout()->registerHandler(PageFieldObject, m_opt.pageFieldHandler);
-    // horizontal lines draw the same on every page: one handler serves all documents
-    static WpPageFieldHandler *const lineHandler = new WpPageFieldHandler;
-    qdoc->documentLayout()->registerHandler(HorizontalLineObject,
-                                            m_opt.pageFieldHandler ? m_opt.pageFieldHandler : lineHandler);
 
     QTextCharFormat standard;
     standard.setFontFamilies(QStringList{QStringLiteral("Liberation Sans")});
@@ -1501,6 +1497,13 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     } else if (setup.textWidth > 0) {
         qdoc->setTextWidth(setup.textWidth);
     }
+    QAbstractTextDocumentLayout *layout = qdoc->documentLayout();
+    layout->setPaintDevice(WpLayoutDevice::instance());
+    if (m_opt.pageFieldHandler)
+        layout->registerHandler(PageFieldObject, m_opt.pageFieldHandler);
+    // horizontal lines draw the same on every page: one handler serves all documents
+    static WpPageFieldHandler *const lineHandler = new WpPageFieldHandler;
+    layout->registerHandler(HorizontalLineObject, m_opt.pageFieldHandler ? m_opt.pageFieldHandler : lineHandler);
 
     Context ctx{m_doc, m_opt, part, qdoc, &out, standard, 0, {}, {}, 0, 0, 0, {}};
     ctx.availableWidth = !setup.pageSize.isEmpty()
