@@ -15,6 +15,9 @@
 #include <QTextTable>
 
 #include <QFontMetricsF>
+#if KV_OWN_PDF_WRITER
+#include <private/qtextdocumentlayout_p.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1472,8 +1475,7 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     QTextDocument *qdoc = out.doc.get();
     qdoc->setUndoRedoEnabled(false);
     // The document's layout is made only once its font, margins and page are set: the layout lays the
-    // document out whenever one of them changes, and the first time before it knows its paint device, in the
-    // toolkit's default font (a font the report does not use, loaded for nothing by every thread).
+    // document out whenever one of them changes, and when it is made (see below).
     qdoc->setDocumentMargin(0);
 
     QTextCharFormat standard;
@@ -1497,6 +1499,14 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     } else if (setup.textWidth > 0) {
         qdoc->setTextWidth(setup.textWidth);
     }
+#if KV_OWN_PDF_WRITER
+    // The layout the document makes for itself lays the empty document out at once, at the screen's resolution:
+    // with font engines of a size no report uses, which every thread loads (one thread after the other) before
+    // its first report. This one knows its paint device before its first layout.
+    auto *own = new QTextDocumentLayout(qdoc);
+    own->setPaintDevice(WpLayoutDevice::instance());
+    qdoc->setDocumentLayout(own);
+#endif
     QAbstractTextDocumentLayout *layout = qdoc->documentLayout();
     layout->setPaintDevice(WpLayoutDevice::instance());
     if (m_opt.pageFieldHandler)
