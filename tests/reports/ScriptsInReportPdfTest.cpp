@@ -48,6 +48,10 @@ void expectWords(const QString &pdf, const char *where)
 
 TEST(ScriptsInReportPdf, PreviewAndPrintOfAllWriteEveryScript)
 {
+#if !KV_OWN_PDF_WRITER
+    GTEST_SKIP() << "the toolkit's PDF writer gives back no text for some scripts; only the program's own writer "
+                    "promises it";
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext not installed";
     QTemporaryDir dir;
