@@ -1,13 +1,14 @@
 // A report-engine class list (the list template of the tests: title, page header and footer, a group per
 // class, one row of six grades and a remark per pupil) for a class of 32 pupils and for a whole school of 2,000,
-// prepared through the preview's report variables and written as one PDF; the preparation alone beside it.
+// prepared through the preview's report variables and written as one PDF file the way the preview's "PDF" button
+// writes it; the preparation alone beside it.
 #include "common/BenchClass.h"
-#include "report/FrPainter.h"
 #include "reports/fPreviewFR.h"
+#include "reportcore/ReportOutput.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,11 +46,13 @@ void BM_ClassListToPdf(benchmark::State &state)
     for (auto _ : state) {
         TfrmPreviewFR preview;
         preview.PreviewFormular(QStringLiteral("Liste"), file, QString(), &doc, true);
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        report::FrPainter::writePdf(preview.prepared(), &pdf, QStringLiteral("Liste"), QStringLiteral("KVX"));
+        const QString pdf = dir.filePath(QStringLiteral("Liste.pdf"));
+        if (!ReportOutput::writePdf(preview.prepared(), pdf, QStringLiteral("Liste"), QStringLiteral("KVX")).ok)
+            state.SkipWithError("the PDF file was not written");
         pages = preview.prepared().pageCount();
-        bytes = pdf.size();
+        bytes = QFileInfo(pdf).size();
+        if (qEnvironmentVariableIsSet("KV_BENCH_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("KV_BENCH_KEEP_PDF") + QString::number(state.range(0)) + ".pdf");
     }
     state.counters["pages"] = pages;
     state.counters["pdf_kb"] = double(bytes) / 1024;

@@ -1,8 +1,14 @@
 // Fuzz target of the report-template reader: whatever it reads is prepared by the band engine and its first
-// page painted to a small picture, as the preview does. No input may crash or hang any of them.
+// page painted to a small picture, as the preview does, and into a PDF page, as a PDF file gets it. No input may
+// crash or hang any of them.
 #include "report/FrEngine.h"
 #include "report/FrPainter.h"
 #include "report/FrReader.h"
+#include "wp/render/WpPageOutput.h"
+#if KV_OWN_PDF_WRITER
+#include "wp/render/PdfDocument.h"
+#include "wp/render/PdfPage.h"
+#endif
 
 #include <QGuiApplication>
 #include <QImage>
@@ -38,8 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     engine.prepare(prepared);
     if (prepared.pages.isEmpty())
         return 0;
-    QImage image(64, 90, QImage::Format_RGB32);
-    QPainter painter(&image);
-    FrPainter::paintPage(painter, prepared.pages.first(), 0.08);
+    {
+        QImage image(64, 90, QImage::Format_RGB32);
+        QPainter painter(&image);
+        FrPainter::paintPage(painter, prepared.pages.first(), 0.08);
+    }
+#if KV_OWN_PDF_WRITER
+    kv::wp::PdfDocument pdf;
+    kv::wp::PdfPage page(pdf, QSizeF(595, 842), 96);
+    {
+        QPainter painter(&page);
+        FrPainter::paintPage(painter, prepared.pages.first(), 1);
+    }
+    pdf.addPage(page.take());
+    (void)pdf.finish();
+#endif
     return 0;
 }

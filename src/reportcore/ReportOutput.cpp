@@ -13,11 +13,18 @@
 #include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPaths.h"
+#include "base/AtomicFile.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
+#if KV_OWN_PDF_WRITER
+#include "wp/render/PdfDocument.h"
+#include "wp/render/PdfPage.h"
+#endif
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 
 #include <memory>
@@ -125,6 +132,53 @@ bool printsIntoPdf(QPagedPaintDevice *device, QString *file)
         return false;
     *file = printer->outputFileName();
     return true;
+}
+
+// Pages from..to (both included) of prepared report-engine pages into one PDF file, written atomically, by the
+// program's own PDF writer (every script's text comes back out of the file, fonts are embedded as subsets, the
+// file is PDF/A-1b like every other PDF of the program); the toolkit's writer when the build has no own one.
+bool writeEnginePdf(const FrPreparedReport &report, int from, int to, const QString &fileName, const QString &title,
+                    const QString &creator, QString *reason)
+{
+    if (report.pages.isEmpty() || from < 0 || to >= report.pageCount() || from > to) {
+        *reason = QStringLiteral("Es gibt keine Seite zu schreiben.");
+        return false;
+    }
+#if KV_OWN_PDF_WRITER
+    // the pages are painted as for a printer of this resolution (the toolkit's writer was given the same)
+    constexpr int resolution = 1200;
+    wp::PdfDocument pdf;
+    pdf.setTitle(title);
+    pdf.setCreator(creator);
+    pdf.setProducer(creator);
+    for (int i = from; i <= to; ++i) {
+        const FrPreparedPage &page = report.pages.at(i);
+        // a size within a point of a standard paper size is that size exactly
+        const bool landscape = page.paperMm.width() > page.paperMm.height();
+        const QSizeF mm = landscape ? page.paperMm.transposed() : page.paperMm;
+        const QSizeF paper =
+            QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch).size(QPageSize::Point);
+        wp::PdfPage device(pdf, landscape ? paper.transposed() : paper, resolution);
+        {
+            QPainter painter(&device);
+            FrPainter::paintPage(painter, page, resolution / 96.0);
+        }
+        pdf.addPage(device.take());
+    }
+    AtomicFile file(fileName);
+    if (file.open() && file.write(pdf.finish()) && file.commit())
+        return true;
+    *reason = file.errorString().isEmpty() ? QStringLiteral("Die PDF-Datei konnte nicht erstellt werden.")
+                                           : file.errorString();
+    file.cancel();
+    return false;
+#else
+    if (from == 0 && to == report.pageCount() - 1)
+        return FrPainter::writePdfFile(report, fileName, title, creator, reason);
+    FrPreparedReport part;
+    part.pages = report.pages.mid(from, to - from + 1);
+    return FrPainter::writePdfFile(part, fileName, title, creator, reason);
+#endif
 }
 
 ReportOutcome fromJob(const ReportJob &job, bool ok)
@@ -325,7 +379,20 @@ ReportOutcome ReportOutput::printPages(const FrPreparedReport &pages, QPagedPain
 {
     ReportOutcome outcome;
     const int last = pages.pageCount() - 1;
-    outcome.ok = FrPainter::printPages(device, resolution, pages, qMax(0, from), to < 0 ? last : qMin(to, last));
+    from = qMax(0, from);
+    to = to < 0 ? last : qMin(to, last);
+    // a printer that prints into a PDF file gets the program's own PDF of those pages
+    QString pdf;
+    if (printsIntoPdf(&device, &pdf)) {
+        const auto *printer = static_cast<QPrinter *>(&device);
+        QString reason;
+        outcome.ok = writeEnginePdf(pages, from, to, pdf, printer->docName(),
+                                    printer->creator().isEmpty() ? Prog().ProductName : printer->creator(), &reason);
+        if (!outcome.ok)
+            outcome.error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\n\n%2").arg(pdf, reason);
+        return outcome;
+    }
+    outcome.ok = FrPainter::printPages(device, resolution, pages, from, to);
     if (!outcome.ok)
         outcome.error = printFailedMessage();
     return outcome;
@@ -336,8 +403,8 @@ ReportOutcome ReportOutput::writePdf(const FrPreparedReport &pages, const QStrin
 {
     ReportOutcome outcome;
     QString reason;
-    outcome.ok =
-        FrPainter::writePdfFile(pages, fileName, title, creator.isEmpty() ? Prog().ProductName : creator, &reason);
+    outcome.ok = writeEnginePdf(pages, 0, pages.pageCount() - 1, fileName, title,
+                                creator.isEmpty() ? Prog().ProductName : creator, &reason);
     if (!outcome.ok)
         outcome.error =
             QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\n\n%2").arg(fileName, reason);

@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
+#include "core/KVProg.h"
 #include "report/FrPreparedReport.h"
 #include "reportcore/ReportOutput.h"
 #include "wp/render/WpRichText.h"
@@ -194,6 +195,52 @@ TEST_F(ReportOutputKinds, UnreadableFormNamesThePupilsLeftOut)
     wp::WpRichText merged;
     const ReportOutcome native = output().mergeNative(brokenNative, FirstPupilRow, merged);
     EXPECT_TRUE(native.error.contains(QStringLiteral("Kaputt.zoz"))) << native.error.toStdString();
+}
+
+// The pages of a report-engine template into a PDF file, whole or from a printer that prints into a file: the
+// program's own writer (the file is PDF/A with title and creator, every script's text comes back), only the pages
+// asked for, and a file that cannot be written is named and not left behind.
+TEST_F(ReportOutputKinds, EnginePagesIntoPdfFiles)
+{
+#if !KV_OWN_PDF_WRITER
+    GTEST_SKIP() << "the toolkit's PDF writer writes report-engine pages as before";
+#endif
+    doc.table().setText(spSchueler, FirstPupilRow, QStringLiteral("Ελληνικά, Кириллица"));
+    report::FrPreparedReport pages;
+    ASSERT_TRUE(output().prepareEngineAll(engineForm, pages).ok);
+    ASSERT_EQ(pages.pageCount(), 3);
+
+    const QString whole = dir.filePath(QStringLiteral("Klasse.pdf"));
+    const ReportOutcome written = ReportOutput::writePdf(pages, whole, QStringLiteral("Klasse 3a"));
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(pdfToolErrors(whole), QString());
+    EXPECT_EQ(pdfPages(whole), 3);
+    EXPECT_EQ(pdfTitle(whole), QStringLiteral("Klasse 3a"));
+    EXPECT_EQ(pdfInfo(whole, QStringLiteral("Producer")), Prog().ProductName);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("pdfaid:part"));
+    const QString text = pdfText(whole);
+    for (const char *name : {"Ελληνικά, Кириллица", "Çelik, Ben", "Dorn, Clara"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << "\n" << text.toStdString();
+
+    const QString second = dir.filePath(QStringLiteral("Seite2.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(second);
+    printer.setDocName(QStringLiteral("Seite 2"));
+    const ReportOutcome printed = ReportOutput::printPages(pages, printer, printer.resolution(), 1, 1);
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_EQ(pdfPages(second), 1);
+    EXPECT_EQ(pdfTitle(second), QStringLiteral("Seite 2"));
+    EXPECT_TRUE(pdfText(second).contains(QStringLiteral("Çelik")));
+    EXPECT_FALSE(pdfText(second).contains(QStringLiteral("Dorn")));
+
+    const QString nowhere = dir.filePath(QStringLiteral("fehlt/Klasse.pdf"));
+    const ReportOutcome failed = ReportOutput::writePdf(pages, nowhere, QStringLiteral("Klasse 3a"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(nowhere)) << failed.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 // A run stopped by its progress callback writes nothing and says nothing went wrong.
