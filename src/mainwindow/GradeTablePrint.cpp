@@ -3,6 +3,11 @@
 #include "base/AtomicFile.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
+#include "wp/render/WpPageOutput.h"
+#if KV_OWN_PDF_WRITER
+#include "wp/render/PdfDocument.h"
+#include "wp/render/PdfPage.h"
+#endif
 
 #include <QBuffer>
 #include <QFont>
@@ -227,6 +232,26 @@ QString GradeTablePrint::jobName()
 bool GradeTablePrint::writePdf(const GradeDocument &doc, const GradeTablePrintOptions &options, const QPageSize &paper,
                                const QString &fileName, QString *reason)
 {
+    const QPageLayout layout(paper, options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+#if KV_OWN_PDF_WRITER
+    // the program's own writer, like every PDF of the program: names in any script come back out of the file
+    constexpr int resolution = 1200;
+    wp::PdfDocument pdf;
+    pdf.setTitle(jobName());
+    pdf.setCreator(Prog().ProductName);
+    pdf.setProducer(Prog().ProductName);
+    const GradeTablePrint print(doc, options, layout.fullRect(QPageLayout::Millimeter).size() * 10.0);
+    for (int page = 0; page < print.pageCount(); ++page) {
+        wp::PdfPage device(pdf, layout.fullRect(QPageLayout::Point).size(), resolution);
+        {
+            QPainter painter(&device);
+            painter.scale(resolution / 254.0, resolution / 254.0);
+            print.paintPage(painter, page);
+        }
+        pdf.addPage(device.take());
+    }
+    return saveAtomically(fileName, pdf.finish(), reason);
+#else
     // Built in memory first, like every file the program writes: a failed write leaves the old file.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -235,8 +260,7 @@ bool GradeTablePrint::writePdf(const GradeDocument &doc, const GradeTablePrintOp
         QPdfWriter pdf(&buffer);
         pdf.setTitle(jobName());
         pdf.setCreator(Prog().ProductName);
-        pdf.setPageLayout(
-            QPageLayout(paper, options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        pdf.setPageLayout(layout);
         painted = GradeTablePrint(doc, options, sheetSize(pdf)).print(pdf);
     }
     if (!painted) {
@@ -245,6 +269,7 @@ bool GradeTablePrint::writePdf(const GradeDocument &doc, const GradeTablePrintOp
         return false;
     }
     return saveAtomically(fileName, buffer.data(), reason);
+#endif
 }
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/fPrintTabelle.h"
 #include "mainwindow/fmain.h"
+#include "wp/render/WpPageOutput.h"
 #include "platform/ui/RecordingUi.h"
 
 #include <QCheckBox>
@@ -187,6 +188,12 @@ TEST_F(GradeTablePrintTest, MenuCommandWritesThePdf)
     }
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(text.count(pupil(i)), 4) << pupil(i).toStdString();
+#if KV_OWN_PDF_WRITER
+    // written by the program's own writer, like every PDF of the program (PDF/A, the text of every script back)
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().contains("pdfaid:part"));
+#endif
 }
 
 TEST_F(GradeTablePrintTest, CancelledOptionsPrintNothing)

@@ -7,6 +7,7 @@
 #include "core/KVProg.h"
 #include "report/FrPreparedReport.h"
 #include "reportcore/ReportOutput.h"
+#include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
 
 #include <QDir>
