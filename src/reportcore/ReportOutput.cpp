@@ -1,5 +1,6 @@
 #include "reportcore/ReportOutput.h"
 
+#include "base/AtomicFile.h"
 #include "core/GradeDocument.h"
 #include "core/KVFile.h"
 #include "core/KVProg.h"
@@ -13,7 +14,6 @@
 #include "reportcore/ReportValues.h"
 #include "reportcore/ZeugnisFormCache.h"
 #include "reportcore/ZeugnisPaths.h"
-#include "base/AtomicFile.h"
 #include "wp/render/WpPageOutput.h"
 #include "wp/render/WpRichText.h"
 #if KV_OWN_PDF_WRITER
@@ -23,7 +23,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -153,12 +152,7 @@ bool writeEnginePdf(const FrPreparedReport &report, int from, int to, const QStr
     pdf.setProducer(creator);
     for (int i = from; i <= to; ++i) {
         const FrPreparedPage &page = report.pages.at(i);
-        // a size within a point of a standard paper size is that size exactly
-        const bool landscape = page.paperMm.width() > page.paperMm.height();
-        const QSizeF mm = landscape ? page.paperMm.transposed() : page.paperMm;
-        const QSizeF paper =
-            QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch).size(QPageSize::Point);
-        wp::PdfPage device(pdf, landscape ? paper.transposed() : paper, resolution);
+        wp::PdfPage device(pdf, wp::WpPageOutput::pdfPaper(page.paperMm, QPageSize::Millimeter), resolution);
         {
             QPainter painter(&device);
             FrPainter::paintPage(painter, page, resolution / 96.0);

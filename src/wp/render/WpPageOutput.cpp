@@ -123,19 +123,21 @@ bool WpPageOutput::startPage(WpRichText &document, int page)
 PdfPageContent WpPageOutput::paintPdfPage(PdfDocument &pdf, WpRichText &document, int page, int resolution)
 {
     const QSizeF tw = document.pageSizeTwips(page);
-    // a size within a point of a standard paper size is that size exactly
-    const QSizeF points(tw.width() / 20.0, tw.height() / 20.0);
-    const bool landscape = points.width() > points.height();
-    const QSizeF paper =
-        QPageSize(landscape ? points.transposed() : points, QPageSize::Point, QString(), QPageSize::FuzzyMatch)
-            .size(QPageSize::Point);
-    PdfPage device(pdf, landscape ? paper.transposed() : paper, resolution);
+    PdfPage device(pdf, pdfPaper(QSizeF(tw.width() / 20.0, tw.height() / 20.0), QPageSize::Point), resolution);
     {
         QPainter painter(&device);
         const QRectF target(0, 0, tw.width() * resolution / 1440.0, tw.height() * resolution / 1440.0);
         document.paintPage(page, painter, target, resolution, resolution);
     }
     return device.take();
+}
+
+QSizeF WpPageOutput::pdfPaper(const QSizeF &size, QPageSize::Unit unit)
+{
+    const bool landscape = size.width() > size.height();
+    const QSizeF paper =
+        QPageSize(landscape ? size.transposed() : size, unit, QString(), QPageSize::FuzzyMatch).size(QPageSize::Point);
+    return landscape ? paper.transposed() : paper;
 }
 
 void WpPageOutput::addPdfPage(PdfPageContent page)

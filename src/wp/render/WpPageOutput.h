@@ -4,6 +4,8 @@
 // A PDF names the program as its creator and producer. It comes from the program's own writer (PdfDocument) when
 // the build has it (KV_OWN_PDF_WRITER, chosen by the top CMakeLists.txt for the one Qt version it knows), else
 // from the toolkit's (PdfToolkitWriter).
+#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 
 #ifndef KV_OWN_PDF_WRITER
@@ -51,6 +53,9 @@ public:
         return m_pdf.get();
     }
     static PdfPageContent paintPdfPage(PdfDocument &pdf, WpRichText &document, int page, int resolution);
+    // The paper of a PDF page of `size` (in `unit`) in points: a size within a point of a standard paper size is
+    // that size exactly, either way round.
+    static QSizeF pdfPaper(const QSizeF &size, QPageSize::Unit unit);
     void addPdfPage(PdfPageContent page);
 #endif
     bool end();
