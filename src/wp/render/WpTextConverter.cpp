@@ -1483,7 +1483,10 @@ WpConvertedPart WpTextConverter::convert(int part, std::vector<WpParagraph> &par
     standard.setFontPointSize(11);
     applyCharAttrs(m_doc.standardFont, standard);
     standard.setForeground(QColor(Qt::black));
-    QFont font = standard.font();
+    // The document's fonts carry the layout's resolution: every format's font takes the default font's, and a
+    // font of another resolution than the layout's is copied afresh at each look-up of its glyphs, which asks
+    // the toolkit's font database, one thread at a time.
+    const QFont font(standard.font(), WpLayoutDevice::instance());
     qdoc->setDefaultFont(font);
     QTextOption option = qdoc->defaultTextOption();
     option.setTabStopDistance((m_doc.pageFormat.defaultTabStop > 0 ? m_doc.pageFormat.defaultTabStop : 720) * U);
