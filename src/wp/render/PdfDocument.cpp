@@ -50,6 +50,10 @@ struct PdfDocument::Font
     std::vector<std::vector<std::pair<quint32, QString>>> codePages; // code -> glyph (NoGlyph: unused) and text
     int nextCode = 0;                                                // code page << 8 | code of the next glyph
     std::vector<int> objects;                                        // code page -> its font object
+
+    // TrueType at the end of the file: the subset's program, as it is and compressed
+    QByteArray program;
+    QByteArray compressedProgram;
 };
 
 struct PdfDocument::Image
@@ -228,6 +232,19 @@ PdfDocument::~PdfDocument()
 {
     for (Compressing &c : m_compressing)
         c.data.wait();
+}
+
+std::future<QByteArray> PdfDocument::beside(std::function<QByteArray()> work)
+{
+    if (!m_helpers) {
+        m_helpers = std::make_unique<QThreadPool>();
+        m_helpers->setMaxThreadCount(int(MaxCompressing));
+        m_helpers->setExpiryTimeout(-1);
+    }
+    auto task = std::make_shared<std::packaged_task<QByteArray()>>(std::move(work));
+    std::future<QByteArray> result = task->get_future();
+    m_helpers->start([task] { (*task)(); });
+    return result;
 }
 
 QByteArray PdfDocument::deflate(const QByteArray &data, int level)
@@ -734,9 +751,7 @@ void PdfDocument::addPage(PdfPageContent page)
     // same point of the sequence of pages, so that the file does not depend on how fast that was.
     const int content = reserveObject();
     const int level = m_level;
-    m_compressing.push_back({content, std::async(std::launch::async, [stream = std::move(stream), level] {
-                                 return deflate(stream, level);
-                             })});
+    m_compressing.push_back({content, beside([stream = std::move(stream), level] { return deflate(stream, level); })});
     while (m_compressing.size() > MaxCompressing)
         writeCompressed();
     // pages that use the same fonts and pictures share one resource dictionary; the first page's resources
@@ -833,20 +848,28 @@ QByteArray toUnicodeCMap(const CodePage &glyphs)
 
 } // namespace
 
-void PdfDocument::writeTrueType(Font &font)
+void PdfDocument::subsetTrueType(Font &font, int level)
 {
     PdfFontSubset &subset = *font.subset;
     for (const auto &page : font.codePages)
         for (const auto &[glyph, text] : page)
             if (glyph != NoGlyph)
                 subset.addGlyph(glyph, text);
+    font.program = subset.fontProgram();
+    font.compressedProgram = deflate(font.program, level);
+}
+
+void PdfDocument::writeTrueType(Font &font)
+{
+    PdfFontSubset &subset = *font.subset;
     const QByteArray name = subset.baseFontName();
-    const QByteArray program = subset.fontProgram();
     const int cid = reserveObject();
     const int descriptor = reserveObject();
     const int file = reserveObject();
     const int cidSet = reserveObject();
-    writeStream(file, " /Length1 " + QByteArray::number(program.size()), deflate(program, m_level), true);
+    writeStream(file, " /Length1 " + QByteArray::number(font.program.size()), font.compressedProgram, true);
+    font.program.clear();
+    font.compressedProgram.clear();
     // the glyphs the subset holds, one bit each (PDF/A wants it for a font subset)
     QByteArray bits(1, char(0x80)); // .notdef
     for (const auto &page : font.codePages)
@@ -964,12 +987,25 @@ void PdfDocument::writeType3(Font &font)
 
 void PdfDocument::writeFonts()
 {
+    // The subsets, most of the work at the end of a file, are made side by side; the objects are written in
+    // the fonts' order as before.
+    std::map<int, std::future<QByteArray>> subsets;
     for (const int index : m_fileFonts) {
         Font &font = *m_fonts[size_t(index)];
         if (font.kind == Font::TrueType)
+            subsets.emplace(index, beside([&font, level = m_level] {
+                                subsetTrueType(font, level);
+                                return QByteArray();
+                            }));
+    }
+    for (const int index : m_fileFonts) {
+        Font &font = *m_fonts[size_t(index)];
+        if (font.kind == Font::TrueType) {
+            subsets.at(index).get();
             writeTrueType(font);
-        else
+        } else {
             writeType3(font);
+        }
     }
 }
 

@@ -12,8 +12,10 @@
 #include <QRect>
 #include <QSizeF>
 #include <QString>
+#include <QThreadPool>
 
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -120,6 +122,7 @@ private:
     QByteArray finishStream(const PdfPageContent &page, QByteArray &resources);
     int fileImage(int image);
     void writeType3(Font &font);
+    static void subsetTrueType(Font &font, int level); // the subset's program, made on any thread
     void writeTrueType(Font &font);
     // Thread-safe appends of whole objects.
     void writeObject(int number, const QByteArray &body);
@@ -151,6 +154,10 @@ private:
     std::deque<Compressing> m_compressing; // content streams of the last pages, in order
     static constexpr size_t MaxCompressing = 4;
     void writeCompressed(); // the first of them, when it is ready
+    // Runs `work` on one of the document's own threads, which are made once for the whole file (a thread per
+    // page would cost more than compressing a page), and destroyed with it.
+    std::future<QByteArray> beside(std::function<QByteArray()> work);
+    std::unique_ptr<QThreadPool> m_helpers;
 
     QMutex m_pictureMutex;                  // the engines that colour pictures of glyphs are taken from
     static constexpr int PictureSize = 128; // pixels per em of those pictures
