@@ -3,11 +3,14 @@
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
+#include "wp/render/WpLayoutDevice.h"
 #include "wp/render/WpRichText.h"
 
 #include <gtest/gtest.h>
 
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -112,5 +115,26 @@ TEST(LayoutLimits, ADocumentTooTallForTheLayoutSaysSo)
         EXPECT_TRUE(text.plainText().contains(error)) << paragraphs; // the page itself says so
         const QImage page = paint(text.layout(), 0);
         EXPECT_TRUE(hasInk(page, page.rect()));
+    }
+}
+
+TEST(LayoutLimits, TextInAFontTooSmallToLoadIsDrawnInItsOwnFont)
+{
+    // Sizes in hundredths of a point, as a damaged form may carry them: below about half a pixel of the layout
+    // the toolkit cannot load the font, and looked for every character in every installed font, for seconds.
+    for (int size : {1, 2, 5, 1100}) {
+        WpDocument doc;
+        WpParagraph p = wptest::para(QStringLiteral("Grundschule am See"));
+        p.attrs.set(CharFontSize, size);
+        doc.body = {p};
+        const WpConvertedPart part = convertBody(doc);
+        const QTextBlock block = part.doc->begin();
+        const QFont font(block.charFormat().font(), WpLayoutDevice::instance());
+        const QRawFont loaded = QRawFont::fromFont(font);
+        EXPECT_EQ(loaded.familyName(), QStringLiteral("Liberation Sans")) << size;
+        EXPECT_GT(loaded.pixelSize(), 0.5) << size;
+        EXPECT_FALSE(loaded.glyphIndexesForString(block.text()).contains(0)) << size;
+        // the document keeps the size it was given
+        EXPECT_TRUE(TWPTOOLSWriter::save(doc).contains("CharFontSize:" + QByteArray::number(size) + ';')) << size;
     }
 }

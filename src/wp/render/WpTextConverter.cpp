@@ -36,6 +36,10 @@ constexpr int DefaultBorderWidth = 15;
 // Qt scales the lengths of text formats from 96 dpi to the layout device; lengths in twips are given as
 // 1/96 inch so that they come out as twips again.
 constexpr double U = 96.0 / 1440.0;
+// The smallest font size drawn, in points: one pixel of the layout. The toolkit cannot load a font below about
+// half a pixel, and then looks for every character in every installed font in vain, for seconds per paragraph.
+// The document keeps the size it was given.
+constexpr double MinDrawnPointSize = 72.0 / WpLayoutDevice::Dpi;
 
 // Attribute lookup of a paragraph: its own attributes first, then its style and the style's bases.
 using AttrChain = WpAttrChain;
@@ -75,7 +79,7 @@ void applyCharAttrs(const WpAttributeSet &s, QTextCharFormat &f)
             break;
         case CharFontSize:
             if (e.value > 0)
-                f.setFontPointSize(e.value / 100.0);
+                f.setFontPointSize(std::max(e.value / 100.0, MinDrawnPointSize));
             break;
         case CharColor: {
             const QColor c = WpTextConverter::color(quint32(e.value));
