@@ -1,6 +1,7 @@
 // Fuzz target of the update control file and its checks: any text is read or refused without crashing, a file
-// read has a version and files, every target it names either resolves inside the program, data or forms folder
-// or is refused, and no signature made of the input is accepted under a fixed key.
+// read has a version (its files may be none: the update wizard then says the server holds none), every target it
+// names either resolves inside the program, data or forms folder or is refused, and no signature made of the
+// input is accepted under a fixed key.
 #include "platform/net/UpdateControlFile.h"
 #include "platform/net/UpdateFolders.h"
 #include "platform/net/UpdateSignature.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool read = control.parse(input, &error);
     if (!read && error.isEmpty())
         abort();
-    if (read && (control.version.isEmpty() || control.files.isEmpty()))
+    if (read && control.version.isEmpty())
         abort();
     const UpdateFolders folders{QStringLiteral("/opt/kvx/"), QStringLiteral("/home/l/Daten/"),
                                 QStringLiteral("/home/l/Daten/Formulare/")};
