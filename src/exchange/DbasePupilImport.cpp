@@ -102,6 +102,8 @@ PupilImportResult run(GradeDocument &doc, const DbfReader &table, const QString 
 {
     PupilImportResult result;
     PupilMasterData pupil;
+    const bool hasGender =
+        table.fieldIndex(QStringLiteral("Geschlecht")) >= 0 || table.fieldIndex(QStringLiteral("Sex")) >= 0;
     for (int rec = 0; rec < table.recordCount(); ++rec) {
         if (table.isDeleted(rec)) {
             if (progress)
@@ -113,7 +115,14 @@ PupilImportResult run(GradeDocument &doc, const DbfReader &table, const QString 
             result.log.append(QStringLiteral("*** Datenfehler ***"));
         } else {
             result.log.append(pupil.vorname + QLatin1Char(' ') + pupil.name + QLatin1Char(':'));
-            const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, pupil, true);
+            // A new pupil gets the record's values with their defaults ("M" without a gender field, no level
+            // when neither the table nor the class name gives one); a pupil already there keeps those cells.
+            PupilMasterData known = pupil;
+            if (!hasGender)
+                known.geschlecht.reset();
+            if (known.stufe && known.stufe->isEmpty())
+                known.stufe.reset();
+            const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, known, true, &pupil);
             if (p.isNew) {
                 ++result.inserted;
                 result.log.append(QStringLiteral("  - Schülerdaten neu eingefügt"));

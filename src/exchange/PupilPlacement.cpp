@@ -85,10 +85,10 @@ void applyEnglishRule(GradeDocument &doc, int row)
         doc.SetCell(col, row, QStringLiteral("Englisch"));
 }
 
-Placed importPupil(GradeDocument &doc, const PupilMasterData &pupil, bool englishRule)
+Placed importPupil(GradeDocument &doc, const PupilMasterData &pupil, bool englishRule, const PupilMasterData *asNew)
 {
     const Placed p = place(doc, pupil.klasse, pupil.name, pupil.vorname, pupil.geburtstag.value_or(QString()));
-    write(doc, p.row, pupil);
+    write(doc, p.row, p.isNew && asNew ? *asNew : pupil);
     if (englishRule)
         applyEnglishRule(doc, p.row);
     return p;

@@ -66,7 +66,10 @@ void write(GradeDocument &doc, int row, const PupilMasterData &pupil);
 // titled "F-FS1" (when there is one).
 void applyEnglishRule(GradeDocument &doc, int row);
 // place and write in one; applyEnglishRule too when englishRule is set (the dBase import and the quick entry).
-Placed importPupil(GradeDocument &doc, const PupilMasterData &pupil, bool englishRule = false);
+// asNew, when given, is written into a new row instead of pupil: a pupil already there keeps what the source
+// does not carry, while a new one gets the import's defaults for it.
+Placed importPupil(GradeDocument &doc, const PupilMasterData &pupil, bool englishRule = false,
+                   const PupilMasterData *asNew = nullptr);
 
 } // namespace PupilPlacement
 } // namespace kv

@@ -9,7 +9,7 @@
 
 namespace kv::TextPupilImport {
 
-bool readLine(const QString &rawLine, PupilMasterData &pupil)
+bool readLine(const QString &rawLine, PupilMasterData &pupil, PupilMasterData *known)
 {
     pupil = PupilMasterData();
     QString line = rawLine;
@@ -36,6 +36,13 @@ bool readLine(const QString &rawLine, PupilMasterData &pupil)
     if (!ok || stufe < 1)
         stufe = ClassLevel(pupil.klasse.trimmed());
     pupil.stufe = IntOrText(stufe, QString());
+    if (known) {
+        *known = pupil;
+        if (f.size() < 3)
+            known->geschlecht.reset();
+        if (stufe < 1)
+            known->stufe.reset();
+    }
     return true;
 }
 
@@ -49,13 +56,13 @@ PupilImportResult run(GradeDocument &doc, const QByteArray &bytes, qint64 maxByt
     }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     const QStringList lines = decodeImportedText(bytes).split(lineEnd);
-    PupilMasterData pupil;
+    PupilMasterData pupil, known;
     for (const QString &line : lines) {
-        if (!readLine(line, pupil))
+        if (!readLine(line, pupil, &known))
             continue;
         const QString who = pupil.vorname + QLatin1Char(' ') + pupil.name;
         result.log.append(who + QLatin1Char(':'));
-        const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, pupil);
+        const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, known, false, &pupil);
         if (p.isNew) {
             ++result.inserted;
             result.log.append(who + QStringLiteral("  (Neu eingefügt)"));

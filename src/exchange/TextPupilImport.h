@@ -13,8 +13,9 @@ class GradeDocument;
 
 namespace TextPupilImport {
 
-// Reads one line; false for a header line or a line without a name.
-bool readLine(const QString &line, PupilMasterData &pupil);
+// Reads one line; false for a header line or a line without a name. pupil holds what a new pupil gets; known,
+// when given, what a pupil already there is updated with: without the gender and level the line does not give.
+bool readLine(const QString &line, PupilMasterData &pupil, PupilMasterData *known = nullptr);
 // Places every pupil of the file's bytes (Windows-1252; CR LF, LF or CR line ends) and marks the grade file
 // as changed. A file larger than maxBytes is refused with a German reason in error.
 PupilImportResult run(GradeDocument &doc, const QByteArray &bytes, qint64 maxBytes = qint64(64) << 20);

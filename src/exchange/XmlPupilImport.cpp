@@ -50,10 +50,11 @@ bool passes(const QString &klasse, const QString &classFilter)
     return classFilter == kAll || klasse == classFilter;
 }
 
-int place(GradeDocument &doc, const PupilMasterData &pupil, PupilImportResult &result)
+int place(GradeDocument &doc, const PupilMasterData &pupil, PupilImportResult &result,
+          const PupilMasterData *asNew = nullptr)
 {
     const QString who = pupil.vorname + QLatin1Char(' ') + pupil.name;
-    const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, pupil);
+    const PupilPlacement::Placed p = PupilPlacement::importPupil(doc, pupil, false, asNew);
     if (p.isNew) {
         ++result.inserted;
         result.log.append(who + QStringLiteral("  (Neu eingefügt)"));
@@ -173,11 +174,13 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
         p.personal[P::EB2] = eb2;
 
         QStringList wpf, wf, ag;
+        bool yearFound = false;
         if (const XmlElement *years = child(&record, "jahrgangsdatenliste")) {
             for (const XmlElement &y : years->children()) {
                 const QString year = text(&y, "schulgliederungsbezeichnung");
                 if (year != shortYear && year != schoolYear)
                     continue;
+                yearFound = true;
                 p.schulform = SchoolTypeCode(text(&y, "schulform"));
                 p.stufe = IntOrText(integer(text(&y, "jahrgangsstufe")), QString());
                 p.klasse = text(&y, "gruppenbezeichnung");
@@ -197,7 +200,33 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
         }
         if (p.name.isEmpty() || !passes(p.klasse, classFilter))
             continue;
-        const int row = place(doc, p, result);
+        // A new pupil gets every value as read; a pupil already there keeps what the record does not carry.
+        P known = p;
+        if (!child(person, "geschlecht"))
+            known.geschlecht.reset();
+        if (!child(&record, "geburtsort"))
+            known.geburtsort.reset();
+        if (!child(&record, "konfession"))
+            known.personal[P::Religion].reset();
+        if (!child(&record, "staatsangehoerigkeit"))
+            known.personal[P::Staat].reset();
+        if (!address) {
+            known.personal[P::Strasse].reset();
+            known.personal[P::PLZ].reset();
+            known.personal[P::Ort].reset();
+        }
+        if (!child(person, "kontakte")) {
+            known.personal[P::Telefon].reset();
+            known.personal[P::Fax].reset();
+            known.personal[P::EMail].reset();
+        }
+        if (!child(&record, "verantwortliche")) {
+            known.personal[P::EB1].reset();
+            known.personal[P::EB2].reset();
+        }
+        const int row = place(doc, known, result, &p);
+        if (!yearFound) // no entry for the school year: the pupil's electives stay as they are
+            continue;
         const auto setByKey = [&](const QString &key, const QString &value) {
             // subject columns only: a key that names a pupil column is skipped
             const int col = doc.FindSubjectColumnByKey(key);

@@ -148,6 +148,7 @@ TEST(DbaseImport, SecondImportFindsEveryoneAndEmptiesNothing)
         g.setText(12, row, QStringLiteral("2"));
     }
     g.setText(spPersonaldaten, 5, QStringLiteral("RK#DE#Weg 2#31224#Alt####Vater Brandt#"));
+    g.setText(spGeschlecht, 5, QStringLiteral("W")); // the table has no gender: the "M" of new pupils stays theirs
     doc.setModified(false);
 
     const PupilImportResult second = DbasePupilImport::run(doc, t, DbasePupilImport::allClasses());
@@ -156,9 +157,24 @@ TEST(DbaseImport, SecondImportFindsEveryoneAndEmptiesNothing)
     EXPECT_EQ(doc.PupilCount(), 2);
     EXPECT_EQ(second.log.count(QStringLiteral("  - Schülerdaten bereits vorhanden")), 2);
     EXPECT_EQ(pupilRow(doc, 5),
-              QStringLiteral("17|GS|5|5a|Brandt|Ben|Brandt, Ben|M|||eigen.kvt|RK#DE#Weg 2#31224#Peine#### #"));
+              QStringLiteral("17|GS|5|5a|Brandt|Ben|Brandt, Ben|W|||eigen.kvt|RK#DE#Weg 2#31224#Peine#### #"));
     EXPECT_EQ(g.text(12, 5), QStringLiteral("2"));
     EXPECT_TRUE(doc.GradeFileModified());
+}
+
+// A class name without a level ("Q1") and no level field: a new pupil's level stays empty, a pupil found again
+// keeps the level the teacher gave.
+TEST(DbaseImport, NoLevelInTableOrClassKeepsTheLevel)
+{
+    const DbfReader t = dbfTable({"Name", "Vorname", "Klasse"}, {{"Abel", "Anna", "Q1"}});
+    GradeDocument doc;
+    makeClass(doc);
+    DbasePupilImport::run(doc, t, DbasePupilImport::allClasses());
+    EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("|||Q1|Abel|Anna|Abel, Anna|M||||"));
+    doc.table().setText(spStufe, 4, QStringLiteral("11"));
+    doc.table().setText(spGeschlecht, 4, QStringLiteral("W"));
+    EXPECT_EQ(DbasePupilImport::run(doc, t, DbasePupilImport::allClasses()).found, 1);
+    EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("||11|Q1|Abel|Anna|Abel, Anna|W||||"));
 }
 
 TEST(DbaseImport, DeletedRecordsAreSkippedAndStopEndsTheRun)

@@ -57,6 +57,14 @@ TEST(TextImport, SecondImportUpdatesEveryoneAndKeepsWhatTheFileLacks)
     doc.table().setText(spSchulform, 4, QStringLiteral("GY"));
     doc.table().setText(spPersonaldaten, 4, QStringLiteral("EV#DE#Weg 1"));
     doc.table().setText(spZ1, 5, QStringLiteral("eigen.kvt"));
+    // "Kurz;Karl" gives no gender and no level: what the teacher set stays
+    TextPupilImport::run(doc, QByteArray("Kurz;Karl"));
+    EXPECT_EQ(pupilRow(doc, 7), QStringLiteral("||||Kurz|Karl|Kurz, Karl|W||||"));
+    doc.table().setText(spGeschlecht, 7, QStringLiteral("M"));
+    doc.table().setText(spStufe, 7, QStringLiteral("8"));
+    EXPECT_EQ(TextPupilImport::run(doc, QByteArray("Kurz;Karl")).found, 1);
+    EXPECT_EQ(pupilRow(doc, 7), QStringLiteral("||8||Kurz|Karl|Kurz, Karl|M||||"));
+    doc.table().removeRows(7);
 
     const PupilImportResult second = TextPupilImport::run(doc, file);
     EXPECT_EQ(second.inserted, 0);

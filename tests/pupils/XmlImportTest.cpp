@@ -146,6 +146,28 @@ TEST(XmlImport, DanisYearEntriesContactsGuardiansAndElectives)
     EXPECT_EQ(doc.PupilCount(), 3);
 }
 
+// A record that carries only names and a year entry of another year: a new pupil gets the file's defaults, a
+// pupil found again keeps gender, place of birth, personal data and electives that the record does not carry.
+TEST(XmlImport, DanisKeepsWhatARecordDoesNotCarry)
+{
+    XmlElement root;
+    ASSERT_EQ(XmlPupilImport::parse(QByteArray(kDanis), root), XmlPupilImport::Kind::Danis);
+    GradeDocument doc;
+    danisClass(doc);
+    doc.Schuljahr = QStringLiteral("2009/2010");
+    XmlPupilImport::runDanis(doc, root, QStringLiteral("<alle>"), doc.Schuljahr);
+    ASSERT_EQ(pupilRow(doc, 6), QStringLiteral("||||Alt|Alf|Alt, Alf|W||||######## # "));
+    GradeTable &t = doc.table();
+    t.setText(spGeschlecht, 6, QStringLiteral("M"));
+    t.setText(spGeburtsort, 6, QStringLiteral("Celle"));
+    t.setText(spPersonaldaten, 6, QStringLiteral("EV#DE#Weg 1#29221#Celle#05141-1#05141-2#a@b.de#Udo Alt#Eva Alt"));
+    t.setText(14, 6, QStringLiteral("Latein"));
+    EXPECT_EQ(XmlPupilImport::runDanis(doc, root, QStringLiteral("<alle>"), doc.Schuljahr).found, 3);
+    EXPECT_EQ(pupilRow(doc, 6), QStringLiteral("||||Alt|Alf|Alt, Alf|M||Celle||EV#DE#Weg 1#29221#Celle#05141-1#05141-2#"
+                                               "a@b.de#Udo Alt#Eva Alt"));
+    EXPECT_EQ(t.text(14, 6), QStringLiteral("Latein"));
+}
+
 TEST(XmlImport, FilesThatAreNoPupilXml)
 {
     const struct
