@@ -154,6 +154,14 @@ TEST_F(GradeDocumentTest, FindPupilRowNeedsAllFourExactValuesAndSearchesPupilRow
     EXPECT_EQ(doc.FindPupilRow(QString(), QString(), QString(), QString()), -1);
     const int empty = addPupil(doc, QString(), QString(), QString(), QString());
     EXPECT_EQ(doc.FindPupilRow(QString(), QString(), QString(), QString()), empty);
+    // the pupil dialog stores an empty birth date as its mask: it is the same "no date" as an import's ""
+    const int masked = addPupil(doc, QStringLiteral("5a"), QStringLiteral("Ohne"), QStringLiteral("Datum"),
+                                QStringLiteral("  .  .    "));
+    EXPECT_EQ(doc.FindPupilRow(QStringLiteral("Ohne"), QStringLiteral("Datum"), QString(), QStringLiteral("5a")),
+              masked);
+    EXPECT_EQ(doc.FindPupilRow(QStringLiteral("Ohne"), QStringLiteral("Datum"), QStringLiteral("01.01.2010"),
+                               QStringLiteral("5a")),
+              -1);
 }
 
 TEST_F(GradeDocumentTest, ListFieldKeysSkipsEmptyKeysAndKeepsExistingSuffix)
