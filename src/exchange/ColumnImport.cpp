@@ -4,6 +4,19 @@
 
 namespace kv {
 
+namespace {
+
+int untitledSubjectColumn(const GradeDocument &doc)
+{
+    const GradeTable &t = doc.table();
+    for (int col = FirstSubjectCol; col < t.colCount(); ++col)
+        if (t.text(col, rowFachkuerzel).isEmpty())
+            return col;
+    return -1;
+}
+
+} // namespace
+
 bool ColumnImport::load(const QString &fileName, const QString &gradeFileMarker)
 {
     m_titles.clear();
@@ -45,10 +58,9 @@ ExchangeSummary ColumnImport::transfer(GradeDocument &doc, const QList<int> &tic
             if (item < 0 || c >= m_source.colCount())
                 continue;
             const QString title = m_source.text(c, rowFachkuerzel);
-            // An empty title names no column: adding one would add a new column for every pupil.
-            if (title.isEmpty())
-                continue;
-            int col = doc.FindSubjectColumnByLabel(title);
+            // An empty title finds the first untitled subject column (the pupil columns all have titles), the
+            // one added for it included, so every pupil's value lands in that one column.
+            int col = title.isEmpty() ? untitledSubjectColumn(doc) : doc.FindSubjectColumnByLabel(title);
             if (col < 0 && options.addFields) {
                 col = ExchangeMerge::appendColumn(doc, title, m_source.text(c, rowFeldname),
                                                   m_source.text(c, rowFeldart), m_source.text(c, rowBeschreibung));

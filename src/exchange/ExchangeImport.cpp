@@ -180,17 +180,11 @@ QString ExchangeImport::contentLine() const
 
 namespace {
 
-// The subject column of a field key. A field may come without a key: it goes to the first subject column that
-// has none, never to a pupil column (those carry no keys either).
+// The subject column of a field key. A field without a key names no column: looked up by key it would hit the
+// pupil columns, which carry none, so it is skipped and never lands in another subject's column.
 int subjectColumn(const GradeDocument &doc, const QString &key)
 {
-    if (!key.isEmpty())
-        return doc.FindSubjectColumnByKey(key);
-    const GradeTable &t = doc.table();
-    for (int col = FirstSubjectCol; col < t.colCount(); ++col)
-        if (t.text(col, rowFeldname).isEmpty())
-            return col;
-    return -1;
+    return key.isEmpty() ? -1 : doc.FindSubjectColumnByKey(key);
 }
 
 } // namespace
@@ -204,7 +198,7 @@ ExchangeSummary ExchangeImport::merge(GradeDocument &doc, const QStringList &tic
     if (options.addFields) {
         const XmlElement *columns = m_root.child(u"Z-Tabelle");
         for (const QString &key : tickedFields) {
-            if (subjectColumn(doc, key) >= 0)
+            if (key.isEmpty() || subjectColumn(doc, key) >= 0)
                 continue;
             const XmlElement *s = nullptr;
             if (columns) {

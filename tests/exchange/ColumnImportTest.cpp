@@ -140,7 +140,10 @@ TEST(ColumnImport, TransferRulesByOption)
         import.transfer(doc, {0}, {true, true, false, true}); // pupils added by the first run are matched now
         const GradeTable &t = doc.table();
         ASSERT_EQ(t.rowCount(), 7);
-        ASSERT_EQ(t.colCount(), 15); // the column without title is not added
+        // the column without title is added once and found again for the next pupil
+        ASSERT_EQ(t.colCount(), 16);
+        EXPECT_EQ(t.text(15, rowFachkuerzel), QString());
+        EXPECT_EQ(t.text(15, rowFeldname), QStringLiteral("Leer"));
         EXPECT_EQ(t.text(13, rowFachkuerzel), QStringLiteral("EN"));
         EXPECT_EQ(t.text(13, rowFeldname), QStringLiteral("Note_EN"));
         EXPECT_EQ(t.text(14, rowFeldart), QStringLiteral("4"));

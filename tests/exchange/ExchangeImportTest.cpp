@@ -358,8 +358,9 @@ TEST_F(ExchangeImportTest, ReportWithoutTheFieldKeepsTheCellAndRunningTwiceAppen
     EXPECT_EQ(doc.table().text(13, 4), QStringLiteral("alt\nneu\nneu\n"));
 }
 
-// A field whose key is empty is listed like any other and, ticked with "add fields", gets its column.
-TEST_F(ExchangeImportTest, AFieldWithAnEmptyKeyGetsItsColumn)
+// A field whose key is empty is listed like any other but names no column: ticked, even with "add fields", it
+// writes nowhere, neither into a pupil column nor into a subject column that has no key either.
+TEST_F(ExchangeImportTest, AFieldWithAnEmptyKeyWritesNowhere)
 {
     QJsonObject spec = mergeFile();
     QJsonArray pupils = spec[QStringLiteral("pupils")].toArray();
@@ -375,17 +376,24 @@ TEST_F(ExchangeImportTest, AFieldWithAnEmptyKeyGetsItsColumn)
     ASSERT_TRUE(import.fields().contains(QString()));
     GradeDocument doc;
     classTable(doc);
-    const ExchangeSummary summary = import.merge(doc, {QString()}, {false, true, true, true});
-    const GradeTable &t = doc.table();
-    ASSERT_EQ(t.colCount(), 12 + 4);
-    EXPECT_EQ(summary.columnsAdded, 1);
-    EXPECT_EQ(t.text(15, rowFachkuerzel), QStringLiteral("FR"));
-    EXPECT_EQ(t.text(15, rowFeldname), QString());
-    EXPECT_EQ(t.text(15, rowBeschreibung), QStringLiteral("Freitext"));
-    EXPECT_EQ(t.text(15, 4), QStringLiteral("frei"));
-    // A second run finds that column again; a pupil column is never taken for it.
-    import.merge(doc, {QString()}, {false, true, false, true});
-    EXPECT_EQ(t.colCount(), 12 + 4);
-    EXPECT_EQ(t.text(15, 4), QStringLiteral("frei"));
-    EXPECT_EQ(t.text(spSchulform, 4), QString());
+    GradeTable &t = doc.table();
+    const int remarks = t.colCount(); // the class teacher's remark column, made without a key
+    t.setColCount(remarks + 1);
+    t.setText(remarks, rowFachkuerzel, QStringLiteral("Bem"));
+    t.setText(remarks, rowFeldart, QStringLiteral("4"));
+    t.setText(remarks, 4, QStringLiteral("Bemerkung des Klassenlehrers"));
+    const QStringList before = [&] {
+        QStringList cells;
+        for (int c = 0; c < t.colCount(); ++c)
+            cells << t.text(c, 4);
+        return cells;
+    }();
+    for (const ExchangeOptions &options :
+         {ExchangeOptions{false, true, true, true}, ExchangeOptions{false, true, false, false}}) {
+        const ExchangeSummary summary = import.merge(doc, {QString()}, options);
+        EXPECT_EQ(summary.columnsAdded, 0);
+        ASSERT_EQ(t.colCount(), remarks + 1);
+        for (int c = 0; c < t.colCount(); ++c)
+            EXPECT_EQ(t.text(c, 4), before.at(c)) << c;
+    }
 }
