@@ -11,9 +11,10 @@
 #include "wp/render/WpRichText.h"
 
 #include <QFileInfo>
-
 #include <QRandomGenerator>
 #include <QTime>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -22,12 +23,14 @@ namespace {
 const QString ZeugnisSuffix = QStringLiteral("@zeugnis");
 const QString StruckOut = QStringLiteral("----");
 
-// An unset date prints as empty.
+// An unset date prints as empty, the empty mask the pupil dialog stores ("  .  .    ") included.
 QString dateForPrint(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return text;
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'.' || c == u' '; }))
+        return QString();
     const QDate d = ParseDate(t);
     if (d.isValid() && !isDateSet(d))
         return QString();
@@ -428,7 +431,7 @@ std::optional<QVariant> ReportValues::reportVariable(const QString &name, const 
     case ReportName::Klassenlehrer:
         return g.Lehrer;
     case ReportName::Ausstellungsdatum:
-        return g.Ausstellungsdatum;
+        return dateForPrint(g.Ausstellungsdatum);
     case ReportName::Ausstellungsort:
         return g.Ausstellungsort;
     case ReportName::UnterschriftKL:
@@ -436,9 +439,9 @@ std::optional<QVariant> ReportValues::reportVariable(const QString &name, const 
     case ReportName::UnterschriftSL:
         return g.UnterschriftSL;
     case ReportName::Unterrichtsbeginn:
-        return g.Unterrichtsbeginn;
+        return dateForPrint(g.Unterrichtsbeginn);
     case ReportName::Konferenzdatum:
-        return g.Konferenzdatum;
+        return dateForPrint(g.Konferenzdatum);
     case ReportName::Elternsprechtag:
         return g.Elternsprechtag;
     case ReportName::Notendurchschnitt:
@@ -495,7 +498,7 @@ std::optional<QVariant> ReportValues::pupilVariable(const QString &name) const
     };
     for (const auto &[columnName, col] : columns)
         if (sameName(name, columnName))
-            return cell(col, row);
+            return col == spGeburtstag ? dateForPrint(cell(col, row)) : cell(col, row);
     for (const char *personal : {"Religion", "Staat", "Strasse", "PLZ", "Ort", "Telefon", "Fax", "EMail", "EB1", "EB2"})
         if (name.compare(QLatin1String("Schueler.") + QLatin1String(personal), Qt::CaseInsensitive) == 0)
             return row < 0 ? QString() : g.GetPersonalField(row, QLatin1String(personal));

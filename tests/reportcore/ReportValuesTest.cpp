@@ -142,6 +142,23 @@ TEST(ReportValues, VariablesOfAReport)
     EXPECT_EQ(text(none.variable(QStringLiteral("Zeugnis.Klasse"))), QString());
     EXPECT_EQ(text(none.variable(QStringLiteral("Schueler.Name"))), QString());
     EXPECT_EQ(text(none.variable(QStringLiteral("Zeugnis.AZeugnisdaten"))), QString());
+
+    // dates that are not set print empty: the empty date of older files and the pupil dialog's empty mask
+    k.doc.Konferenzdatum = QStringLiteral("30.12.1899");
+    k.doc.Ausstellungsdatum = QStringLiteral("  .  .    ");
+    k.doc.Unterrichtsbeginn = QStringLiteral("01.08.2025");
+    k.doc.table().setText(spGeburtstag, 4, QStringLiteral("30.12.1899"));
+    k.doc.table().setText(spGeburtstag, 5, QStringLiteral("  .  .    "));
+    for (int row : {4, 5}) {
+        for (const bool markup : {false, true}) {
+            const ReportValues pupil(k.doc, row);
+            EXPECT_EQ(text(pupil.variable(QStringLiteral("Schueler.Geburtsdatum"), markup)), QString()) << row;
+            EXPECT_EQ(text(pupil.variable(QStringLiteral("Zeugnis.Konferenzdatum"), markup)), QString());
+            EXPECT_EQ(text(pupil.variable(QStringLiteral("Zeugnis.Ausstellungsdatum"), markup)), QString());
+            EXPECT_EQ(text(pupil.variable(QStringLiteral("Zeugnis.Unterrichtsbeginn"), markup)),
+                      QStringLiteral("01.08.2025"));
+        }
+    }
 }
 
 // A list reads the pupil values of each record's row as stored (marks appended, behaviour grades as levels);
