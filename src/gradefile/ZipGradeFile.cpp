@@ -88,14 +88,13 @@ EntryResult readEntryContent(const QByteArray &archive, const QString &entryName
     return EntryResult::Ok;
 }
 
-// An archive that is no zipped grade file: nothing of it stays. The message names the password only when one
-// was asked for.
-GradeFileReadResult invalidArchive(GradeDocument &doc, bool passwordAsked)
+// An archive that is no zipped grade file: nothing of it stays. One message for every such file, whether a
+// password was asked or not.
+GradeFileReadResult invalidArchive(GradeDocument &doc)
 {
     doc.table().clear();
-    return GradeFileReadResult::rejected(
-        GradeFileRejection::InvalidArchive,
-        QString::fromUtf8(passwordAsked ? ZipGradeFile::InvalidArchiveText : ZipGradeFile::NoValidDataText));
+    return GradeFileReadResult::rejected(GradeFileRejection::InvalidArchive,
+                                         QString::fromUtf8(ZipGradeFile::InvalidArchiveText));
 }
 
 } // namespace
@@ -178,12 +177,12 @@ GradeFileReadResult ZipGradeFile::ReadZipGradeFile(GradeDocument &doc, const QBy
     case EntryResult::PasswordNeeded:
         return GradeFileReadResult::asked(GradeFileQuestion::PasswordNeeded);
     case EntryResult::WrongPassword: {
-        GradeFileReadResult r = invalidArchive(doc, true);
+        GradeFileReadResult r = invalidArchive(doc);
         r.question = GradeFileQuestion::WrongPassword;
         return r;
     }
     case EntryResult::Refused:
-        return invalidArchive(doc, answers.password.has_value());
+        return invalidArchive(doc);
     case EntryResult::Failed:
         return GradeFileReadResult::failed(errorText);
     }
@@ -206,7 +205,7 @@ GradeFileReadResult ZipGradeFile::OpenZipGradeFile(GradeDocument &doc, const QSt
         if (QFileInfo::exists(fileName))
             return GradeFileReadResult::failed(
                 QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fileName, reason));
-        return invalidArchive(doc, answers.password.has_value());
+        return invalidArchive(doc);
     }
     GradeFileReadResult result = ReadZipGradeFile(doc, archive, env, answers);
     if (result.status == GradeFileReadResult::Status::Failed)

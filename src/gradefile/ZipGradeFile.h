@@ -28,8 +28,6 @@ public:
     // The text of a refused archive (InvalidArchive).
     static constexpr const char *InvalidArchiveText =
         "Die ausgewählte Notendatei enthält keine gültigen Daten, oder das eingegebene Kennwort ist ungültig.";
-    // The same for a file refused before any password was asked (no zip archive at all, for instance).
-    static constexpr const char *NoValidDataText = "Die ausgewählte Notendatei enthält keine gültigen Daten.";
 
     // How ReadZipEntry ended.
     enum class EntryResult {

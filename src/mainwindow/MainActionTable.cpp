@@ -408,9 +408,8 @@ QList<MainAction> buildTable()
         {.id = "btDatenaustausch",
          .parent = tools,
          .text = QStringLiteral("Austausch"),
-         // Shown with the table, as the "Datenaustausch" menu is enabled: a colleague starts from a new, empty
-         // grade file and reads the pupils and grades in through this button.
-         .visible = tableShown,
+         // with the other pupil buttons; an empty grade file reads a colleague's pupils through the menu
+         .visible = hasPupils,
          .handler = run(&ExchangeCommands::btDatenaustauschClick),
          .icon = QStyle::SP_BrowserReload},
     };

@@ -75,28 +75,26 @@ TEST(ExchangeWindow, ANewEmptyGradeFileReadsAColleaguesGradesThroughTheButton)
         EXPECT_EQ(done.icon, DialogIcon::Information) << "a file saved is a success, no warning";
     }
 
-    // The class teacher has just made a new grade file: no pupils yet, and the button is there.
+    // The class teacher has just made a new grade file: no pupils yet, so the pupil buttons ("Austausch" among
+    // them) are hidden, and the colleague's file is read through the menu.
     RecordingUi ui;
     TfrmMain w{TfrmMain::NoStartUp};
     w.document().ResetGradeTable();
     w.ApplyTableLayout();
     w.UpdateDisplay();
     w.show();
-    QToolButton *button = w.toolButton(QStringLiteral("btDatenaustausch"));
-    ASSERT_TRUE(button->isVisibleTo(&w));
+    EXPECT_FALSE(w.toolButton(QStringLiteral("btDatenaustausch"))->isVisibleTo(&w));
+    QAction *menu = w.action(QStringLiteral("mnuImportNotendatei"));
+    ASSERT_TRUE(menu->isEnabled());
     ui.answerFile(file);
     QStringList listed;
-    kvtest::onNextModal<TfrmDatenaustausch>([&](TfrmDatenaustausch *hub) {
-        kvtest::onNextModal<TfrmImportNotendateiXML>([&](TfrmImportNotendateiXML *d) {
-            for (int i = 0; i < d->clImportFelder->count(); ++i)
-                listed << d->clImportFelder->item(i)->text();
-            d->btnExecute->click();
-            d->btnCancel->click();
-        });
-        hub->btImportZeugnisdatei->click();
-        hub->btnOK->click();
+    kvtest::onNextModal<TfrmImportNotendateiXML>([&](TfrmImportNotendateiXML *d) {
+        for (int i = 0; i < d->clImportFelder->count(); ++i)
+            listed << d->clImportFelder->item(i)->text();
+        d->btnExecute->click();
+        d->btnCancel->click();
     });
-    button->click();
+    menu->trigger();
     // The subject's name beside the key; a field the file names no subject for keeps its column title.
     EXPECT_EQ(listed, QStringList({"Note_DE  (Deutsch)", "FTGUE  (F-UE)"}));
     const GradeTable &t = w.document().table();

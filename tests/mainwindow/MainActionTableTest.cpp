@@ -254,7 +254,7 @@ TEST(MainActionTable, RulesFollowTheDocumentState)
         {"mnuZeugnisdaten", Enabled, false, true, true}, {"mnuDatenaustausch", Enabled, false, true, true},
         {"mnuImportExport", Enabled, false, true, true}, {"mnuDrucken", Visible, false, false, true},
         {"btZeugnisdaten", Visible, false, false, true}, {"btPrint", Visible, false, false, true},
-        {"btListen", Visible, false, false, true},       {"btDatenaustausch", Visible, false, true, true},
+        {"btListen", Visible, false, false, true},       {"btDatenaustausch", Visible, false, false, true},
         {"mnuNew", Enabled, true, true, true},           {"btOpen", Visible, true, true, true},
         {"mnuPrintZeugnis", Enabled, true, true, true},
     };

@@ -841,7 +841,8 @@ TEST(MainWindow, FailedOpenShowsTheEmptyState)
         {"kaputt.xml", QByteArray("<Zeugnisdaten><PGC>KVXZGD</PGC><Zeugnisse><Zeugnis>"), "kaputt.xml"},
         {"fremd.xml", QByteArray("<Zeugnisdaten><PGC>ANDERS</PGC></Zeugnisdaten>"),
          "Datei enthält keine gültigen Daten"},
-        {"text.zonx", QByteArray("Das ist kein Archiv."), "Die ausgewählte Notendatei enthält keine gültigen Daten."},
+        {"text.zonx", QByteArray("Das ist kein Archiv."),
+         "Die ausgewählte Notendatei enthält keine gültigen Daten, oder das eingegebene Kennwort ist ungültig."},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
@@ -859,10 +860,8 @@ TEST(MainWindow, FailedOpenShowsTheEmptyState)
         EXPECT_TRUE(f.doc.GradeFilePassword.isEmpty());
         EXPECT_EQ(f.doc.table().colCount(), 0);
         EXPECT_TRUE(f.ui.wasAsked(QString::fromUtf8(file.message))) << qPrintable(f.ui.texts().join(QLatin1Char('|')));
-        for (const RecordingUi::Asked &asked : f.ui.asked()) {
+        for (const RecordingUi::Asked &asked : f.ui.asked())
             EXPECT_NE(asked.kind, RecordingUi::Kind::InputPassword);
-            EXPECT_FALSE(asked.content.contains(QStringLiteral("Kennwort")));
-        }
     }
 }
 
