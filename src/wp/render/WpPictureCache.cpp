@@ -167,6 +167,17 @@ QImage WpPictureCache::pictureFile(const QString &path)
 QImage WpPictureCache::readFileAsStored(const QString &path)
 {
     QImageReader reader(path);
+    // Asked without a format, the reader lets every image plugin look at the file before its own handlers (each
+    // plugin loaded for it, with its libraries). A bitmap or PNG, as form backgrounds usually are, is known by its
+    // first bytes and goes straight to the toolkit's own handler; anything else is looked at as before.
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(8);
+        const char *format = head.startsWith("BM") ? "bmp" : head.startsWith("\x89PNG\r\n\x1a\n") ? "png" : nullptr;
+        if (format) {
+            reader.setFormat(format);
+            reader.setAutoDetectImageFormat(false);
+        }
+    }
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPixels || size.height() > MaxPixels))
         return {};
