@@ -191,12 +191,12 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
     GradeTable &t = doc.table();
     const struct
     {
-        const char *name, *vorname, *klasse;
+        const char *name, *vorname, *klasse, *geburtstag;
     } pupils[] = {
-        {"Müller", "Jörg", "5a"},
-        {"Wałęsa", "Łucja", "5a"},
-        {"Meier-Schulze-Oberhausen-Rinteln-Altenbergen", "Anna", "5a"},
-        {"Kurz", "Tom", "Klasse 5a Nord"},
+        {"Müller", "Jörg", "5a", "  .  .    "},
+        {"Wałęsa", "Łucja", "5a", "31.02.2010"}, // kept as typed: no date the table can hold
+        {"Meier-Schulze-Oberhausen-Rinteln-Altenbergen", "Anna", "5a", "30.12.1899"},
+        {"Kurz", "Tom", "Klasse 5a Nord", "03.04.2010"},
     };
     for (const auto &p : pupils) {
         const int row = t.rowCount();
@@ -204,6 +204,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
         t.setText(spName, row, QString::fromUtf8(p.name));
         t.setText(spVorname, row, QString::fromUtf8(p.vorname));
         t.setText(spKlasse, row, QString::fromUtf8(p.klasse));
+        t.setText(spGeburtstag, row, QString::fromUtf8(p.geburtstag));
     }
     ui.answerFile(path);
     ui.answer(ResultOk);
@@ -211,7 +212,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
     ASSERT_TRUE(ui.wasAsked(QStringLiteral("Datenexport abgeschlossen")));
     const QString summary = ui.asked().last().content;
     EXPECT_TRUE(summary.contains(QStringLiteral("Bei diesen Schülern konnten nicht alle Angaben")));
-    EXPECT_TRUE(summary.contains(QStringLiteral("<br>Wałęsa, Łucja (Name, Vorname)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("<br>Wałęsa, Łucja (Name, Vorname, Gebdatum)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Meier-Schulze-Oberhausen-Rinteln-Altenbergen, Anna (Name)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Kurz, Tom (Klasse)")));
     EXPECT_FALSE(summary.contains(QStringLiteral("Müller")));
