@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace kv;
 
 namespace {
@@ -85,7 +87,7 @@ TfrmDatenfeld::TfrmDatenfeld(GradeDocument &doc, QWidget *parent) : QDialog(pare
     form->addRow(QStringLiteral("Fachkürzel"), eFeldKZ);
     eFeldName = new QLineEdit;
     eFeldName->setObjectName(QStringLiteral("eFeldName"));
-    eFeldName->setMaxLength(25);
+    eFeldName->setMaxLength(MaxTypedKey);
     QPalette red = eFeldName->palette();
     red.setColor(QPalette::Text, QColor(0xc0, 0, 0));
     eFeldName->setPalette(red);
@@ -157,11 +159,19 @@ bool TfrmDatenfeld::Execute()
     return ok;
 }
 
+void TfrmDatenfeld::setKey(const QString &key)
+{
+    // The 25 characters limit what is typed; a key stored in the file or made from the title is shown and kept
+    // whole, since the report forms ask for it by its full name.
+    eFeldName->setMaxLength(std::max(MaxTypedKey, int(key.size())));
+    eFeldName->setText(key);
+}
+
 void TfrmDatenfeld::LoadColumn()
 {
     const GradeTable &t = m_doc.table();
     eFeldKZ->setText(t.text(m_col, 0));
-    eFeldName->setText(t.text(m_col, 1));
+    setKey(t.text(m_col, 1));
     eFeldBeschreibung->setText(t.text(m_col, 3));
     bool isNumber = false;
     const int kind = t.text(m_col, 2).trimmed().toInt(&isNumber);
@@ -261,7 +271,7 @@ void TfrmDatenfeld::btDeleteClick()
 void TfrmDatenfeld::eFeldKZEdited()
 {
     if (eFeldart->currentIndex() >= 0 && eFeldart->currentIndex() <= 2)
-        eFeldName->setText(QStringLiteral("Note_") + eFeldKZ->text().trimmed());
+        setKey(QStringLiteral("Note_") + eFeldKZ->text().trimmed());
     // The table's header follows the typing.
     SaveColumn();
 }
@@ -271,7 +281,7 @@ void TfrmDatenfeld::eFeldartChosen(int index)
     for (const AbsenceKind &kind : kAbsenceKinds) {
         if (kind.index == index) {
             eFeldKZ->setText(QString::fromUtf8(kind.key));
-            eFeldName->setText(QString::fromUtf8(kind.key));
+            setKey(QString::fromUtf8(kind.key));
             eFeldBeschreibung->setText(QString::fromUtf8(kind.description));
             return;
         }

@@ -45,6 +45,10 @@ private:
     void eFeldartChosen(int index);
     void setColumn(int col);
     void setText(int row, const QString &text);
+    // Shows a field key (see MaxTypedKey).
+    void setKey(const QString &key);
+
+    static constexpr int MaxTypedKey = 25;
 
     kv::GradeDocument &m_doc;
     int m_col = 0;

@@ -155,6 +155,23 @@ TEST_F(SubjectDialog, TitleMakesTheGradeKeyOnlyForGradeKinds)
     EXPECT_EQ(doc.table().currentCol(), 12);
 }
 
+// A key longer than the 25 characters one may type (from a teacher's own form or an import) is shown and kept
+// whole when the dialog steps over it, and so is the grade key made from a long title.
+TEST_F(SubjectDialog, LongKeysStayWhole)
+{
+    addSubjects();
+    doc.table().setText(13, 1, QStringLiteral("Text_Arbeits_und_Sozialverhalten"));
+    TfrmDatenfeld dlg(doc);
+    run(dlg, [&] {
+        replaceText(child<QLineEdit>(&dlg, "eFeldKZ"), "Religion_evangelisch_kath");
+        child<QToolButton>(&dlg, "btNext")->click();
+        child<QToolButton>(&dlg, "btPrior")->click();
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_EQ(doc.table().text(12, 1), QStringLiteral("Note_Religion_evangelisch_kath"));
+    EXPECT_EQ(doc.table().text(13, 1), QStringLiteral("Text_Arbeits_und_Sozialverhalten"));
+}
+
 TEST_F(SubjectDialog, CloseNeedsAKey)
 {
     addSubjects();
