@@ -234,9 +234,8 @@ void fillPupil(TKVSchueler &s, const GradeTable &table, int row)
         return;
     s.Name = table.text(spName, row);
     s.Vorname = table.text(spVorname, row);
-    const QString g = table.text(spGeschlecht, row);
-    if (!g.isEmpty())
-        s.Geschlecht = g.left(1);
+    // an empty "G" cell gives no gender, which the gender groups of texts read as female (as reports do)
+    s.Geschlecht = table.text(spGeschlecht, row).left(1);
     s.Geburtsdatum = ParseDate(table.text(spGeburtstag, row));
     s.Geburtsort = table.text(spGeburtsort, row);
     s.Klasse = table.text(spKlasse, row);

@@ -215,7 +215,7 @@ TEST_F(GradeDocumentTest, LoadPupilRecordFillsThePupilWithClassAndLevel)
     doc.SetCell(spGeburtstag, p2, QStringLiteral("irgendwann"));
     doc.LoadPupilRecord(p2);
     EXPECT_FALSE(s.Geburtsdatum.isValid());
-    EXPECT_EQ(s.Geschlecht, QStringLiteral("M")); // empty "G" cell keeps the cleared value
+    EXPECT_EQ(s.Geschlecht, QString()); // an empty "G" cell gives no gender, not the cleared "M"
 
     doc.LoadPupilRecord(999);
     EXPECT_TRUE(s.Name.isEmpty());
