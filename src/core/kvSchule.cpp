@@ -161,7 +161,7 @@ const Pair kStates[] = {
     {u"BE", u"Berlin"},
     {u"HE", u"Hessen"},
     {u"TH", u"Thüringen"},
-    {u"NW", u"Nordrhein Westfalen"},
+    {u"NW", u"Nordrhein-Westfalen"},
     {u"RP", u"Rheinland-Pfalz"},
     {u"MV", u"Mecklenburg-Vorpommern"},
     {u"SH", u"Schleswig-Holstein"},

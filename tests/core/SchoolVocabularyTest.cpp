@@ -83,7 +83,7 @@ TEST(SchoolVocabulary, NamesAreSpelledCorrectly)
     EXPECT_EQ(StateName(QStringLiteral("HH")), QStringLiteral("Hamburg"));
     EXPECT_EQ(StateName(QStringLiteral("--")), QStringLiteral("Sonstiges"));
     EXPECT_EQ(StateName(QStringLiteral("ni")), QString());
-    EXPECT_EQ(StateName(QStringLiteral("NW")), QStringLiteral("Nordrhein Westfalen"));
+    EXPECT_EQ(StateName(QStringLiteral("NW")), QStringLiteral("Nordrhein-Westfalen"));
     EXPECT_EQ(StateCodes().size(), 19);
     EXPECT_EQ(ReportTypeName(1), QStringLiteral("Halbjahreszeugnis"));
     EXPECT_EQ(ReportTypeName(2), QStringLiteral("Jahreszeugnis"));
