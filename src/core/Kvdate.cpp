@@ -186,6 +186,13 @@ QDate ParseDate(const QString &text)
     return d.isValid() ? d : QDate();
 }
 
+QString BirthDateRefusedText(const QString &typed)
+{
+    return QStringLiteral("Das Geburtsdatum \"%1\" ist kein gültiges Datum.\n\nBitte geben Sie einen Tag ein, den es "
+                          "gibt, in der Form TT.MM.JJJJ (zum Beispiel 28.02.2014).")
+        .arg(typed);
+}
+
 QString ImpossibleDateIn(const QString &text)
 {
     // Day and month of one or two digits, each followed by a point, then a year of two or four digits or none.

@@ -3,6 +3,7 @@
 #include "base/KVCodec.h"
 #include "base/UiService.h"
 #include "core/KVProg.h"
+#include "core/Kvdate.h"
 #include "exchange/QuickPupilEntry.h"
 
 #include <QApplication>
@@ -45,7 +46,27 @@ public:
         if (index.column() == Q::Geschlecht)
             model->setData(index, Q::normaliseGender(text));
         else if (index.column() == Q::Geburtsdatum)
+            setBirthDate(model, index, text);
+    }
+
+private:
+    // A readable date in its long form; an unreadable text leaves the cell empty. A day no calendar has
+    // ("31.02.2014") is kept as typed, so nothing typed is lost, and refused with a message once the editor is
+    // closed (a message box inside the commit would take the focus from the editor and commit it again).
+    static void setBirthDate(QAbstractItemModel *model, const QModelIndex &index, const QString &text)
+    {
+        const QString typed = text.trimmed();
+        if (ImpossibleDateIn(typed).isEmpty()) {
             model->setData(index, Q::normaliseBirthDate(text));
+            return;
+        }
+        QMetaObject::invokeMethod(
+            model,
+            [typed] {
+                ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk,
+                                DialogIcon::Warning);
+            },
+            Qt::QueuedConnection);
     }
 
 protected:

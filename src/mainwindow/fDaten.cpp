@@ -340,10 +340,7 @@ bool TfrmDaten::birthDateAccepted()
     const QString typed = shown.trimmed();
     if (QString(typed).remove(QLatin1Char('.')).trimmed().isEmpty() || ParseDate(typed).isValid())
         return true;
-    ui().messageBox(QStringLiteral("Das Geburtsdatum \"%1\" ist kein gültiges Datum.\n\nBitte geben Sie einen Tag "
-                                   "ein, den es gibt, in der Form TT.MM.JJJJ (zum Beispiel 28.02.2014).")
-                        .arg(typed),
-                    QStringLiteral("Geburtsdatum"), ButtonOk, DialogIcon::Warning);
+    ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk, DialogIcon::Warning);
     eGeburtsdatum->setFocus();
     eGeburtsdatum->selectAll();
     return false;

@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "PupilFixture.h"
 
+#include "core/Kvdate.h"
 #include "exchange/QuickPupilEntry.h"
 #include "exchange/fSchnelleingabeSchueler.h"
 #include "platform/ui/RecordingUi.h"
@@ -43,6 +44,7 @@ TEST(QuickEntry, TypedGenderAndBirthDate)
 // Typing into the table: the editor's text is normalised when it is left, and Enter moves on to the next cell.
 TEST(QuickEntry, EnterLeavesTheEditorAndMovesOn)
 {
+    RecordingUi ui;
     TfrmSchnelleingabeSchueler window;
     window.show();
     QTableWidget *sg = window.sg;
@@ -65,6 +67,11 @@ TEST(QuickEntry, EnterLeavesTheEditorAndMovesOn)
     EXPECT_EQ(sg->item(0, QuickPupilEntry::Geburtsdatum)->text(), QStringLiteral("05.08.1997"));
     type(1, QuickPupilEntry::Geburtsdatum, QStringLiteral("gestern"));
     EXPECT_EQ(sg->item(1, QuickPupilEntry::Geburtsdatum)->text(), QString());
+    // a day no calendar has is kept as typed and refused with a message
+    EXPECT_FALSE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("31.02.2014"))));
+    type(2, QuickPupilEntry::Geburtsdatum, QStringLiteral("31.02.2014"));
+    EXPECT_EQ(sg->item(2, QuickPupilEntry::Geburtsdatum)->text(), QStringLiteral("31.02.2014"));
+    EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("31.02.2014"))));
     type(98, QuickPupilEntry::Geburtsort, QStringLiteral("Celle"));
     EXPECT_EQ(sg->currentRow(), 99);
     EXPECT_EQ(sg->rowCount(), 101);
