@@ -43,7 +43,8 @@ public:
         bool headerInstalled = false;
         QString headerBackup;   // the backup made of the replaced header, empty when there was none
         QList<Refused> refused; // entries left out for their name, a link or a failed write
-        bool complete() const { return readable && error.isEmpty() && refused.isEmpty(); }
+        // Everything of the archive is where it belongs; a skipped forms pass is no success either.
+        bool complete() const { return readable && error.isEmpty() && refused.isEmpty() && !formsSkipped; }
     };
 
     // The mask of the forms pass: field 1 of the comment ("#"-separated) "ZO5-Formulare" or "ZO6-Formulare", or a

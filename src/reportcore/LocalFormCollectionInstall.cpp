@@ -69,8 +69,14 @@ bool LocalFormCollectionInstall::reportLosses(const QString &name, const FormCol
     } else {
         if (!result.error.isEmpty())
             text += QStringLiteral("Die Formularsammlung wurde nicht installiert: ") + result.error;
-        if (!result.refused.isEmpty()) {
+        if (result.formsSkipped) {
             if (!result.error.isEmpty())
+                text += CrLf + CrLf;
+            text += QStringLiteral("Der Formularordner kann nicht beschrieben werden; die Formulare wurden nicht "
+                                   "installiert.");
+        }
+        if (!result.refused.isEmpty()) {
+            if (!result.error.isEmpty() || result.formsSkipped)
                 text += CrLf + CrLf;
             text += QStringLiteral("Diese Einträge der Formularsammlung wurden nicht installiert:");
             for (int i = 0; i < result.refused.size() && i < ListedLosses; ++i)

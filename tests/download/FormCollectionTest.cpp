@@ -203,7 +203,7 @@ TEST(FormCollectionInstaller, InstallsFormsByMaskAndTheHeaderFromAFolderKeepingT
         EXPECT_FALSE(QFile::exists(f.header));
     }
     {
-        Folders f; // a forms folder without write access is skipped silently for downloads; the header still comes
+        Folders f; // a forms folder without write access is skipped for downloads; the header still comes
         FormCollectionInstaller::Target t = f.target();
         t.formsDir = f.tmp.path() + QStringLiteral("/eine Datei");
         ASSERT_TRUE(kvtest::writeFile(t.formsDir, "x"));
@@ -212,6 +212,13 @@ TEST(FormCollectionInstaller, InstallsFormsByMaskAndTheHeaderFromAFolderKeepingT
         EXPECT_TRUE(r.formsSkipped);
         EXPECT_TRUE(r.forms.isEmpty());
         EXPECT_TRUE(r.headerInstalled);
+        // and the teacher is told, so the closing words do not claim the forms were installed
+        EXPECT_FALSE(r.complete());
+        RecordingUi ui;
+        EXPECT_FALSE(LocalFormCollectionInstall::reportLosses(QStringLiteral("ZOL-1.kvz"), r));
+        EXPECT_TRUE(ui.wasAsked(QStringLiteral("ZOL-1.kvz\r\nDer Formularordner kann nicht beschrieben werden; die "
+                                               "Formulare wurden nicht installiert.")))
+            << ui.texts().join(QLatin1Char('|')).toStdString();
     }
 }
 
