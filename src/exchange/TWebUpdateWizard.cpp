@@ -216,7 +216,7 @@ void TWebUpdateWizard::getUpdate()
         return;
     }
     m_installed = true;
-    m_updater.sendNotice(m_check.control.version);
+    m_updater.sendNotice(m_check.installedVersion); // the version that was running, as the notice tells the maker
     show(QStringLiteral("Update ist komplett ..."), QStringLiteral("Bestätigen Sie den Neustart."), btRestart);
 }
 

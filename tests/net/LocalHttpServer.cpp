@@ -67,10 +67,19 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     socket->setProperty("request", request);
     if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
         return;
+    // a request with a body is answered once the whole body is there
+    const qsizetype bodyAt = request.indexOf("\r\n\r\n") + 4;
+    qsizetype length = 0;
+    for (const QByteArray &line : request.left(bodyAt).split('\n'))
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    if (request.size() - bodyAt < length)
+        return;
     socket->setProperty("answered", true);
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = first.size() > 1 ? QUrl::fromPercentEncoding(first.at(1)) : QString();
     m_requested.append(path);
+    m_posted.insert(path, request.mid(bodyAt, length));
     const Answer answer = m_answers.value(path, Answer{404, "nicht da", Mode::Whole});
     if (answer.mode == Mode::Silent)
         return;

@@ -47,6 +47,8 @@ public:
     void set(const QString &path, const QByteArray &body) { m_answers.insert(path, {200, body, Mode::Whole}); }
     // The decoded paths asked for, in order.
     const QStringList &requested() const { return m_requested; }
+    // The body of the last request for a path (a form posted to it, say).
+    QByteArray posted(const QString &path) const { return m_posted.value(path); }
 
 private:
     void start();
@@ -56,6 +58,7 @@ private:
     bool m_tls = false;
     QHash<QString, Answer> m_answers;
     QStringList m_requested;
+    QHash<QString, QByteArray> m_posted;
 };
 
 } // namespace kvtest

@@ -150,6 +150,9 @@ TEST_F(UpdatesDialog, AGoodUpdateIsInstalledAndAsksForTheRestartWithUpdate)
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     EXPECT_EQ(f.read(f.programDir + QStringLiteral("kvx-zensoria")), QStringLiteral("neues Programm"));
     EXPECT_TRUE(f.server.requested().contains(QStringLiteral("/download_update.php")));
+    // the notice names the version that was running when the update was made
+    EXPECT_TRUE(f.server.posted(QStringLiteral("/download_update.php")).endsWith("&PV=1.0.0"))
+        << f.server.posted(QStringLiteral("/download_update.php")).toStdString();
     EXPECT_EQ(dialog()->lbAktuelleVersion->text(), QStringLiteral("Installierte Version:    2.0.0"));
     EXPECT_TRUE(ui.asked().isEmpty());
 }
