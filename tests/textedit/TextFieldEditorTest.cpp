@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -85,6 +84,30 @@ TEST_F(TextEditTest, TypedTextLandsInTheCellOnCloseWithCrLfLineBreaks)
     EXPECT_TRUE(result);
     EXPECT_EQ(doc.GetCell(avCol, row(2)), QStringLiteral("Jonas arbeitet gut.\r\nEr ist p\u00fcnktlich."));
     EXPECT_TRUE(doc.GradeFileModified());
+}
+
+// A cell in a word processor's format is shown as its text; a plain text that only mentions tags is shown and
+// stored back exactly as it was.
+TEST_F(TextEditTest, OnlyFormattedCellsAreReadAsFormattedText)
+{
+    const struct
+    {
+        const char *cell, *shown;
+    } cases[] = {
+        {"Jonas lernte die Tags <html>, <head> und <body> kennen.\r\nZweite Zeile",
+         "Jonas lernte die Tags <html>, <head> und <body> kennen.\nZweite Zeile"},
+        {"Note < 3 und > 1", "Note < 3 und > 1"},
+        {"{\\rtf1\\ansi Jonas {\\b arbeitet} gut.}", "Jonas arbeitet gut."},
+        {"<html><body><p>Jonas <b>arbeitet</b> gut.</p></body></html>", "Jonas arbeitet gut."},
+    };
+    for (const auto &c : cases) {
+        doc.SetCell(avCol, row(2), QString::fromUtf8(c.cell));
+        TfrmTextfeldEdit editor(doc);
+        QString shown;
+        runEditor(editor, avCol, row(2), [&](TfrmTextfeldEdit &e) { shown = e.eMemo->toPlainText(); });
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.cell;
+    }
+    EXPECT_EQ(doc.GetCell(avCol, row(2)), QStringLiteral("Jonas arbeitet gut."));
 }
 
 TEST_F(TextEditTest, SteppingStoresEachPupilsTextAndStopsAtTheEnds)
@@ -247,8 +270,9 @@ TEST_F(TextEditTest, RightClickOnAModuleButtonStoresItsModuleThroughTheDialog)
                 dlg->btnOK->click();
             });
             rightPress(button);
-            if (button == 1)
+            if (button == 1) {
                 EXPECT_FALSE(QFile::exists(Textbausteine().FileName)) << "cancelled: nothing saved";
+            }
         }
         EXPECT_EQ(e.eMemo->toPlainText(), QString()) << "the right button inserts nothing";
     });

@@ -47,12 +47,21 @@ using kv::GradeDocument;
 
 namespace {
 
+// A cell holds formatted text only when it begins the way a word processor writes it. A plain text that
+// mentions tags ("lernte die Tags <html> und <body> kennen") stays as it is.
+bool formattedCell(const QString &cell)
+{
+    const QString head = cell.trimmed().left(16).toLower();
+    return head.startsWith(QLatin1String("{\\rtf")) || head.startsWith(QLatin1String("<!wptools")) ||
+           head.startsWith(QLatin1String("<!doctype html")) || head.startsWith(QLatin1String("<html")) ||
+           head.startsWith(QLatin1String("<body"));
+}
+
 QString cellToPlainText(const QString &cell)
 {
-    const QByteArray bytes = cell.toUtf8();
-    if (!kv::wp::WpForeignImport::isRtf(bytes) && !kv::wp::WpForeignImport::isHtml(bytes) &&
-        !cell.startsWith(QLatin1String("<!WPTools"), Qt::CaseInsensitive))
+    if (!formattedCell(cell))
         return cell;
+    const QByteArray bytes = cell.toUtf8();
     kv::wp::WpRichText rich;
     if (!rich.loadFromBytes(bytes, QStringLiteral("AUTO")))
         return cell;
