@@ -1,6 +1,7 @@
 // The text-field editor on a class of five pupils: opening, tabs and module buttons per column, what lands in
 // the grade cells when typing, stepping, switching tabs and closing, the insertion helpers and the questions.
 #include "KeyInput.h"
+#include "TestSupport.h"
 #include "TextEditFixture.h"
 #include "textmodules/ui/FindReplaceDialog.h"
 #include "textmodules/ui/TextFieldMemo.h"
@@ -238,6 +239,18 @@ TEST_F(TextEditTest, DroppedSelectionReplacesTheButtonsModuleAndSavesTheCollecti
     ASSERT_TRUE(tb.LoadFromFile().ok);
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));
     EXPECT_EQ(tb.at(tb.IndexOfKuerzel(QStringLiteral("AV1")))->Bereich, QStringLiteral("AV"));
+}
+
+// A collection file that cannot be created: the teacher is told, and no confirmation sound says otherwise.
+TEST_F(TextEditTest, ADroppedModuleThatCannotBeSavedIsReported)
+{
+    ASSERT_TRUE(kvtest::writeFile(dir.filePath(QStringLiteral("sperre")), QByteArray("x")));
+    Textbausteine().FileName = dir.filePath(QStringLiteral("sperre/textbausteine.tbs"));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) { e.dropOnModuleButton(0, QStringLiteral("Neu")); });
+    EXPECT_EQ(ui.beeps(), 0);
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_TRUE(ui.asked().at(0).content.contains(QStringLiteral("kann nicht angelegt werden")));
 }
 
 // The right button on a module button opens the module dialog for the button's code, fixed, with the present

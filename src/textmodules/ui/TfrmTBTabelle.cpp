@@ -465,7 +465,9 @@ void TfrmTBTabelle::mnuRenameBereichClick()
     if (dlg.Execute(cbBereich->currentText()) && !dlg.BereichNeu.isEmpty())
         tb.RenameBereich(dlg.BereichAlt, dlg.BereichNeu);
     tb.UpdateBereiche();
-    TextModuleMessages::show(tb.SaveToFile());
+    TextModuleFileResult saved = tb.SaveToFile();
+    saved.reportFailure(false);
+    TextModuleMessages::show(saved);
     tb.SortBausteine();
     FillGrid();
 }
@@ -700,7 +702,9 @@ void TfrmTBTabelle::mnuExportClick()
     TfrmTBSaveFachbereich dlg(this);
     if (!dlg.Execute(tb.BereichFilter) || dlg.FileName.isEmpty())
         return;
-    TextModuleMessages::show(tb.ExportToFile(dlg.Bereich, dlg.Wertung, dlg.NurMarkierte, dlg.FileName));
+    TextModuleFileResult exported = tb.ExportToFile(dlg.Bereich, dlg.Wertung, dlg.NurMarkierte, dlg.FileName);
+    exported.reportFailure(false);
+    TextModuleMessages::show(exported);
 }
 
 void TfrmTBTabelle::mnuSchnelleingabeClick()
@@ -722,7 +726,9 @@ void TfrmTBTabelle::mnuPrintClick()
 
 void TfrmTBTabelle::mnuSaveClick()
 {
-    if (TextModuleMessages::show(Textbausteine().SaveToFile()))
+    TextModuleFileResult saved = Textbausteine().SaveToFile();
+    saved.reportFailure(false);
+    if (TextModuleMessages::show(saved))
         kv::ui().messageBox(QStringLiteral("Die Textbausteinsammlung wurde gespeichert.\rSie können das "
                                            "Textbausteinfenster jetzt schließen."));
 }

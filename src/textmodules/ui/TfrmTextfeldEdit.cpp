@@ -589,14 +589,17 @@ void TfrmTextfeldEdit::moduleButtonClick(int index)
     insertText(text);
 }
 
-void TfrmTextfeldEdit::storeModulesAndReload(bool reload)
+bool TfrmTextfeldEdit::storeModulesAndReload(bool reload)
 {
     TKVTextbausteine &tb = Textbausteine();
-    if (!TextModuleMessages::show(tb.SaveToFile()))
-        return;
+    TextModuleFileResult saved = tb.SaveToFile();
+    saved.reportFailure(false); // a file that cannot even be created is told too
+    if (!TextModuleMessages::show(saved))
+        return false;
     if (reload)
         TextModuleMessages::show(tb.LoadFromFile());
     refreshKnownWords();
+    return true;
 }
 
 void TfrmTextfeldEdit::moduleButtonRightClick(int index)
@@ -615,8 +618,8 @@ void TfrmTextfeldEdit::dropOnModuleButton(int index, const QString &selectedText
     TKVTextbausteine &tb = Textbausteine();
     tb.BereichFilter = columnArea();
     tb.AddBaustein(TB[index]->text(), selectedText, tb.BereichFilter, 0);
-    storeModulesAndReload(false);
-    kv::ui().beep();
+    if (storeModulesAndReload(false))
+        kv::ui().beep(); // the confirmation only for a module that is in the file
 }
 
 void TfrmTextfeldEdit::saveSelectionAsModule()

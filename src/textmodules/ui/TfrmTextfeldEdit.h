@@ -118,7 +118,8 @@ private:
     void refreshKnownWords();
     QString columnArea() const;
     QString fieldTitle() const;
-    void storeModulesAndReload(bool reload);
+    // Saves the collection (false, with the message shown, when that failed) and reloads it when asked.
+    bool storeModulesAndReload(bool reload);
     void updateTabColours();
 
     kv::GradeDocument &m_doc;
