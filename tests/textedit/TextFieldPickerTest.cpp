@@ -90,6 +90,9 @@ TEST_F(TextEditTest, PickerInsertsTheHighlightedRowWhenNoneIsTicked)
         pressKey(e.eMemo, Qt::Key_F11);
         TfrmTBSelectWPT *picker = e.Picker;
         ASSERT_NE(picker, nullptr);
+        // nothing ticked and nothing clicked: the first module is not chosen for the teacher
+        picker->btOK->click();
+        EXPECT_EQ(e.eMemo->toPlainText(), QString());
         const int lob = int(pickerCodes(picker).indexOf(QStringLiteral("LOB")));
         ASSERT_GE(lob, 0);
         picker->sgTB->selectRow(lob);

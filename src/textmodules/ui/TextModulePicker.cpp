@@ -123,8 +123,9 @@ void TextModulePicker::FillGrid()
         ++row;
     }
     btOK->setEnabled(!listed.empty());
-    if (!listed.empty())
-        sgTB->selectRow(0);
+    // No row is chosen for the teacher: "Übernehmen" takes the ticked modules or the one clicked, never the first
+    // one just because it is listed first.
+    sgTB->clearSelection();
     sgTB->setFocus();
     fillBereiche();
     showRating(tb.WertungFilter);
