@@ -469,6 +469,8 @@ void TfrmKVWPFormularEdit::LoadFormular(const QString &fileName)
     QString error;
     if (!m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error))
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
+    else if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
+        ui().messageBox(lost, ui().productName(), ButtonOk, DialogIcon::Warning);
     m_rt.fileName = fileName;
     m_rt.modified = false;
     m_rt.reformat();

@@ -484,6 +484,8 @@ void TfrmZeugniskopf::LoadKopf(const QString &FileName)
     QString error;
     if (!m_rt.loadFromFile(FileName, QStringLiteral("AUTO"), &error))
         ui().messageBox(error);
+    else if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
+        ui().messageBox(lost, ui().productName(), ButtonOk, DialogIcon::Warning);
     m_rt.modified = false;
     wpt->refresh();
     wpt->setFocus();

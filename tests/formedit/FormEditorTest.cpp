@@ -1,6 +1,7 @@
 // The report form editor's window: save question, open and save, missing files, inserting a file, keys,
 // text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
 #include "ModalHelper.h"
+#include "TestSupport.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/Kvdate.h"
@@ -267,6 +268,20 @@ TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)
     EXPECT_EQ(f.text(), QString());
     EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
     EXPECT_TRUE(f.e.currentFile().isEmpty());
+}
+
+// A form read only in part (a damaged element, a picture that cannot be read) says so before it can be saved;
+// a form read whole says nothing.
+TEST(FormEditor, AFormReadOnlyInPartSaysSo)
+{
+    Editor f;
+    f.e.LoadFormular(kvtest::dataPath(QStringLiteral("wp/zeugnis.zoz")));
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+    f.e.LoadFormular(kvtest::dataPath(QStringLiteral("wp/defekt.zoz")));
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().icon, DialogIcon::Warning);
+    EXPECT_FALSE(f.ui.asked().first().content.contains(QStringLiteral("WPTOOLS READER")));
+    EXPECT_FALSE(f.ui.asked().first().content.isEmpty());
 }
 
 TEST(FormEditor, InsertedFileBecomesASectionWithItsOwnPageSize)

@@ -59,6 +59,15 @@ bool WpRichText::loadFromBytes(const QByteArray &bytes, const QString &format, Q
     return ok;
 }
 
+QString WpRichText::loadWarningText() const
+{
+    QStringList shown;
+    for (const QString &w : m_warnings)
+        if (!w.startsWith(QLatin1String("WPTOOLS READER:")))
+            shown << w;
+    return shown.join(QLatin1Char('\n'));
+}
+
 bool WpRichText::loadFromFile(const QString &path, const QString &format, QString *error)
 {
     QFile f(path);

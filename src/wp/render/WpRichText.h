@@ -64,6 +64,9 @@ public:
     bool saveToFile(const QString &path, QString *error = nullptr) const;
     // Warnings of loading, and of the layout once it was made (a document too large for pages).
     const QStringList &loadWarnings() const { return m_warnings; }
+    // What loading left out or could not read, one line each, for the user before editing (a save would make
+    // the loss final); the silent repairs of table tags are left out. Empty when the file was read whole.
+    QString loadWarningText() const;
 
     // Lays the document out again on next use.
     void reformat() { m_dirty = true; }
