@@ -100,6 +100,7 @@ void TWPTOOLSReader::reset()
     m_skipTag.clear();
     m_skipDepth = 0;
     m_pairs.clear();
+    m_openPairTags.clear();
     m_pairWarned = m_depthWarned = m_limitWarned = m_flatWarned = false;
     m_flatTables = 0;
     m_flatBase = 0;
@@ -113,6 +114,8 @@ void TWPTOOLSReader::reset()
     m_styleMap.clear();
     m_numberMap.clear();
     m_sectionMap.clear();
+    m_sectionIds.clear();
+    m_nextSectionId = 1;
     m_pageFormatSection = 0;
     m_pendingSection = 0;
     m_pendingPageBreak = false;
@@ -883,18 +886,23 @@ void TWPTOOLSReader::readSectionPageFormat(const Tag &t)
     s.id = freeSectionId(fileId);
     s.pageFormat.defined = 0;
     props::readPageFormat(rawAttr(t, "wpcss"), s.pageFormat);
-    m_doc->sections.push_back(s);
+    addSection(s);
     m_sectionMap.insert(fileId, s.id);
 }
 
 int TWPTOOLSReader::freeSectionId(int wanted) const
 {
-    if (wanted > 0 && !m_doc->section(wanted))
+    // looked up in a set, not in the list: a file of many sections is read in linear time
+    if (wanted > 0 && !m_sectionIds.contains(wanted))
         return wanted;
-    int id = 1;
-    for (const auto &s : m_doc->sections)
-        id = std::max(id, s.id + 1);
-    return id;
+    return m_nextSectionId;
+}
+
+void TWPTOOLSReader::addSection(const WpSection &section)
+{
+    m_doc->sections.push_back(section);
+    m_sectionIds.insert(section.id);
+    m_nextSectionId = std::max(m_nextSectionId, section.id + 1);
 }
 
 void TWPTOOLSReader::newSection(const Tag &t)
@@ -904,7 +912,7 @@ void TWPTOOLSReader::newSection(const Tag &t)
     WpSection s;
     s.id = freeSectionId(0);
     s.pageFormat.defined = 0;
-    m_doc->sections.push_back(s);
+    addSection(s);
     m_pageFormatSection = s.id;
     m_pendingSection = s.id;
     m_pendingPageBreak = intAttr(t, "pagebreak", 0) == 1;
@@ -1094,7 +1102,32 @@ void TWPTOOLSReader::beginPair(const Tag &t)
         m_pairWarned = true;
         return;
     }
-    m_pairs.push_back({o->tag, dropped ? QSharedDataPointer<WpTextObject>() : o});
+    pushPair(o->tag, dropped ? QSharedDataPointer<WpTextObject>() : o);
+}
+
+void TWPTOOLSReader::pushPair(int tag, const QSharedDataPointer<WpTextObject> &object)
+{
+    m_pairs.push_back({tag, object});
+    ++m_openPairTags[tag];
+}
+
+void TWPTOOLSReader::erasePair(qsizetype k)
+{
+    const auto count = m_openPairTags.find(m_pairs[size_t(k)].tag);
+    if (count != m_openPairTags.end() && --*count <= 0)
+        m_openPairTags.erase(count);
+    m_pairs.erase(m_pairs.begin() + k);
+}
+
+qsizetype TWPTOOLSReader::openPair(int tag) const
+{
+    // an end that closes nothing is passed over at once, however many pairs are open
+    if (!m_openPairTags.contains(tag))
+        return -1;
+    for (size_t k = m_pairs.size(); k-- > 0;)
+        if (m_pairs[k].tag == tag)
+            return qsizetype(k);
+    return -1;
 }
 
 void TWPTOOLSReader::endPair(const Tag &t)
@@ -1102,23 +1135,20 @@ void TWPTOOLSReader::endPair(const Tag &t)
     if (m_pairs.empty())
         return;
     if (!m_pairs.back().object) {
-        m_pairs.pop_back();
+        erasePair(qsizetype(m_pairs.size()) - 1);
         return;
     }
-    const int tag = intAttr(t, "tag", 0);
-    for (size_t k = m_pairs.size(); k-- > 0;) {
-        if (m_pairs[k].tag != tag)
-            continue;
-        QSharedDataPointer<WpTextObject> close = m_pairs[k].object;
-        if (close) {
-            close->embedded.reset();
-            close->mode =
-                (close->mode & ~quint32(WpTextObject::IsOpening)) | WpTextObject::IsPair | WpTextObject::IsClosing;
-            addChar(char16_t(placeholder(t, "ch")), close);
-        }
-        m_pairs.erase(m_pairs.begin() + qsizetype(k));
+    const qsizetype k = openPair(intAttr(t, "tag", 0));
+    if (k < 0)
         return;
+    QSharedDataPointer<WpTextObject> close = m_pairs[size_t(k)].object;
+    if (close) {
+        close->embedded.reset();
+        close->mode =
+            (close->mode & ~quint32(WpTextObject::IsOpening)) | WpTextObject::IsPair | WpTextObject::IsClosing;
+        addChar(char16_t(placeholder(t, "ch")), close);
     }
+    erasePair(k);
 }
 
 void TWPTOOLSReader::standaloneTextObject(const Tag &t)
@@ -1133,13 +1163,10 @@ void TWPTOOLSReader::standaloneTextObject(const Tag &t)
             o->tag = intAttr(t, "tag", 0);
         if (o->mode & WpTextObject::IsOpening) {
             if (m_pairs.size() < size_t(m_limits.maxPairStack))
-                m_pairs.push_back({o->tag, o});
+                pushPair(o->tag, o);
         } else if (o->mode & WpTextObject::IsClosing) {
-            for (size_t k = m_pairs.size(); k-- > 0;)
-                if (m_pairs[k].tag == o->tag) {
-                    m_pairs.erase(m_pairs.begin() + qsizetype(k));
-                    break;
-                }
+            if (const qsizetype k = openPair(o->tag); k >= 0)
+                erasePair(k);
         }
     }
     addChar(char16_t(placeholder(t, "ch")), o);

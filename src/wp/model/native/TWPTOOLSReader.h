@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -96,6 +97,10 @@ private:
     int placeholder(const Tag &t, const char *name) const;
     void beginPair(const Tag &t);
     void endPair(const Tag &t);
+    void pushPair(int tag, const QSharedDataPointer<WpTextObject> &object);
+    void erasePair(qsizetype index);
+    // Index of the open pair of a tag nearest the top; -1 when none is open.
+    qsizetype openPair(int tag) const;
     void standaloneTextObject(const Tag &t);
     void openTextObject(const Tag &t);
     void closeTextObject();
@@ -109,6 +114,7 @@ private:
     int charSetIndex(const WpAttributeSet &set);
     void translateNumberStyle(WpAttributeSet &set) const;
     int freeSectionId(int wanted) const;
+    void addSection(const WpSection &section);
 
     WpFormatOptions m_opt;
     Limits m_limits;
@@ -129,6 +135,7 @@ private:
     QByteArray m_skipTag; // skip mode: closing tag that ends it
     int m_skipDepth = 0;
     std::vector<OpenPair> m_pairs;
+    QHash<int, int> m_openPairTags; // tag -> how many pairs of it are open
     bool m_pairWarned = false;
     bool m_depthWarned = false;
     bool m_limitWarned = false;
@@ -155,6 +162,8 @@ private:
     QHash<int, int> m_styleMap;         // file number -> style index
     QHash<int, int> m_numberMap;        // file id -> numbering style number
     QHash<int, int> m_sectionMap;       // file id -> section id
+    QSet<int> m_sectionIds;             // ids of the document's sections
+    int m_nextSectionId = 1;            // above every id in m_sectionIds
     int m_pageFormatSection = 0;        // section opened by "<newsection", 0 none
     int m_pendingSection = 0;
     bool m_pendingPageBreak = false;

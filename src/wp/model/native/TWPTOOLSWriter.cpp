@@ -130,6 +130,7 @@ QByteArray TWPTOOLSWriter::write(const WpDocument &doc)
     m_charSetByIndex.assign(doc.charAttrs.size() + 1, 0);
     m_charSetCounter = 0;
     m_openPairs.clear();
+    m_openPairCount.clear();
     m_elementWritten.assign(doc.elements.size(), false);
 
     writeHead();
@@ -145,7 +146,7 @@ QByteArray TWPTOOLSWriter::write(const WpDocument &doc)
         writeParagraph(p);
     for (size_t i = 0; i < doc.elements.size(); ++i)
         writeElement(i);
-    writeEndTags(m_openPairs);
+    writeEndTags();
     m_doc = nullptr;
     return std::move(m_out);
 }
@@ -374,22 +375,26 @@ void TWPTOOLSWriter::writeElement(size_t i)
     put(elementRangeName(e.range));
     put("\">\r\n");
     std::vector<int> outer = std::move(m_openPairs);
+    QHash<int, int> outerCount = std::move(m_openPairCount);
     m_openPairs.clear();
+    m_openPairCount.clear();
     for (const auto &p : e.paragraphs)
         writeParagraph(p);
-    writeEndTags(m_openPairs);
+    writeEndTags();
     m_openPairs = std::move(outer);
+    m_openPairCount = std::move(outerCount);
     put("</element>\r\n");
 }
 
-void TWPTOOLSWriter::writeEndTags(std::vector<int> &open)
+void TWPTOOLSWriter::writeEndTags()
 {
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    for (auto it = m_openPairs.rbegin(); it != m_openPairs.rend(); ++it) {
         put("<END Tag=");
         putNum(*it);
         put("/>");
     }
-    open.clear();
+    m_openPairs.clear();
+    m_openPairCount.clear();
 }
 
 void TWPTOOLSWriter::writeParagraph(const WpParagraph &p, bool inRow)
@@ -477,7 +482,7 @@ bool TWPTOOLSWriter::willWrite(const WpTextObject &o) const
         (o.type == wpobjHyperlink && m_opt.noHyperlinks) || (o.type == wpobjBookmark && m_opt.noBookmarks))
         return false;
     if (o.isClosing())
-        return std::find(m_openPairs.begin(), m_openPairs.end(), o.tag) != m_openPairs.end();
+        return m_openPairCount.contains(o.tag);
     return true;
 }
 
@@ -509,13 +514,17 @@ void TWPTOOLSWriter::writeObject(const WpChar &c)
         putNum(c.code);
         put("/>\r\n");
         m_openPairs.push_back(o.tag);
+        ++m_openPairCount[o.tag];
         return;
     }
     if (o.isClosing()) {
-        const auto it = std::find(m_openPairs.rbegin(), m_openPairs.rend(), o.tag);
-        if (it == m_openPairs.rend())
+        // a closing object whose pair is not open is left out at once, however many pairs are open
+        const auto count = m_openPairCount.find(o.tag);
+        if (count == m_openPairCount.end())
             return;
-        m_openPairs.erase(std::next(it).base());
+        if (--*count <= 0)
+            m_openPairCount.erase(count);
+        m_openPairs.erase(std::next(std::find(m_openPairs.rbegin(), m_openPairs.rend(), o.tag)).base());
         put("<end Tag=");
         putNum(o.tag);
         put(" ch=");

@@ -33,7 +33,8 @@ private:
     void writeText(const WpParagraph &p);
     bool willWrite(const WpTextObject &object) const;
     void writeObject(const WpChar &c);
-    void writeEndTags(std::vector<int> &open);
+    // Closes every pair still open, innermost first.
+    void writeEndTags();
     bool sectionWritten(int id) const;
 
     void put(const char *s) { m_out.append(s); }
@@ -53,6 +54,7 @@ private:
     int m_charSetCounter = 0;
     int m_lastCharSet = 0;
     std::vector<int> m_openPairs;
+    QHash<int, int> m_openPairCount; // tag -> how many pairs of it are open
     std::vector<bool> m_elementWritten;
 };
 
