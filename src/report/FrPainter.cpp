@@ -180,16 +180,32 @@ bool FrPainter::writePdf(const FrPreparedReport &report, QIODevice *device, cons
     return painter.end();
 }
 
+namespace {
+
+// A page wider than high goes to the printer as the standard paper it is, turned (A4 landscape), not as a custom
+// portrait paper of that size that an office printer cannot take.
+QPageLayout printerLayout(const QSizeF &paperMm)
+{
+    const bool landscape = paperMm.width() > paperMm.height();
+    const QPageSize size(landscape ? paperMm.transposed() : paperMm, QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
 bool FrPainter::printPages(QPagedPaintDevice &device, int resolution, const FrPreparedReport &report, int from, int to)
 {
     if (from < 0 || to >= report.pageCount() || from > to)
         return false;
-    device.setPageSize(QPageSize(report.pages.at(from).paperMm, QPageSize::Millimeter));
+    device.setPageLayout(printerLayout(report.pages.at(from).paperMm));
     QPainter painter;
     bool ok = painter.begin(&device);
     for (int i = from; ok && i <= to; ++i) {
         if (i > from) {
-            device.setPageSize(QPageSize(report.pages.at(i).paperMm, QPageSize::Millimeter));
+            const QPageLayout layout = printerLayout(report.pages.at(i).paperMm);
+            if (device.pageLayout() != layout)
+                device.setPageLayout(layout);
             ok = device.newPage();
         }
         if (ok)

@@ -7,6 +7,7 @@
 #include "report/FrPainter.h"
 
 #include <QImage>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -65,6 +66,24 @@ TEST(FrOutput, ClassListPdfHasItsColumnsPagesPaperAndFonts)
         ++found;
     }
     EXPECT_EQ(found, pupils.names.size());
+}
+
+// A landscape list goes to a printer as A4 turned, the paper an office printer has, not as a custom portrait
+// paper of 297 x 210 mm.
+TEST(FrOutput, LandscapeListPrintsOnA4Landscape)
+{
+    const FrTemplate t = read(kvtest::readFile(kvtest::dataPath(QStringLiteral("report/Klassenliste.fr3"))));
+    Pupils pupils(3);
+    FrEngine engine(t);
+    pupils.bind(engine);
+    FrPreparedReport report;
+    engine.prepare(report);
+    ASSERT_GT(report.pages.first().paperMm.width(), report.pages.first().paperMm.height());
+    QTemporaryDir dir;
+    QPdfWriter printer(dir.filePath(QStringLiteral("Druck.pdf")));
+    ASSERT_TRUE(FrPainter::printPages(printer, 300, report, 0, report.pageCount() - 1));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
 }
 
 TEST(FrOutput, FramedRotatedMemoAndCheckBoxesAtTheirPixels)
