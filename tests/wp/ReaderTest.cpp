@@ -50,7 +50,10 @@ TEST(WpReader, VersionsAndDeclaration)
     EXPECT_TRUE(isWpToolsText("<!WPTools_Format V=610/>\r\n<div>"));
     EXPECT_TRUE(isWpToolsText("\xEF\xBB\xBF  <!WPTOOLS_FORMAT V=518/>"));
     EXPECT_FALSE(isWpToolsText("{\\rtf1 text <!WPTools_Format V=610/>}"));
-    EXPECT_FALSE(isWpToolsText("Hallo\r\n<!WPTools_Format V=610/>"));
+    EXPECT_TRUE(isWpToolsText("<!-- Formular -->\r\n<!WPTools_Format V=610/>"));
+    EXPECT_TRUE(isWpToolsText(QByteArray(2000, ' ') + "x <!wptools_format V=610/>"));
+    EXPECT_FALSE(isWpToolsText(QByteArray(5000, ' ') + "<!WPTools_Format V=610/>"));
+    EXPECT_TRUE(isWpToolsText("Hallo\r\n<!WPTools_Format V=610/>"));
 }
 
 TEST(WpReader, NestingAndTextOutsideParagraphs)

@@ -51,12 +51,10 @@ WpFormatOptions WpFormatOptions::parse(const QString &formatName, bool *ok)
 
 bool isWpToolsText(const QByteArray &bytes)
 {
-    qsizetype i = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        i = 3;
-    while (i < bytes.size() && uchar(bytes[i]) <= 32)
-        ++i;
-    return bytes.mid(i, 16).toLower() == "<!wptools_format";
+    // the declaration anywhere in the head of the file, as the format's readers look for it (a comment or a blank
+    // line before it included); an RTF document that quotes it stays RTF
+    const QByteArray head = bytes.left(4096).toLower();
+    return head.contains("<!wptools_format") && !head.trimmed().startsWith("{\\rtf");
 }
 
 } // namespace kv::wp

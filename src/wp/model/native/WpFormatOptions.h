@@ -33,7 +33,7 @@ struct WpFormatOptions
     static WpFormatOptions parse(const QString &formatName, bool *ok = nullptr);
 };
 
-// "AUTO" recognition: the text starts (after a byte-order mark and blanks) with "<!WPTools_Format".
+// "AUTO" recognition: "<!WPTools_Format" anywhere in the first 4 KiB, in any case (an RTF text quoting it aside).
 bool isWpToolsText(const QByteArray &bytes);
 
 } // namespace kv::wp
