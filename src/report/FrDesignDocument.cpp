@@ -28,11 +28,11 @@ bool isObjectElement(const QString &name)
 
 bool isBandElement(const QString &name)
 {
-    static const QSet<QString> names = {QStringLiteral("TfrxReportTitle"),  QStringLiteral("TfrxReportSummary"),
-                                        QStringLiteral("TfrxPageHeader"),   QStringLiteral("TfrxPageFooter"),
-                                        QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxMasterData"),
-                                        QStringLiteral("TfrxGroupHeader"),  QStringLiteral("TfrxGroupFooter"),
-                                        QStringLiteral("TfrxChild"),        QStringLiteral("TfrxOverlay")};
+    static const QSet<QString> names = {
+        QStringLiteral("TfrxReportTitle"), QStringLiteral("TfrxReportSummary"), QStringLiteral("TfrxPageHeader"),
+        QStringLiteral("TfrxPageFooter"),  QStringLiteral("TfrxColumnHeader"),  QStringLiteral("TfrxColumnFooter"),
+        QStringLiteral("TfrxMasterData"),  QStringLiteral("TfrxGroupHeader"),   QStringLiteral("TfrxGroupFooter"),
+        QStringLiteral("TfrxChild"),       QStringLiteral("TfrxOverlay")};
     return names.contains(name);
 }
 

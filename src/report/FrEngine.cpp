@@ -46,6 +46,8 @@ struct FrEngine::Run
     double pageHeight = 0;
     double pageWidth = 0;
     double topMargin = 0;
+    bool columnFooterPlaced = false; // on the open page
+    bool dataDone = false;           // the pages after the data (a summary's) get no column footer
 };
 
 FrEngine::FrEngine(const FrTemplate &report) : m_template(report) {}
@@ -249,7 +251,11 @@ void FrEngine::startPage(Run &run, bool first)
     run.topMargin = p.topMargin * pxPerMm;
     run.y = run.topMargin;
     const FrBand *footer = band(p, FrBand::Kind::PageFooter);
-    run.bottom = run.pageHeight - p.bottomMargin * pxPerMm - (footer ? footer->height : 0);
+    const FrBand *columnFooter = band(p, FrBand::Kind::ColumnFooter);
+    // the column footer always finds room under the data of the page
+    run.bottom = run.pageHeight - p.bottomMargin * pxPerMm - (footer ? footer->height : 0) -
+                 (columnFooter ? columnFooter->height : 0);
+    run.columnFooterPlaced = false;
     run.contentTop = run.y;
     const FrBand *title = band(p, FrBand::Kind::ReportTitle);
     const FrBand *header = band(p, FrBand::Kind::PageHeader);
@@ -270,10 +276,23 @@ void FrEngine::startPage(Run &run, bool first)
     run.contentTop = run.y;
 }
 
+void FrEngine::placeColumnFooter(Run &run)
+{
+    if (run.columnFooterPlaced || run.dataDone || !run.open)
+        return;
+    run.columnFooterPlaced = true;
+    if (const FrBand *columnFooter = band(*run.page, FrBand::Kind::ColumnFooter)) {
+        Placed placed = layOutBand(run, *columnFooter);
+        commit(run, placed, run.y);
+        run.y += placed.height;
+    }
+}
+
 void FrEngine::finishPage(Run &run)
 {
     if (!run.open)
         return;
+    placeColumnFooter(run);
     const FrPage &p = *run.page;
     if (const FrBand *footer = band(p, FrBand::Kind::PageFooter)) {
         Placed placed = layOutBand(run, *footer);
@@ -361,6 +380,8 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
             for (qsizetype f = footers.size() - 1; f >= 0; --f)
                 placeBand(run, *footers.at(f));
     }
+    placeColumnFooter(run); // under the last data, before the summary
+    run.dataDone = true;
     if (const FrBand *summary = band(p, FrBand::Kind::ReportSummary))
         placeBand(run, *summary);
     finishPage(run);

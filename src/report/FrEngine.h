@@ -46,6 +46,8 @@ private:
     void commit(Run &run, Placed &placed, double y);
     double chainHeight(Run &run, const FrBand &band, int depth = 0);
     void startPage(Run &run, bool first);
+    // The column footer under the data of the open page, once per page.
+    void placeColumnFooter(Run &run);
     void finishPage(Run &run);
     void preparePage(FrPreparedReport &into, const FrPage &page);
     const FrBand *band(const FrPage &page, FrBand::Kind kind) const;

@@ -374,15 +374,11 @@ bool readObject(QXmlStreamReader &xml, Context &ctx, QList<FrObject> &into)
 bool bandKind(QStringView element, FrBand::Kind &kind)
 {
     static const std::pair<const char *, FrBand::Kind> kinds[] = {
-        {"TfrxReportTitle", FrBand::Kind::ReportTitle},
-        {"TfrxReportSummary", FrBand::Kind::ReportSummary},
-        {"TfrxPageHeader", FrBand::Kind::PageHeader},
-        {"TfrxPageFooter", FrBand::Kind::PageFooter},
-        {"TfrxColumnHeader", FrBand::Kind::ColumnHeader},
-        {"TfrxMasterData", FrBand::Kind::MasterData},
-        {"TfrxGroupHeader", FrBand::Kind::GroupHeader},
-        {"TfrxGroupFooter", FrBand::Kind::GroupFooter},
-        {"TfrxChild", FrBand::Kind::Child},
+        {"TfrxReportTitle", FrBand::Kind::ReportTitle},   {"TfrxReportSummary", FrBand::Kind::ReportSummary},
+        {"TfrxPageHeader", FrBand::Kind::PageHeader},     {"TfrxPageFooter", FrBand::Kind::PageFooter},
+        {"TfrxColumnHeader", FrBand::Kind::ColumnHeader}, {"TfrxColumnFooter", FrBand::Kind::ColumnFooter},
+        {"TfrxMasterData", FrBand::Kind::MasterData},     {"TfrxGroupHeader", FrBand::Kind::GroupHeader},
+        {"TfrxGroupFooter", FrBand::Kind::GroupFooter},   {"TfrxChild", FrBand::Kind::Child},
         {"TfrxOverlay", FrBand::Kind::Overlay},
     };
     for (const auto &[name, k] : kinds)

@@ -80,6 +80,7 @@ struct FrBand
         PageHeader,
         PageFooter,
         ColumnHeader,
+        ColumnFooter, // under the data of every page, before the page footer (and before the summary)
         MasterData,
         GroupHeader,
         GroupFooter,

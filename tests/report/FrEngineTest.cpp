@@ -79,6 +79,37 @@ TEST(FrEngine, ClassListOverflowsWithHeaderFooterAndGroups)
                                  pupils.names.last(), QStringLiteral("Ende der Klasse 7b")}));
 }
 
+// A column footer closes the data of every page, above the page footer, and comes before the summary on the last.
+TEST(FrEngine, ColumnFooterUnderTheDataOfEveryPage)
+{
+    const QByteArray bytes =
+        fr3(band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 40,
+                 memo(QStringLiteral("Name"), 0, 0, 300, 40, QStringLiteral("[Schueler.NameVorname]")),
+                 QStringLiteral("DataSetName=\"Schueler\""), 10) +
+            band(QStringLiteral("TfrxColumnFooter"), QStringLiteral("Strich"), 10,
+                 memo(QStringLiteral("Linie"), 0, 0, 300, 10, QStringLiteral("Strich")), QString(), 20) +
+            band(QStringLiteral("TfrxReportSummary"), QStringLiteral("Ende"), 20,
+                 memo(QStringLiteral("Schluss"), 0, 0, 300, 20, QStringLiteral("Ende der Liste")), QString(), 30) +
+            band(QStringLiteral("TfrxPageFooter"), QStringLiteral("Fuss"), 20,
+                 memo(QStringLiteral("Seite"), 0, 0, 300, 20, QStringLiteral("Seite [Page]")), QString(), 40));
+    const FrTemplate t = read(bytes);
+    Pupils pupils(60);
+    FrEngine engine(t);
+    pupils.bind(engine);
+    FrPreparedReport report;
+    engine.prepare(report);
+    ASSERT_GE(report.pageCount(), 2);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        const QStringList all = texts(report.pages.at(i));
+        ASSERT_EQ(all.count(QStringLiteral("Strich")), 1) << "page " << i + 1;
+        const qsizetype line = all.indexOf(QStringLiteral("Strich"));
+        // right under the page's last pupil, before the summary and the page footer
+        EXPECT_TRUE(all.at(line - 1).startsWith(QStringLiteral("Schüler"))) << all.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(all.at(line + 1), i + 1 == report.pageCount() ? QStringLiteral("Ende der Liste")
+                                                                : QStringLiteral("Seite %1").arg(i + 1));
+    }
+}
+
 TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
 {
     const QString objects = memo(QStringLiteral("Lang"), 0, 0, 120, 18, QStringLiteral("[Text]"),

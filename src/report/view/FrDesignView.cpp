@@ -36,6 +36,9 @@ QString bandCaption(const FrBand &band)
     case FrBand::Kind::ColumnHeader:
         kind = QStringLiteral("Spaltenkopf");
         break;
+    case FrBand::Kind::ColumnFooter:
+        kind = QStringLiteral("Spaltenfuß");
+        break;
     case FrBand::Kind::MasterData:
         kind = QStringLiteral("Daten");
         break;
