@@ -137,7 +137,7 @@ bool printsIntoPdf(QPagedPaintDevice *device, QString *file)
 // program's own PDF writer (every script's text comes back out of the file, fonts are embedded as subsets, the
 // file is PDF/A-1b like every other PDF of the program); the toolkit's writer when the build has no own one.
 bool writeEnginePdf(const FrPreparedReport &report, int from, int to, const QString &fileName, const QString &title,
-                    const QString &creator, QString *reason)
+                    const QString &creator, QString *reason, const QString &author = QString())
 {
     if (report.pages.isEmpty() || from < 0 || to >= report.pageCount() || from > to) {
         *reason = QStringLiteral("Es gibt keine Seite zu schreiben.");
@@ -150,6 +150,7 @@ bool writeEnginePdf(const FrPreparedReport &report, int from, int to, const QStr
     pdf.setTitle(title);
     pdf.setCreator(creator);
     pdf.setProducer(creator);
+    pdf.setAuthor(author);
     for (int i = from; i <= to; ++i) {
         const FrPreparedPage &page = report.pages.at(i);
         wp::PdfPage device(pdf, wp::WpPageOutput::pdfPaper(page.paperMm, QPageSize::Millimeter), resolution);
@@ -383,7 +384,8 @@ ReportOutcome ReportOutput::printPages(const FrPreparedReport &pages, QPagedPain
         outcome.ok = writeEnginePdf(pages, from, to, pdf, printer->docName(),
                                     printer->creator().isEmpty() ? Prog().ProductName : printer->creator(), &reason);
         if (!outcome.ok)
-            outcome.error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\n\n%2").arg(pdf, reason);
+            outcome.error =
+                QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\n\n%2").arg(pdf, reason);
         return outcome;
     }
     outcome.ok = FrPainter::printPages(device, resolution, pages, from, to);
@@ -393,12 +395,12 @@ ReportOutcome ReportOutput::printPages(const FrPreparedReport &pages, QPagedPain
 }
 
 ReportOutcome ReportOutput::writePdf(const FrPreparedReport &pages, const QString &fileName, const QString &title,
-                                     const QString &creator)
+                                     const QString &creator, const QString &author)
 {
     ReportOutcome outcome;
     QString reason;
     outcome.ok = writeEnginePdf(pages, 0, pages.pageCount() - 1, fileName, title,
-                                creator.isEmpty() ? Prog().ProductName : creator, &reason);
+                                creator.isEmpty() ? Prog().ProductName : creator, &reason, author);
     if (!outcome.ok)
         outcome.error =
             QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\n\n%2").arg(fileName, reason);

@@ -76,9 +76,10 @@ public:
     // last) or into a PDF file written atomically.
     static ReportOutcome printPages(const report::FrPreparedReport &pages, QPagedPaintDevice &device, int resolution,
                                     int from = 0, int to = -1);
-    // `creator` empty: the program's name.
+    // `creator` empty: the program's name. The author goes into the file with the program's own PDF writer (the
+    // toolkit's writer has no author).
     static ReportOutcome writePdf(const report::FrPreparedReport &pages, const QString &fileName, const QString &title,
-                                  const QString &creator = QString());
+                                  const QString &creator = QString(), const QString &author = QString());
     static ReportOutcome printPages(wp::WpRichText &report, QPagedPaintDevice &device, int from = 0, int to = -1);
     static ReportOutcome writePdf(wp::WpRichText &report, const QString &fileName, int resolution);
 

@@ -185,7 +185,8 @@ bool FrPreviewFrame::print(const QString &jobName, const PrinterChooser &chooser
     return printed.ok;
 }
 
-QString FrPreviewFrame::savePdf(const QString &proposedName, const QString &title, const QString &creator)
+QString FrPreviewFrame::savePdf(const QString &proposedName, const QString &title, const QString &creator,
+                                const QString &author)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("PDF-Datei speichern");
@@ -196,7 +197,7 @@ QString FrPreviewFrame::savePdf(const QString &proposedName, const QString &titl
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return QString();
-    const ReportOutcome written = ReportOutput::writePdf(*m_pages, file, title, creator);
+    const ReportOutcome written = ReportOutput::writePdf(*m_pages, file, title, creator, author);
     if (!written.ok) {
         ui().messageBox(written.error, Prog().ProductName, ButtonOk, DialogIcon::Error);
         return QString();

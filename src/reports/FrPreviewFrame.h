@@ -53,9 +53,10 @@ public:
     // False when there was nothing to print, the choice was cancelled or printing failed.
     bool print(const QString &jobName, const PrinterChooser &chooser);
     // Asks for the PDF file (proposing `proposedName` in the data folder) and writes the pages into it with
-    // the document title `title` and the creator `creator`; a failure is shown. The file written; empty when
-    // cancelled or when it could not be written.
-    QString savePdf(const QString &proposedName, const QString &title, const QString &creator);
+    // the document title `title`, the creator `creator` and the author `author` (when given); a failure is shown.
+    // The file written; empty when cancelled or when it could not be written.
+    QString savePdf(const QString &proposedName, const QString &title, const QString &creator,
+                    const QString &author = QString());
 
     report::FrPreviewView *view() const { return m_view; }
     QToolButton *closeButton() const { return m_close; }

@@ -242,7 +242,7 @@ void TfrmTBPreviewFR::btPDFClick()
 {
     if (!m_prepared.pages.isEmpty()) {
         const QString file = m_frame->savePdf(QStringLiteral("Textbausteine.pdf"), QStringLiteral("Textbausteine"),
-                                              QStringLiteral("KVX Textbausteine"));
+                                              QStringLiteral("KVX Textbausteine"), QStringLiteral("KVX"));
         if (!file.isEmpty() && m_autoLaunch)
             Prog().ShellOpen(file);
     }

@@ -1,6 +1,8 @@
 // The printout of the text-module list: which modules it lists under which filters, the variables of its
 // template, the shared filters it touches, its page commands, and the PDF of the sample collection.
+#include "ReportTestSupport.h"
 #include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "core/KVProg.h"
@@ -270,4 +272,8 @@ TEST_F(TextModuleListPrintout, SampleCollectionGoesIntoThePdfWithEveryCode)
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Fachbereich")));
+    EXPECT_EQ(reporttest::pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("KVX Textbausteine"));
+#if KV_OWN_PDF_WRITER // the toolkit's writer has no author
+    EXPECT_EQ(reporttest::pdfInfo(pdf, QStringLiteral("Author")), QStringLiteral("KVX"));
+#endif
 }

@@ -1012,7 +1012,7 @@ void PdfDocument::writeFonts()
 QByteArray PdfDocument::metadata(const QByteArray &date) const
 {
     const QString program = m_creator.isEmpty() ? QCoreApplication::applicationName() : m_creator;
-    return PdfXmpMetadata::packet(m_title, program, m_producer.isEmpty() ? program : m_producer, date);
+    return PdfXmpMetadata::packet(m_title, program, m_producer.isEmpty() ? program : m_producer, date, m_author);
 }
 
 QByteArray PdfDocument::finish()
@@ -1041,8 +1041,9 @@ QByteArray PdfDocument::finish()
     const QString producer = m_producer.isEmpty() ? program : m_producer;
 
     const int info = reserveObject();
-    writeObject(info, "<</Title " + pdfTextString(m_title) + " /Creator " + pdfTextString(program) + " /Producer " +
-                          pdfTextString(producer) + " /CreationDate (" + pdfDate + ")>>");
+    const QByteArray author = m_author.isEmpty() ? QByteArray() : " /Author " + pdfTextString(m_author);
+    writeObject(info, "<</Title " + pdfTextString(m_title) + author + " /Creator " + pdfTextString(program) +
+                          " /Producer " + pdfTextString(producer) + " /CreationDate (" + pdfDate + ")>>");
     const int meta = reserveObject();
     writeStream(meta, " /Type /Metadata /Subtype /XML", metadata(xmpDate), false);
     const int icc = reserveObject();

@@ -73,6 +73,8 @@ public:
     // Creator and producer; none: the program's name as the application knows it.
     void setCreator(const QString &creator) { m_creator = creator; }
     void setProducer(const QString &producer) { m_producer = producer; }
+    // The document's author; none by default.
+    void setAuthor(const QString &author) { m_author = author; }
     // zlib level of content streams and pictures (1 fastest .. 9 smallest).
     void setCompressionLevel(int level) { m_level = level; }
     int compressionLevel() const { return m_level; }
@@ -133,6 +135,7 @@ private:
     QString m_title;
     QString m_creator;
     QString m_producer;
+    QString m_author;
     int m_level = 6;
 
     mutable QMutex m_outMutex; // m_out, m_offsets, m_nextObject

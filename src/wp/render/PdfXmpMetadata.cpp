@@ -12,8 +12,16 @@ QByteArray xmlText(const QString &text)
 } // namespace
 
 QByteArray PdfXmpMetadata::packet(const QString &title, const QString &creator, const QString &producer,
-                                  const QByteArray &date)
+                                  const QByteArray &date, const QString &author)
 {
+    const QByteArray authors = author.isEmpty() ? QByteArray()
+                                                : "      <dc:creator>\n"
+                                                  "        <rdf:Seq>\n"
+                                                  "          <rdf:li>" +
+                                                      xmlText(author) +
+                                                      "</rdf:li>\n"
+                                                      "        </rdf:Seq>\n"
+                                                      "      </dc:creator>\n";
     return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
            "  <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
@@ -24,7 +32,8 @@ QByteArray PdfXmpMetadata::packet(const QString &title, const QString &creator, 
            xmlText(title) +
            "</rdf:li>\n"
            "        </rdf:Alt>\n"
-           "      </dc:title>\n"
+           "      </dc:title>\n" +
+           authors +
            "    </rdf:Description>\n"
            "    <rdf:Description xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" rdf:about=\"\" xmp:CreatorTool=\"" +
            xmlText(creator) + "\" xmp:CreateDate=\"" + date + "\" xmp:ModifyDate=\"" + date +

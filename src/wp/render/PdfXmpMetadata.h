@@ -9,9 +9,9 @@ namespace kv::wp {
 class PdfXmpMetadata
 {
 public:
-    // date as "yyyy-MM-ddThh:mm:ssZ"
+    // date as "yyyy-MM-ddThh:mm:ssZ"; an author (the document information's Author) only when not empty
     static QByteArray packet(const QString &title, const QString &creator, const QString &producer,
-                             const QByteArray &date);
+                             const QByteArray &date, const QString &author = QString());
 };
 
 } // namespace kv::wp
