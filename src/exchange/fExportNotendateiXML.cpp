@@ -10,6 +10,7 @@
 #include "platform/ui/TitleBand.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,6 +104,14 @@ void TfrmExportNotendateiXML::btnOKClick()
     if (chosen.isEmpty())
         return;
     const QString fileName = ExchangeExport::withXmlExtension(chosen);
+    // The file dialog asked about the name typed; a file of the name the extension turned it into (the open XML
+    // grade file, say) is not replaced unasked.
+    if (fileName != chosen && QFileInfo::exists(fileName) &&
+        ui().messageBox(QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                            .arg(QDir::toNativeSeparators(fileName)),
+                        QStringLiteral("Zensoria-Notendatei speichern unter"), ButtonYes | ButtonNo,
+                        DialogIcon::Warning) != ResultYes)
+        return;
     if (!WriteExchangeFile(fileName))
         return;
     PlaySoundResource(QStringLiteral("signal"));

@@ -168,6 +168,22 @@ TEST(ExchangeDialogs, ExportCancelledWritesNothingAndMailOnlyWhenAsked)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("leer.xml"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("mail-args.txt"))));
     MailClient::setProgram(QString());
+
+    // "Klasse.zon" typed becomes "Klasse.xml": a file of that name is replaced only when the teacher says so
+    const QString existing = dir.filePath(QStringLiteral("Klasse.xml"));
+    ASSERT_TRUE(kvtest::writeFile(existing, "die offene Notendatei"));
+    for (const int answer : {int(ResultNo), int(ResultYes)}) {
+        rec.clear();
+        rec.answerFile(dir.filePath(QStringLiteral("Klasse.zon")));
+        rec.answer(answer);
+        rec.answer(ResultOk);
+        TfrmExportNotendateiXML d3;
+        kvtest::onNextModal<TfrmExportNotendateiXML>([](TfrmExportNotendateiXML *d) { d->btnOK->click(); });
+        d3.Execute(doc, GradeFileEnvironment{});
+        EXPECT_TRUE(rec.wasAsked(QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                                     .arg(QDir::toNativeSeparators(existing))));
+        EXPECT_EQ(kvtest::readFile(existing) == "die offene Notendatei", answer == ResultNo);
+    }
 }
 
 TEST(ExchangeDialogs, ImportMessages)
