@@ -189,6 +189,9 @@ TextModuleFileResult TKVTextbausteine::loadOnce(bool *fileMissing)
         r.addError(text);
         return r;
     }
+    // read whole now (a file that could not be opened before, say): nothing of it needs a copy any more
+    if (m_unsecuredDamagedFile == FileName)
+        m_unsecuredDamagedFile.clear();
     for (auto &m : result.modules)
         m_items.push_back(std::move(m));
     return r;

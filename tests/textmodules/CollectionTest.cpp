@@ -222,6 +222,30 @@ TEST_F(CollectionTest, DamagedFileThatCannotBeCopiedAsideIsNotOverwritten)
     EXPECT_EQ(kvtest::readFile(tb.FileName + QStringLiteral(".defekt")), bad);
 }
 
+// A file that could not be read when the program started and is read whole later needs no copy aside any more.
+TEST_F(CollectionTest, AFileReadWholeLaterGetsNoCopyAside)
+{
+    QDir().mkpath(QFileInfo(tb.FileName).absolutePath());
+    ASSERT_TRUE(
+        kvtest::writeFile(tb.FileName, kvtest::hex("06 12") + QByteArray("Textbausteine - V1") + kvtest::hex("01 06")));
+    QDir().mkpath(tb.FileName + QStringLiteral(".defekt"));
+    for (int n = 2; n <= 100; ++n)
+        QDir().mkpath(tb.FileName + QStringLiteral(".%1.defekt").arg(n));
+    EXPECT_FALSE(TextModuleMessages::show(tb.LoadFromFile()));
+    QDir(tb.FileName + QStringLiteral(".defekt")).removeRecursively();
+    for (int n = 2; n <= 100; ++n)
+        QDir(tb.FileName + QStringLiteral(".%1.defekt").arg(n)).removeRecursively();
+    {
+        TKVTextbausteine good;
+        good.FileName = tb.FileName;
+        good.AddBaustein(QStringLiteral("A"), QStringLiteral("a"), {}, 0);
+        ASSERT_TRUE(TextModuleMessages::show(good.SaveToFile()));
+    }
+    ASSERT_TRUE(TextModuleMessages::show(tb.LoadFromFile()));
+    ASSERT_TRUE(TextModuleMessages::show(tb.SaveToFile()));
+    EXPECT_FALSE(QFileInfo::exists(tb.FileName + QStringLiteral(".defekt")));
+}
+
 TEST_F(CollectionTest, SaveFailureKeepsTheOldFile)
 {
     tb.AddBaustein(QStringLiteral("A"), QStringLiteral("a"), {}, 0);
