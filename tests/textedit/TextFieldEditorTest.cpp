@@ -378,6 +378,13 @@ TEST_F(TextEditTest, ZoomComesFromTheSettingAndGoesBack)
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, avCol, row(0), [](TfrmTextfeldEdit &e) { e.TrackBar->setValue(200); });
     EXPECT_EQ(doc.TextfeldZoom, 200);
+    // the zoom is no edit: right after opening there is nothing to take back
+    doc.SetCell(avCol, row(1), QStringLiteral("Jonas arbeitet gut."));
+    TfrmTextfeldEdit again(doc);
+    runEditor(again, avCol, row(1), [](TfrmTextfeldEdit &e) {
+        EXPECT_FALSE(e.eMemo->document()->isUndoAvailable());
+        EXPECT_EQ(e.eMemo->zoom(), 200);
+    });
 }
 
 TEST_F(TextEditTest, SavingASelectionAsModuleNeedsASelection)

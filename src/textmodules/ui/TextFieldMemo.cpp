@@ -102,11 +102,15 @@ void TextFieldMemo::setZoom(int percent)
     QTextCharFormat size;
     size.setFontPointSize(f.pointSizeF());
     const bool wasModified = document()->isModified();
+    const bool nothingToUndo = !document()->isUndoAvailable();
     all.mergeCharFormat(size);
     QTextCharFormat cur = currentCharFormat();
     cur.setFontPointSize(f.pointSizeF());
     setCurrentCharFormat(cur);
     document()->setModified(wasModified);
+    // the zoom is no edit: right after opening, Ctrl+Z must not take the text's size back
+    if (nothingToUndo)
+        document()->clearUndoRedoStacks();
 }
 
 void TextFieldMemo::restartCaret()
