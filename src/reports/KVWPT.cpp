@@ -40,8 +40,10 @@ void EditRTFVariable(WpRichText &view, QWidget *parent)
 void EditAbsatzkontrolle(WpRichText &view, WpEditor &editor, QWidget *parent)
 {
     TfrmKVWPTAbsatzkontrolle dialog(parent);
-    if (dialog.Execute(view, editor))
+    if (dialog.Execute(view, editor)) {
+        view.modified = true; // the paragraphs' keep settings are saved with the form
         view.reformat();
+    }
 }
 
 void EditWatermark(WpRichText &view, const QString &folder, QWidget *parent)

@@ -9,6 +9,7 @@
 #include "reportcore/KVWPT.h"
 #include "reportcore/ZeugnisPagePainter.h"
 #include "reports/fKVWPFormularEdit.h"
+#include "reports/fKVWPTAbsatzkontrolle.h"
 #include "reports/fKVWPTHyperlink.h"
 #include "reports/fWPDatenfeld.h"
 #include "reports/fWPFormularfeld.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -180,6 +182,20 @@ TEST(FormEditor, ANewNameThatIsNotSavedKeepsTheChangedForm)
     }
     f.ui.answer(102);
     EXPECT_TRUE(f.e.close());
+}
+
+// The paragraph-control dialog changes what is saved with the form: confirmed, the form counts as changed.
+TEST(FormEditor, ParagraphControlMarksTheFormChanged)
+{
+    Editor f;
+    f.e.LoadFormular(f.writeForm(QStringLiteral("Absatz.zoz"), QStringLiteral("Zeile")));
+    ASSERT_FALSE(f.e.document().modified);
+    kvtest::onNextModal<TfrmKVWPTAbsatzkontrolle>([](TfrmKVWPTAbsatzkontrolle *d) {
+        d->cbAKKeep->setChecked(true);
+        d->accept();
+    });
+    f.e.mnuAbsatzkontrolleClick();
+    EXPECT_TRUE(f.e.document().modified);
 }
 
 TEST(FormEditor, ClosingAModifiedFormAsksAndCancelKeepsTheWindowOpen)
