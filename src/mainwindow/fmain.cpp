@@ -273,6 +273,16 @@ void TfrmMain::connectGrid()
         m_doc.setModified(true);
         UpdateDisplay();
     });
+    // The subject order follows the titles dragged with the mouse; grades, marks and widths go with their column.
+    sg->setColumnsMovableFrom(FirstSubjectCol);
+    connect(sg, &GridView::columnMoved, this, [this](int from, int to) {
+        const int row = m_doc.table().currentRow();
+        m_doc.table().moveCol(from, to);
+        m_doc.setModified(true);
+        ApplyTableLayout();
+        UpdateDisplay();
+        sg->setCurrentCell(to, row);
+    });
     connect(sg, &GridView::contextMenuRequested, this, [this](int col, int row, const QPoint &pos) {
         pmnuListePopup(col, row);
         pmnuListe->popup(pos);

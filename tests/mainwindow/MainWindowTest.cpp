@@ -29,6 +29,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -758,6 +759,32 @@ TEST(MainWindow, SortCommandsSortPupilRowsOnly)
     f.w.sg->sortByHeader(spGeburtstag);
     EXPECT_EQ(f.column(spGeburtstag), QStringList({"03.03.2010", "01.02.2010", "15.06.2009"}));
     EXPECT_EQ(f.doc.table().rowTexts(0), header);
+}
+
+// A subject's title dragged to another place moves the whole column, grades and marks with it; pupil columns
+// neither move nor take a subject.
+TEST(MainWindow, SubjectColumnsMoveByTheirTitles)
+{
+    Window f;
+    f.doc.table().setMark(DE, FirstPupilRow, 1);
+    const QStringList de = f.column(DE);
+    const QStringList ma = f.column(MA);
+    QHeaderView *header = f.w.sg->bodyView()->horizontalHeader();
+    header->moveSection(DE, EN); // Deutsch dragged behind Englisch
+    EXPECT_EQ(f.cell(EN, 0), QStringLiteral("DE"));
+    EXPECT_EQ(f.cell(DE, 0), QStringLiteral("MA"));
+    EXPECT_EQ(f.column(EN), de);
+    EXPECT_EQ(f.column(DE), ma);
+    EXPECT_EQ(f.doc.table().mark(EN, FirstPupilRow), 1);
+    EXPECT_EQ(header->visualIndex(DE), DE) << "the view shows the table's order";
+    EXPECT_TRUE(f.doc.GradeFileModified());
+
+    f.doc.setModified(false);
+    const QStringList before = f.doc.table().rowTexts(0);
+    header->moveSection(EN, spName); // onto the pupil columns: nothing moves
+    header->moveSection(spKlasse, MA);
+    EXPECT_EQ(f.doc.table().rowTexts(0), before);
+    EXPECT_FALSE(f.doc.GradeFileModified());
 }
 
 TEST(MainWindow, PromotionChangesExactClassOnly)

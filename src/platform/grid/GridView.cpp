@@ -72,6 +72,17 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
                             QAbstractItemView::EditKeyPressed);
     m_body->setTabKeyNavigation(true);
     m_body->horizontalHeader()->setSortIndicatorShown(false);
+    connect(m_body->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int oldVisual, int newVisual) {
+        // The view's own order is put back at once: the source holds the order, and the listener moves
+        // the column there (views and source then agree again after a refresh).
+        QHeaderView *header = m_body->horizontalHeader();
+        {
+            const QSignalBlocker block(header);
+            header->moveSection(newVisual, oldVisual);
+        }
+        if (m_movableFrom > 0 && oldVisual >= m_movableFrom && newVisual >= m_movableFrom)
+            Q_EMIT columnMoved(oldVisual, newVisual);
+    });
     // Mouse clicks arrive at the viewports, the context-menu key at the view that has the focus.
     for (GridTableView *v : {m_left, m_body}) {
         v->installEventFilter(this);
@@ -112,6 +123,12 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
 }
 
 GridView::~GridView() = default;
+
+void GridView::setColumnsMovableFrom(int firstCol)
+{
+    m_movableFrom = qMax(0, firstCol);
+    m_body->horizontalHeader()->setSectionsMovable(m_movableFrom > 0);
+}
 
 void GridView::setSource(GridSource *source)
 {

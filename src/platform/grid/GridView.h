@@ -39,6 +39,9 @@ public:
     void setFontSize(int pointSize);
     int fontSize() const;
     void setHeaderSortEnabled(bool enabled) { m_headerSort = enabled; }
+    // Columns from firstCol on can be dragged by their titles to another place from firstCol on (0: none); the
+    // view only reports the move (columnMoved), the source is changed by whoever listens.
+    void setColumnsMovableFrom(int firstCol);
 
     // Reloads counts, texts, widths and heights from the source.
     void refresh();
@@ -87,6 +90,8 @@ Q_SIGNALS:
     void columnResized(int col);
     void rowResized(int row);
     void headerSorted(int col);
+    // A column title dragged: column `from` is to stand at `to` (both at or after the first movable column).
+    void columnMoved(int from, int to);
     // The context menu for the cell (col, row) at globalPos; -1 and -1 when the click hit no cell. The current
     // cell has already followed the click (on a fixed cell only its row), so commands on the current cell act
     // where the user clicked.
@@ -118,6 +123,7 @@ private:
     int m_sortCol = -1;
     bool m_sortAscending = true;
     bool m_headerSort = true;
+    int m_movableFrom = 0;
     bool m_applying = false;
     GridNotice m_lastNotice;
 };
