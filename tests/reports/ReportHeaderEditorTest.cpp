@@ -235,6 +235,10 @@ TEST(ReportHeaderEditor, PreviewStoresTheEntriesFirst)
         d->eSchulname1->setText(QStringLiteral("Grundschule Sonnenhof"));
         kvtest::onNextModal<TfrmPreviewZeugnis>([&](TfrmPreviewZeugnis *p) {
             previewText = p->document().plainText();
+            // the school's name stands in the form's first-page header
+            for (const WpElement &e : p->document().document().elements)
+                for (const WpParagraph &par : e.paragraphs)
+                    previewText += QLatin1Char('\n') + par.text();
             p->close();
         });
         d->btPreviewClick();

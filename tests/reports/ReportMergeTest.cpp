@@ -210,6 +210,21 @@ TEST_F(ReportMerge, OwnReportHeaderGoesIntoTheFirstPageHeader)
     ASSERT_NE(header, nullptr);
     ASSERT_FALSE(header->paragraphs.empty());
     EXPECT_TRUE(header->paragraphs[0].text().contains(QStringLiteral("Grundschule am Musterweg")));
+    // in place of the form's own school header, which is no longer anywhere in the report
+    doc.Schulname1 = QStringLiteral("Realschule am Deich");
+    preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("Zeugnis SEK 2 Seiten.zoz")), &doc);
+    EXPECT_FALSE(preview.document().plainText().contains(QStringLiteral("Realschule am Deich")));
+    for (const WpElement &e : preview.document().document().elements)
+        for (const WpParagraph &p : e.paragraphs)
+            EXPECT_FALSE(p.text().contains(QStringLiteral("Realschule am Deich")));
+    // with the standard header the form's own school header is printed
+    doc.EigenerZeugniskopf = false;
+    preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("Zeugnis SEK 2 Seiten.zoz")), &doc);
+    header = preview.document().document().element(WpElementKind::Header, WpElementRange::OnFirstPage);
+    ASSERT_NE(header, nullptr);
+    ASSERT_FALSE(header->paragraphs.empty());
+    EXPECT_TRUE(header->paragraphs[0].text().contains(QStringLiteral("Realschule am Deich")));
+    doc.EigenerZeugniskopf = true;
 
     doc.ZeugniskopfDatei = dir.path() + QStringLiteral("/kein_kopf.skv");
     preview.PrepareZeugnis(QStringLiteral("x"), patternForm(QStringLiteral("Zeugnis SEK 2 Seiten.zoz")), &doc);
