@@ -57,7 +57,13 @@ QString Zo4Import::bereich(int number, const QString &series)
 
 QString Zo4Import::convertText(const QString &text)
 {
-    QString t = text.trimmed();
+    // trimmed of every character up to the blank at both ends (an end-of-file mark 0x1A included)
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 0x20)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 0x20)
+        --to;
+    QString t = text.mid(from, to - from);
     t.replace(QStringLiteral("<Vorname>"), QStringLiteral("<Schülervorname>"));
     t.replace(QStringLiteral("<Name>"), QStringLiteral("<Schülername>"));
     t.replace(QStringLiteral("<Konfdat>"), QStringLiteral("<Konferenzdatum>"));
@@ -81,11 +87,13 @@ Zo4Import::Result Zo4Import::read(const QByteArray &bytes)
         r.truncated = true;
     }
     for (int n = 2; n < lines.size(); ++n) {
-        if (lines.at(n).isEmpty())
+        // a line empty once trimmed gives no module, but keeps its number
+        const QString text = convertText(lines.at(n));
+        if (text.isEmpty())
             continue;
         Module m;
         m.kuerzel = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        m.text = convertText(lines.at(n));
+        m.text = text;
         m.bereich = bereich(n - 2, r.series);
         r.modules.append(m);
     }

@@ -72,6 +72,18 @@ TEST(Zo4Import, BlocksOfFiftyLinesGiveTheAreas)
     EXPECT_EQ(Zo4Import::read(file("Textbausteine z12-V2", 1100)).modules.last().kuerzel, QStringLiteral("1101"));
 }
 
+// Lines of nothing but control characters and blanks (a DOS end-of-file mark) give no module; text keeps its
+// inner blanks.
+TEST(Zo4Import, ControlCharactersAtTheEndsAreTrimmed)
+{
+    const Zo4Import::Result r =
+        Zo4Import::read(QByteArray("Textbausteine z34-V2\r\nKopf\r\n\x1A\r\n \x01 \r\n\tArbeitet  gut.\x1A\r\n"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.modules.size(), 1);
+    EXPECT_EQ(r.modules[0].kuerzel, QStringLiteral("004"));
+    EXPECT_EQ(r.modules[0].text, QStringLiteral("Arbeitet  gut."));
+}
+
 TEST(Zo4Import, ACodeThatHasATextIsLeftAlone)
 {
     TKVTextbausteine tb;

@@ -176,6 +176,30 @@ TEST_F(CollectionEditorTest, DeleteAsksByCodeUnlessCtrlIsHeld)
     EXPECT_FALSE(Textbausteine().Bereiche.contains(QStringLiteral("BM")));
 }
 
+// Two modules of one code (a file may hold them): the row chosen is the one deleted.
+TEST_F(CollectionEditorTest, DeleteTakesTheRowsOwnModule)
+{
+    Textbausteine().AddBaustein(QStringLiteral("X"), QStringLiteral("erster"), QStringLiteral("AV"), 0);
+    auto twin = std::make_unique<TKVTextbaustein>();
+    twin->Kuerzel = QStringLiteral("X");
+    twin->Text = QStringLiteral("zweiter");
+    twin->Bereich = QStringLiteral("AV");
+    Textbausteine().append(std::move(twin));
+    TfrmTBTabelle w;
+    w.FillGrid();
+    const int second = int(shownCodes(w).lastIndexOf(QStringLiteral("X")));
+    ASSERT_GT(second, rowOf(w, QStringLiteral("X")));
+    w.sgTB->selectRow(second);
+    const QString chosen = w.sgTB->item(second, 1)->text();
+    w.acTBDeleteExecute(true);
+    QStringList left;
+    for (int i = 0; i < Textbausteine().count(); ++i)
+        if (Textbausteine().at(i)->Kuerzel == QLatin1String("X"))
+            left << Textbausteine().at(i)->Text;
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_NE(left.first(), chosen);
+}
+
 TEST_F(CollectionEditorTest, AreaDeletionIsExactAndWithoutAnAreaOffersToDeleteEverything)
 {
     TfrmTBTabelle w;

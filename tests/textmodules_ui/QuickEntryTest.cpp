@@ -134,6 +134,24 @@ TEST_F(QuickEntryTest, TypedAreaIsCarriedDownAndTheFirstAreaCanBeGivenToAll)
     EXPECT_EQ(at(w, 2, 1), QStringLiteral("AV")) << "a row without text keeps its area";
 }
 
+// The code and area columns keep their roles wherever the teacher drags the columns: with "Text" in front, a
+// typed text never overwrites a code, and the area is carried into the area column.
+TEST_F(QuickEntryTest, MovedColumnsKeepTheirRoles)
+{
+    TfrmTBImportTabelle w;
+    w.show();
+    w.sg->horizontalHeader()->moveSection(2, 0); // "Text" first
+    set(w, 0, 0, QStringLiteral("AV1"));
+    set(w, 0, 1, QStringLiteral("AV"));
+    set(w, 0, 2, QStringLiteral("eins"));
+    set(w, 1, 0, QStringLiteral("AV2"));
+    set(w, 1, 2, QStringLiteral("zwei"));
+    set(w, 0, 2, QStringLiteral("eins, verbessert"));
+    EXPECT_EQ(at(w, 0, 0), QStringLiteral("AV1"));
+    EXPECT_EQ(at(w, 1, 0), QStringLiteral("AV2"));
+    EXPECT_EQ(at(w, 1, 1), QStringLiteral("AV"));
+}
+
 // Rows are inserted with Insert and deleted with Ctrl+Del; Del alone never takes a row.
 TEST_F(QuickEntryTest, RowsAreInsertedAndDeletedByKey)
 {

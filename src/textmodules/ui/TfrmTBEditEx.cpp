@@ -289,7 +289,7 @@ void TfrmTBEditEx::btnOKClick()
         if (code.isEmpty() || text.isEmpty())
             return;
         tb.AddBaustein(code, text, area, rating);
-        if (!area.isEmpty() && !tb.Bereiche.contains(area))
+        if (!area.isEmpty() && !tb.Bereiche.contains(area, Qt::CaseInsensitive))
             tb.Bereiche.append(area);
         tb.BereichFilter = area;
         tb.WertungFilter = rating;
@@ -309,7 +309,7 @@ void TfrmTBEditEx::btnOKClick()
         m->Text = text;
         m->Bereich = area;
         m->Wertung = rating;
-        if (!area.isEmpty() && !tb.Bereiche.contains(area))
+        if (!area.isEmpty() && !tb.Bereiche.contains(area, Qt::CaseInsensitive))
             tb.Bereiche.append(area);
     }
     accept();

@@ -259,9 +259,10 @@ void TfrmTBImportTabelle::cellChanged(int row, int column)
 {
     if (m_filling)
         return;
-    // The first two places of the table, wherever the user moved the columns.
-    const int first = sg->horizontalHeader()->logicalIndex(0);
-    const int second = sg->horizontalHeader()->logicalIndex(1);
+    // The code and area columns by their own numbers: a column dragged elsewhere keeps its number, so a moved
+    // "Text" column never takes the code's or the area's place.
+    const int first = 0;
+    const int second = 1;
     const QString value = cell(row, column);
     m_filling = true;
     if (column == second)

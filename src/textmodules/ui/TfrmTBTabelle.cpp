@@ -422,7 +422,8 @@ void TfrmTBTabelle::acTBEditExecute()
 
 void TfrmTBTabelle::acTBDeleteExecute(bool withoutQuestion)
 {
-    TKVTextbaustein *m = selectedModule();
+    // the row's own module: with two modules of one code, the one the teacher chose is deleted
+    TKVTextbaustein *m = rowModule(sgTB->currentRow());
     if (!m || !allowed())
         return;
     TKVTextbausteine &tb = Textbausteine();
