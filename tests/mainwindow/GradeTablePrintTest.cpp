@@ -9,8 +9,8 @@
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/fPrintTabelle.h"
 #include "mainwindow/fmain.h"
-#include "wp/render/WpPageOutput.h"
 #include "platform/ui/RecordingUi.h"
+#include "wp/render/WpPageOutput.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -27,6 +27,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <QImage>
 
 #include <algorithm>
 
@@ -146,6 +150,31 @@ TEST_F(GradeTablePrintTest, PagesBreakAcrossPupilsAndColumns)
     doc.table().setRowCount(FirstPupilRow);
     const GradeTablePrint empty(doc, GradeTablePrintOptions(), QSizeF(2100, 2970));
     EXPECT_EQ(empty.rowBandCount(), 1);
+}
+
+// The marks of grades (*1), *2), *) in the report) are printed as the table shows them: a grey shape at the
+// cell's right edge.
+TEST_F(GradeTablePrintTest, MarksArePrintedAtTheCellsRightEdge)
+{
+    const auto pageImage = [&] {
+        const GradeTablePrint print(doc, GradeTablePrintOptions(), QSizeF(2100, 2970));
+        QImage image(2100 / 4, 2970 / 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(0.25, 0.25);
+        print.paintPage(painter, 0);
+        return image;
+    };
+    const QImage plain = pageImage();
+    doc.table().setMark(FirstSubjectCol + 5, FirstPupilRow, 1); // a grade column of every print
+    doc.table().setMark(FirstSubjectCol + 6, FirstPupilRow + 1, 99);
+    const QImage marked = pageImage();
+    int grey = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                grey += qGray(marked.pixel(x, y)) > 100 && qGray(marked.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(grey, 20) << "both marks are printed";
 }
 
 // The command from the menu: options dialog (landscape), the printer choice set to a PDF file; the file holds
