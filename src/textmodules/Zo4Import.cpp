@@ -57,11 +57,12 @@ QString Zo4Import::bereich(int number, const QString &series)
 
 QString Zo4Import::convertText(const QString &text)
 {
-    // trimmed of every character up to the blank at both ends (an end-of-file mark 0x1A included)
+    // trimmed of every character up to the blank and of spaces at both ends (an end-of-file mark 0x1A included)
     qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from).unicode() <= 0x20)
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); };
+    while (from < to && blank(text.at(from)))
         ++from;
-    while (to > from && text.at(to - 1).unicode() <= 0x20)
+    while (to > from && blank(text.at(to - 1)))
         --to;
     QString t = text.mid(from, to - from);
     t.replace(QStringLiteral("<Vorname>"), QStringLiteral("<Schülervorname>"));

@@ -76,8 +76,8 @@ TEST(Zo4Import, BlocksOfFiftyLinesGiveTheAreas)
 // inner blanks.
 TEST(Zo4Import, ControlCharactersAtTheEndsAreTrimmed)
 {
-    const Zo4Import::Result r =
-        Zo4Import::read(QByteArray("Textbausteine z34-V2\r\nKopf\r\n\x1A\r\n \x01 \r\n\tArbeitet  gut.\x1A\r\n"));
+    const Zo4Import::Result r = Zo4Import::read(
+        QByteArray("Textbausteine z34-V2\r\nKopf\r\n\x1A\r\n \x01 \r\n\tArbeitet  gut.\x1A\r\n\xA0\r\n"));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.modules.size(), 1);
     EXPECT_EQ(r.modules[0].kuerzel, QStringLiteral("004"));
