@@ -4,8 +4,6 @@
 #include "core/KVText.h"
 #include "core/kvSchule.h"
 
-#include <algorithm>
-
 namespace kv {
 
 namespace {
@@ -166,14 +164,11 @@ int GradeDocument::FindPupilRow(const QString &name, const QString &vorname, con
         return -1;
     // A birth date left empty in the pupil dialog is stored as its empty mask ("  .  .    "), while imports and
     // exchange files without one give "": both mean no date, so such a pupil is found and not added twice.
-    const auto noDate = [](const QString &text) {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'.'; });
-    };
-    const bool withoutDate = noDate(geburtstag);
+    const bool withoutDate = IsBlankDate(geburtstag);
     for (int row = FirstPupilRow; row < m_table.rowCount(); ++row) {
         const QString date = m_table.text(spGeburtstag, row);
         if (m_table.text(spKlasse, row) == klasse && m_table.text(spName, row) == name &&
-            m_table.text(spVorname, row) == vorname && (date == geburtstag || (withoutDate && noDate(date))))
+            m_table.text(spVorname, row) == vorname && (date == geburtstag || (withoutDate && IsBlankDate(date))))
             return row;
     }
     return -1;

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -184,6 +186,11 @@ QDate ParseDate(const QString &text)
         return QDate();
     const QDate d(year, month, day);
     return d.isValid() ? d : QDate();
+}
+
+bool IsBlankDate(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'.'; });
 }
 
 QString BirthDateRefusedText(const QString &typed)

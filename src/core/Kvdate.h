@@ -31,6 +31,9 @@ QDate ParseDate(const QString &text);
 // The first part of text written like a date ("31.02.2014", "31.2.14", or "31.04." without year) that names a
 // day no calendar has; "" when every such part is a real day. Numbers that are no date ("8.00 Uhr") pass.
 QString ImpossibleDateIn(const QString &text);
+// True for a date text that holds no date: empty, or only blanks and points (the pupil dialog stores an empty
+// date as its mask "  .  .    ").
+bool IsBlankDate(const QString &text);
 // The German message that refuses a typed birth date that is no real day.
 QString BirthDateRefusedText(const QString &typed);
 // "2009/2010" for a date from 1 August 2009 to 31 July 2010; "" for no date.

@@ -28,9 +28,7 @@ QByteArray tableBytes(const GradeDocument &doc, const QDate &lastUpdate, QString
         const bool hasBirth = isDateSet(birth) && dateToSerial(birth) > 10;
         // A birth date kept as the text it was typed ("31.02.2010") cannot go into the date field: the pupil is
         // named. No date at all (empty, the dialog's empty mask, the old files' unset date) is no change.
-        const bool noDate =
-            birthText.isEmpty() || (birth.isValid() && !isDateSet(birth)) ||
-            std::all_of(birthText.begin(), birthText.end(), [](QChar c) { return c == u'.' || c == u' '; });
+        const bool noDate = IsBlankDate(birthText) || (birth.isValid() && !isDateSet(birth));
         bool ok = false;
         const int stufe = t.text(spStufe, row).trimmed().toInt(&ok);
         QStringList fields = writer.addRecord(

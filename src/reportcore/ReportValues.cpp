@@ -14,8 +14,6 @@
 #include <QRandomGenerator>
 #include <QTime>
 
-#include <algorithm>
-
 namespace kv {
 
 namespace {
@@ -29,7 +27,7 @@ QString dateForPrint(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return text;
-    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'.' || c == u' '; }))
+    if (IsBlankDate(t))
         return QString();
     const QDate d = ParseDate(t);
     if (d.isValid() && !isDateSet(d))
