@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
+#include "platform/grid/GridDelegate.h"
 #include "wp/render/WpPageOutput.h"
 #if KV_OWN_PDF_WRITER
 #include "wp/render/PdfDocument.h"
@@ -31,20 +32,7 @@ constexpr int TitlePixelSize = 42; // 12 pt
 constexpr int CellPixelSize = 32;  // 9 pt
 constexpr double CellPadding = 10;
 
-// A cell's mark as the table shows it: a small grey square at the top right (1) or bottom right (2), a bar for
-// any other mark; 1.6 mm wide, as the screen's six pixels.
-void paintMark(QPainter &painter, const QRectF &cell, int mark)
-{
-    if (mark == 0)
-        return;
-    constexpr double Size = 16;
-    QRectF r(cell.right() - Size, cell.top(), Size, Size);
-    if (mark == 2)
-        r.moveBottom(cell.bottom());
-    else if (mark != 1)
-        r.setHeight(2 * Size);
-    painter.fillRect(r.intersected(cell), Qt::gray);
-}
+constexpr double MarkSize = 16; // 1.6 mm, the screen's six pixels of a cell's mark
 
 // Below this factor a shrunken table gets unreadable; it is then printed in bands of columns instead.
 constexpr double MinimumShrink = 0.6;
@@ -200,7 +188,7 @@ void GradeTablePrint::paintPage(QPainter &painter, int page) const
             const Qt::Alignment align = col < PupilColumnCount ? Qt::AlignLeft : Qt::AlignHCenter;
             painter.drawText(inner, align | Qt::AlignVCenter, text);
             if (row >= FirstPupilRow)
-                paintMark(painter, cell, m_doc.table().mark(col, row));
+                GridDelegate::paintMark(&painter, cell, m_doc.table().mark(col, row), MarkSize);
             x += w;
         }
         y += h;

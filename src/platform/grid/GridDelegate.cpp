@@ -13,17 +13,15 @@ namespace kv {
 
 GridDelegate::GridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-void GridDelegate::paintMark(QPainter *painter, const QRect &cell, int mark)
+void GridDelegate::paintMark(QPainter *painter, const QRectF &cell, int mark, double size)
 {
     if (mark == 0)
         return;
-    QRect r;
-    if (mark == 1)
-        r = QRect(cell.right() - 5, cell.top(), 6, 6);
-    else if (mark == 2)
-        r = QRect(cell.right() - 5, cell.bottom() - 5, 6, 6);
-    else
-        r = QRect(cell.right() - 5, cell.top(), 6, 12);
+    QRectF r(cell.right() - size, cell.top(), size, size);
+    if (mark == 2)
+        r.moveBottom(cell.bottom());
+    else if (mark != 1)
+        r.setHeight(2 * size);
     painter->fillRect(r.intersected(cell), Qt::gray);
 }
 

@@ -29,7 +29,9 @@ public:
     bool editorValueAccepted();
 
     // Draws the mark of a cell: 1 a square top right, 2 a square bottom right, others a bar from the top right.
-    static void paintMark(QPainter *painter, const QRect &cell, int mark);
+    // A cell's mark: a grey square of `size` at the top right (1) or bottom right (2), a bar of twice that height
+    // for any other mark (the print passes its own size for the screen's six pixels).
+    static void paintMark(QPainter *painter, const QRectF &cell, int mark, double size = 6);
 
 Q_SIGNALS:
     void refused(const QModelIndex &index, const kv::GridNotice &notice);
