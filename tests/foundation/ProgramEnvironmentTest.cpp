@@ -80,6 +80,8 @@ TEST(ProgramEnvironment, ProgramPasswordCheck)
         {"wrong case", "[Kennwort]\r\nPWProg=SeakrEt\r\n", QStringLiteral("seakret"), true, false},
         {"closed", "[X]\r\nPWProg=abc\r\n", {}, true, false},
         {"repeated key: the first counts", "[X]\r\nPWProg=abc\r\nPWProg=\r\n", QStringLiteral("x"), true, false},
+        {"quoted as Windows reads it", "[X]\r\nPWProg=\"ab c\"\r\n", QStringLiteral("ab c"), true, true},
+        {"single quotes too", "[X]\r\nPWProg='abc'\r\n", QStringLiteral("'abc'"), true, false},
     };
     for (const Case &c : cases) {
         kvtest::ProgScope scope;

@@ -65,6 +65,31 @@ TEST(IniFile, RewriteKeepsCommentsOrderAndEncoding)
     EXPECT_TRUE(ini.toBytes().contains("Grundschule \xE2\x80\xA2"));
 }
 
+// Windows reads a value without the blanks around it and without one pair of enclosing quotes; values that
+// would lose something that way are written in quotes of their own.
+TEST(IniFile, QuotedValuesReadAsWindowsReadsThem)
+{
+    IniFile read;
+    read.parse("[A]\nd=\"x y\"\ns='x'\nopen=\"x\nmixed=\"x'\nquote=\"\nempty=\"\"\n");
+    const struct
+    {
+        const char *key;
+        QString value;
+    } reads[] = {{"d", "x y"}, {"s", "x"}, {"open", "\"x"}, {"mixed", "\"x'"}, {"quote", "\""}, {"empty", ""}};
+    for (const auto &r : reads)
+        EXPECT_EQ(read.value(QStringLiteral("A"), QString::fromLatin1(r.key)), r.value) << r.key;
+
+    const QStringList values = {" \u2022/\u2022", "---  ", "\"Kopie\"", "'a'", "\"", "a \"b\"", "plain", ""};
+    IniFile ini(Windows1252IniCodec());
+    for (int i = 0; i < values.size(); ++i)
+        ini.setValue(QStringLiteral("Zeugnis"), QStringLiteral("k%1").arg(i), values[i]);
+    EXPECT_TRUE(ini.toBytes().contains("k6=plain\r\n"));
+    IniFile back(Windows1252IniCodec());
+    back.parse(ini.toBytes());
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(back.value(QStringLiteral("Zeugnis"), QStringLiteral("k%1").arg(i)), values[i]) << i;
+}
+
 TEST(IniFile, SaveIsAtomicAndReportsFailure)
 {
     QTemporaryDir dir;

@@ -148,13 +148,27 @@ bool IniFile::contains(const QString &section, const QString &key) const
     return s && findKey(*s, key) >= 0;
 }
 
+namespace {
+
+bool enclosedInQuotes(const QString &text)
+{
+    return text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+           text.back() == text.front();
+}
+
+} // namespace
+
 QString IniFile::value(const QString &section, const QString &key, const QString &def) const
 {
     const Section *s = findSection(section);
     if (!s)
         return def;
     const int at = findKey(*s, key);
-    return at >= 0 ? s->lines.at(at).text : def;
+    if (at < 0)
+        return def;
+    // Windows reads a value enclosed in single or double quotes without them (PWProg="geheim" is geheim).
+    const QString &text = s->lines.at(at).text;
+    return enclosedInQuotes(text) ? text.mid(1, text.size() - 2) : text;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
@@ -162,6 +176,10 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     // Values are single lines; a line break would split the entry.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Reading drops the blanks around a value and one pair of enclosing quotes: such a value is written in
+    // quotes of its own, so it reads back as it was (a text-end mark " •/•" keeps its blank).
+    if (!clean.isEmpty() && (clean.front().isSpace() || clean.back().isSpace() || enclosedInQuotes(clean)))
+        clean = QLatin1Char('"') + clean + QLatin1Char('"');
     Section *s = findSection(section);
     if (!s) {
         m_sections.append(Section{section, {}});

@@ -1,6 +1,7 @@
 #pragma once
 // A small INI file as Windows programs write it: "[Section]" lines, "Key=Value" lines, ";" comments.
-// Sections and keys are found without regard to case; order and comments survive a rewrite.
+// Sections and keys are found without regard to case; order and comments survive a rewrite. A value is read as
+// Windows reads it: without the blanks around it and without one pair of enclosing quotes.
 // Text is UTF-8 when the file is valid UTF-8 with a BOM or with multi-byte characters, else single-byte
 // (by default Windows-1252 through the codec given by the caller). Saving is atomic.
 #include <QByteArray>
