@@ -40,7 +40,9 @@ QString StartGradeFile(const QStringList &parameters, const QString &lastFile)
     // without it, with the last grade file.
     if (parameters.isEmpty() || parameters.first().isEmpty() || parameters.first() == QLatin1String("UPDATE"))
         return lastFile;
-    const QString name = parameters.join(QLatin1Char(' '));
+    // A name given relative to the folder the program was started in is kept as a full path: it becomes the last
+    // grade file, which the next start, in whatever folder, opens again.
+    const QString name = QFileInfo(parameters.join(QLatin1Char(' '))).absoluteFilePath();
     if (QFileInfo(name).isFile())
         return name;
     const QString spelled = LongFileName(name);

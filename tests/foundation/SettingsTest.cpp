@@ -305,4 +305,13 @@ TEST(Startup, GradeFileFromTheCommandLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(StartGradeFile(c.parameters, c.lastFile), c.expected) << c.parameters.join('|').toStdString();
+
+    // Started in the file's folder with its bare name: the full path is kept, so the next start finds it too.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString relative = StartGradeFile({QStringLiteral("Klasse"), QStringLiteral("5A.ZON")}, QString());
+    const QString missing = StartGradeFile({QStringLiteral("fehlt.zon")}, QString());
+    QDir::setCurrent(started);
+    EXPECT_EQ(relative, base + "Klasse 5a.zon");
+    EXPECT_EQ(missing, base + "fehlt.zon");
 }
