@@ -38,6 +38,9 @@ QStringList classes(const DbfReader &table)
     if (f < 0)
         return list;
     for (int rec = 0; rec < table.recordCount(); ++rec) {
+        // a deleted record is never imported: its class is no choice
+        if (table.isDeleted(rec))
+            continue;
         const QString k = table.value(rec, f);
         if (!k.isEmpty() && !list.contains(k, Qt::CaseInsensitive))
             list.append(k);

@@ -21,7 +21,8 @@ inline QString allClasses()
     return QStringLiteral("<alle>");
 }
 
-// The classes of the table in the order they first appear (without regard to case), without empty ones.
+// The classes of the table's records that are not deleted, in the order they first appear (without regard to
+// case), without empty ones.
 QStringList classes(const DbfReader &table);
 // Reads one record. False when it lacks name or first name, or belongs to another class than classFilter
 // (exact comparison; "<alle>" admits all).

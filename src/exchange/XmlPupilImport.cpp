@@ -175,12 +175,16 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
 
         QStringList wpf, wf, ag;
         bool yearFound = false;
+        bool typeCarried = false; // a matching year entry names a school type
+        bool levelCarried = false;
         if (const XmlElement *years = child(&record, "jahrgangsdatenliste")) {
             for (const XmlElement &y : years->children()) {
                 const QString year = text(&y, "schulgliederungsbezeichnung");
                 if (year != shortYear && year != schoolYear)
                     continue;
                 yearFound = true;
+                typeCarried = typeCarried || child(&y, "schulform");
+                levelCarried = levelCarried || child(&y, "jahrgangsstufe");
                 p.schulform = SchoolTypeCode(text(&y, "schulform"));
                 p.stufe = IntOrText(integer(text(&y, "jahrgangsstufe")), QString());
                 p.klasse = text(&y, "gruppenbezeichnung");
@@ -206,6 +210,10 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
             known.geschlecht.reset();
         if (!child(&record, "geburtsort"))
             known.geburtsort.reset();
+        if (!typeCarried)
+            known.schulform.reset();
+        if (!levelCarried)
+            known.stufe.reset();
         if (!child(&record, "konfession"))
             known.personal[P::Religion].reset();
         if (!child(&record, "staatsangehoerigkeit"))

@@ -200,7 +200,8 @@ TEST(DbaseImport, DeletedRecordsAreSkippedAndStopEndsTheRun)
     EXPECT_EQ(doc.PupilCount(), 2);
 }
 
-// Tables written by Python's dbf package in both code pages, with the office programs' field names.
+// Tables written by Python's dbf package in both code pages, with the office programs' field names and a deleted
+// record.
 TEST(DbaseImport, TablesFromPythonInBothCodePages)
 {
     for (const char *cp : {"cp850", "cp1252"}) {
@@ -212,7 +213,7 @@ t = dbf.Table(sys.argv[1], 'ZUNAME C(30); VORNAME C(30); GEBURTSDAT D; GESCHLECH
               'STUFE N(2,0); GEBORT C(30); KONF C(10)', codepage=sys.argv[2], dbf_type='db3')
 t.open(dbf.READ_WRITE)
 t.append(('Größer', 'Jürgen', datetime.date(2010, 2, 1), 'm', '6b', 6, 'Lüneburg', 'rk'))
-t.append(('Gelöscht', 'Egon', None, 'm', '6b', 6, '', ''))
+t.append(('Gelöscht', 'Egon', None, 'm', '9z', 9, '', ''))
 dbf.delete(t[-1])
 t.append(('Özdemir', 'Ülkü', None, 'w', '6b', 0, '', ''))
 t.close()
@@ -221,6 +222,8 @@ t.close()
         DbfReader table;
         ASSERT_TRUE(table.loadFile(path)) << cp;
         table.setCodePage(QLatin1String(cp) == QLatin1String("cp850") ? CodePage::Cp850 : CodePage::Windows1252);
+        // the class of the deleted record alone is offered nowhere
+        EXPECT_EQ(DbasePupilImport::classes(table), QStringList{QStringLiteral("6b")}) << cp;
         GradeDocument doc;
         makeClass(doc);
         const PupilImportResult r = DbasePupilImport::run(doc, table, QStringLiteral("6b"));

@@ -147,7 +147,8 @@ TEST(XmlImport, DanisYearEntriesContactsGuardiansAndElectives)
 }
 
 // A record that carries only names and a year entry of another year: a new pupil gets the file's defaults, a
-// pupil found again keeps gender, place of birth, personal data and electives that the record does not carry.
+// pupil found again keeps gender, place of birth, personal data and electives that the record does not carry, and
+// the school type and level that its year entry does not name.
 TEST(XmlImport, DanisKeepsWhatARecordDoesNotCarry)
 {
     XmlElement root;
@@ -162,7 +163,11 @@ TEST(XmlImport, DanisKeepsWhatARecordDoesNotCarry)
     t.setText(spGeburtsort, 6, QStringLiteral("Celle"));
     t.setText(spPersonaldaten, 6, QStringLiteral("EV#DE#Weg 1#29221#Celle#05141-1#05141-2#a@b.de#Udo Alt#Eva Alt"));
     t.setText(14, 6, QStringLiteral("Latein"));
+    // Zander's year entry names the class alone: the school type and level the teacher set stay
+    t.setText(spSchulform, 5, QStringLiteral("RS"));
+    t.setText(spStufe, 5, QStringLiteral("5"));
     EXPECT_EQ(XmlPupilImport::runDanis(doc, root, QStringLiteral("<alle>"), doc.Schuljahr).found, 3);
+    EXPECT_EQ(pupilRow(doc, 5), QStringLiteral("|RS|5|5b|Zander|Zoe|Zander, Zoe|M||||######## # "));
     EXPECT_EQ(pupilRow(doc, 6), QStringLiteral("||||Alt|Alf|Alt, Alf|M||Celle||EV#DE#Weg 1#29221#Celle#05141-1#05141-2#"
                                                "a@b.de#Udo Alt#Eva Alt"));
     EXPECT_EQ(t.text(14, 6), QStringLiteral("Latein"));
