@@ -524,15 +524,22 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     const QString chosen = ui().saveFileName(request);
     if (chosen.isEmpty())
         return false;
+    const GradeFileFormat *format = GradeFileFormats::byFilterIndex(request.filterIndex);
+    if (!format)
+        format = GradeFileFormats::byExtension(QLatin1String(GradeFileFormats::GridExtension));
+    const QString fileName = GradeFileFormats::changeExtension(chosen, format->extension);
+    // The dialog asked about the name typed; a file of the name the chosen format turns it into (Klasse.zon typed
+    // with the ZONX filter gives Klasse.zonx) is not replaced unasked. No ends Save as as a Cancel does.
+    if (fileName != chosen && QFileInfo::exists(fileName) &&
+        ui().messageBox(QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                            .arg(QDir::toNativeSeparators(fileName)),
+                        QString::fromUtf8(SaveDialogTitle), ButtonYes | ButtonNo, DialogIcon::Warning) != ResultYes)
+        return false;
 
     // The new file gets its own password question; the open file keeps its password until the new one is written,
     // so a failed Save as never leaves it to be saved without encryption.
     const QString previousPassword = doc.GradeFilePassword;
     doc.GradeFilePassword.clear();
-    const GradeFileFormat *format = GradeFileFormats::byFilterIndex(request.filterIndex);
-    if (!format)
-        format = GradeFileFormats::byExtension(QLatin1String(GradeFileFormats::GridExtension));
-    const QString fileName = GradeFileFormats::changeExtension(chosen, format->extension);
     QString error;
     bool cancelled = false;
     if (!WriteGradeFile(fileName, &error, &cancelled)) {

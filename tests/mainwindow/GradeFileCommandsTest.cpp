@@ -212,8 +212,27 @@ TEST_F(GradeFileCommandsTest, CancelledOrFailedSaveChangesNothing)
     EXPECT_TRUE(m_doc.GradeFileModified());
     EXPECT_EQ(kvtest::readFile(existing), before);
 
-    // Save while the current file was deleted meanwhile: Save as; cancelling keeps the flag.
+    // Save as "alt.zon" with the XML filter gives alt.xml: an existing alt.xml is replaced only when the user says so.
     GradeFileFormats::restoreDefaults();
+    const QString xml = path(QStringLiteral("alt.xml"));
+    ASSERT_TRUE(kvtest::writeFile(xml, "die Notendatei eines Kollegen"));
+    for (const int answer : {int(ResultNo), int(ResultYes)}) {
+        m_ui.clear();
+        m_doc.setModified(true);
+        m_ui.answerFile(existing, 2);
+        m_ui.answer(answer);
+        EXPECT_EQ(m_cmd.mnuFileSaveAsClick(), answer == ResultYes);
+        EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                                      .arg(QDir::toNativeSeparators(xml))));
+        EXPECT_EQ(kvtest::readFile(xml) == "die Notendatei eines Kollegen", answer == ResultNo);
+        EXPECT_EQ(Prog().LastFile, answer == ResultYes ? xml : existing);
+        EXPECT_EQ(m_doc.GradeFileModified(), answer == ResultNo);
+        EXPECT_EQ(m_doc.GradeFilePassword, answer == ResultNo ? QStringLiteral("geheim") : QString());
+    }
+    Prog().LastFile = existing;
+    m_doc.setModified(true);
+
+    // Save while the current file was deleted meanwhile: Save as; cancelling keeps the flag.
     QFile::remove(existing);
     m_ui.clear();
     m_ui.answerFile(QString());
