@@ -57,6 +57,8 @@ void TableCommands::mnuSortNameClick(int item)
     };
     if (item < 0 || item >= columns.size() || !grid()->commitEdit())
         return;
+    // The menu's order replaces a sort by a column title: the next click on a title sorts ascending again.
+    grid()->resetHeaderSort();
     if (doc().table().rowCount() > FirstPupilRow + 1) {
         GridSort::sortRows(*grid()->source(), FirstPupilRow, columns[item], true);
         grid()->refresh();

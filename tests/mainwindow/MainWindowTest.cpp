@@ -759,6 +759,13 @@ TEST(MainWindow, SortCommandsSortPupilRowsOnly)
     f.w.sg->sortByHeader(spGeburtstag);
     EXPECT_EQ(f.column(spGeburtstag), QStringList({"03.03.2010", "01.02.2010", "15.06.2009"}));
     EXPECT_EQ(f.doc.table().rowTexts(0), header);
+
+    // A menu sort forgets the title sort: the next click on the same title sorts ascending again.
+    f.w.sg->sortByHeader(spGeburtstag);
+    f.w.tableCommands().mnuSortNameClick(0);
+    EXPECT_FALSE(f.w.sg->bodyView()->horizontalHeader()->isSortIndicatorShown());
+    f.w.sg->sortByHeader(spGeburtstag);
+    EXPECT_EQ(f.column(spGeburtstag), QStringList({"15.06.2009", "01.02.2010", "03.03.2010"}));
 }
 
 // A subject's title dragged to another place moves the whole column, grades and marks with it; pupil columns

@@ -407,6 +407,14 @@ void GridView::sortByHeader(int col)
     Q_EMIT headerSorted(col);
 }
 
+void GridView::resetHeaderSort()
+{
+    m_sortCol = -1;
+    m_sortAscending = true;
+    for (GridTableView *v : {m_left, m_body})
+        v->horizontalHeader()->setSortIndicatorShown(false);
+}
+
 void GridView::onHeaderClicked(int col)
 {
     if (!m_headerSort)

@@ -66,6 +66,8 @@ public:
     void sortRows(const QList<int> &columns, bool ascending = true);
     // The header click: sorts by col, the direction toggling on repeated clicks of the same column.
     void sortByHeader(int col);
+    // Forgets the header sort (no column, ascending, no indicator): the next header click sorts ascending.
+    void resetHeaderSort();
 
     // Editing of the current cell.
     void editCurrent();
