@@ -794,6 +794,34 @@ TEST(MainWindow, SubjectColumnsMoveByTheirTitles)
     EXPECT_FALSE(f.doc.GradeFileModified());
 }
 
+// A click on a column title or a dragged title while a grade is being typed: a valid grade is stored in its own
+// pupil's cell first; a refused one keeps its cell and its editor, and the rows and columns stay where they are, so
+// the corrected grade still lands on the pupil it was typed for.
+TEST(MainWindow, TitleClicksAndDragsStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    QHeaderView *header = f.w.sg->bodyView()->horizontalHeader();
+    const QStringList names = f.column(spSchueler);
+    ASSERT_NE(typeIntoEditor(f, MA, 4, QStringLiteral("7")), nullptr);
+    f.w.sg->sortByHeader(spSchueler);
+    header->moveSection(MA, EN);
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.column(spSchueler), names);
+    EXPECT_EQ(f.cell(MA, 0), QStringLiteral("MA"));
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("6"));
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(MA), QStringList({"6", "5-", ""})) << "the grade of Meier, Anna";
+
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("4")), nullptr);
+    header->moveSection(EN, DE); // Englisch dragged in front of Deutsch
+    EXPECT_EQ(f.cell(MA, 0), QStringLiteral("DE"));
+    EXPECT_EQ(f.column(MA), QStringList({"2", "4", "3"})) << "the grade of Albers, Tom";
+    ASSERT_NE(typeIntoEditor(f, MA, 6, QStringLiteral("5")), nullptr);
+    f.w.sg->sortByHeader(spSchueler);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
+    EXPECT_EQ(f.column(MA), QStringList({"5", "4", "2"}));
+}
+
 TEST(MainWindow, PromotionChangesExactClassOnly)
 {
     Window f;

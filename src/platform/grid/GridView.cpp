@@ -80,7 +80,9 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
             const QSignalBlocker block(header);
             header->moveSection(newVisual, oldVisual);
         }
-        if (m_movableFrom > 0 && oldVisual >= m_movableFrom && newVisual >= m_movableFrom)
+        // The value being typed is stored in its own cell before the columns move; a refused one keeps the
+        // columns where they are.
+        if (m_movableFrom > 0 && oldVisual >= m_movableFrom && newVisual >= m_movableFrom && commitEdit())
             Q_EMIT columnMoved(oldVisual, newVisual);
     });
     // Mouse clicks arrive at the viewports, the context-menu key at the view that has the focus.
@@ -386,16 +388,16 @@ void GridView::setCurrentCell(int col, int row)
 
 void GridView::sortRows(const QList<int> &columns, bool ascending)
 {
-    if (!source())
+    // A value refused in its editor keeps its cell: sorted rows would leave the editor on another row's cell.
+    if (!source() || !commitEdit())
         return;
-    commitEdit();
     GridSort::sortRows(*source(), m_model->fixedRows(), columns, ascending);
     refresh();
 }
 
 void GridView::sortByHeader(int col)
 {
-    if (!source() || col < 0 || col >= source()->columnCount())
+    if (!source() || col < 0 || col >= source()->columnCount() || !commitEdit())
         return;
     m_sortAscending = col == m_sortCol ? !m_sortAscending : true;
     m_sortCol = col;
