@@ -69,6 +69,9 @@ void TableCommands::mnuSortNameClick(int item)
 
 void TableCommands::pmnuTabelleAnpassenClick()
 {
+    // also reached by a double click on the status bar: the grade being typed is stored before the table is laid out
+    if (!grid()->commitEdit())
+        return;
     TfrmTabelleAnpassen dlg(&window());
     dlg.eFontSize->setValue(qMax(6, doc().FontSizeNoten));
     dlg.cbNotenstufenFarbig->setChecked(doc().NotenstufenFarbe);

@@ -822,6 +822,39 @@ TEST(MainWindow, TitleClicksAndDragsStoreTheGradeBeingTypedFirst)
     EXPECT_EQ(f.column(MA), QStringList({"5", "4", "2"}));
 }
 
+// A grade still in its editor when a command starts is stored first: the report-data dialog and the table-view
+// dialog (from the menu and from a double click on the status bar) lay the table out anew afterwards, and the grade
+// typed is still there. A refused grade keeps its cell, and the command waits.
+TEST(MainWindow, CommandsStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("4")), nullptr);
+    kvtest::onNextModal<TfrmZeugnisdaten>(
+        [](TfrmZeugnisdaten *d) { d->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
+    f.w.action(QStringLiteral("mnuZeugnisdaten"))->trigger();
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("5")), nullptr);
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) { d->btnOK->click(); });
+    f.w.action(QStringLiteral("pmnuTabelleAnpassen"))->trigger();
+    ASSERT_NE(typeIntoEditor(f, DE, 6, QStringLiteral("6")), nullptr);
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) { d->btnOK->click(); });
+    QWidget *panel = f.w.statusBar()->findChildren<QLabel *>().value(0);
+    ASSERT_NE(panel, nullptr);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &dbl);
+    EXPECT_EQ(f.column(DE), QStringList({"4", "5", "6"}));
+
+    ASSERT_NE(typeIntoEditor(f, MA, 4, QStringLiteral("7")), nullptr);
+    Prog().LastFile = QStringLiteral("/home/lehrer/Daten/Klasse 5a.zon");
+    f.ui.clear();
+    f.w.action(QStringLiteral("mnuDateiInfo"))->trigger();
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->lastNotice().text, QStringLiteral("ungültige Zeugnisnote"));
+    f.w.sg->cancelEdit();
+    Prog().LastFile.clear();
+}
+
 TEST(MainWindow, PromotionChangesExactClassOnly)
 {
     Window f;
