@@ -855,6 +855,28 @@ TEST(MainWindow, CommandsStoreTheGradeBeingTypedFirst)
     Prog().LastFile.clear();
 }
 
+// Dragging a column's border while a grade is being typed lays the table out anew: the typed grade stays in its
+// editor and is stored; a cell changed meanwhile by the program shows its new value instead.
+TEST(MainWindow, ResizingAColumnKeepsTheGradeBeingTyped)
+{
+    Window f;
+    QHeaderView *header = f.w.sg->bodyView()->horizontalHeader();
+    QLineEdit *editor = typeIntoEditor(f, DE, 4, QStringLiteral("4"));
+    ASSERT_NE(editor, nullptr);
+    header->resizeSection(MA, 80);
+    EXPECT_EQ(f.doc.table().colWidth(MA), 80);
+    ASSERT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(f.w.sg->editor())->text(), QStringLiteral("4"));
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(DE), QStringList({"4", "1", "3"}));
+
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("5")), nullptr);
+    f.doc.SetCell(DE, 5, QStringLiteral("2"));
+    header->resizeSection(MA, 60);
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(DE), QStringList({"4", "2", "3"}));
+}
+
 TEST(MainWindow, PromotionChangesExactClassOnly)
 {
     Window f;

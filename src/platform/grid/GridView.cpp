@@ -9,9 +9,11 @@
 #include "platform/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -203,14 +205,35 @@ int GridView::fontSize() const
     return font().pointSize();
 }
 
+namespace {
+QLineEdit *lineEditOf(QWidget *editor)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(editor);
+}
+} // namespace
+
 void GridView::refresh()
 {
     const int col = currentCol();
     const int row = currentRow();
+    // Reloading the cells puts each cell's stored value into an open editor: what is being typed there is put
+    // back, unless the cell itself was changed meanwhile (then its new value wins, as it does without a reload).
+    QLineEdit *edit = lineEditOf(m_delegate->currentEditor());
+    const QPersistentModelIndex edited = m_delegate->currentEditorIndex();
+    const QString stored = edited.isValid() ? edited.data(Qt::EditRole).toString() : QString();
+    const QString typed = edit ? edit->text() : QString();
+    const int cursor = edit ? edit->cursorPosition() : 0;
     m_model->refresh();
     applySizes();
     if (!m_body->currentIndex().isValid())
         setCurrentCell(col, row);
+    if (edit && typed != stored && lineEditOf(m_delegate->currentEditor()) == edit && edited.isValid() &&
+        edited.data(Qt::EditRole).toString() == stored && edit->text() != typed) {
+        edit->setText(typed);
+        edit->setCursorPosition(cursor);
+    }
 }
 
 void GridView::repaintCells()
