@@ -291,6 +291,15 @@ void TfrmMain::connectGrid()
         UpdateDisplay();
         sg->setCurrentCell(to, row);
     });
+    // A pupil dragged by the name to another place in the class: grades, marks and personal data go with the row.
+    sg->setRowsMovableFrom(FirstPupilRow);
+    connect(sg, &GridView::rowMoved, this, [this](int from, int to) {
+        const int col = sg->currentCol();
+        m_doc.table().moveRow(from, to);
+        m_doc.setModified(true);
+        UpdateDisplay();
+        sg->setCurrentCell(col, to);
+    });
     connect(sg, &GridView::contextMenuRequested, this, [this](int col, int row, const QPoint &pos) {
         pmnuListePopup(col, row);
         pmnuListe->popup(pos);

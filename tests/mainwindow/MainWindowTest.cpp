@@ -877,6 +877,48 @@ TEST(MainWindow, ResizingAColumnKeepsTheGradeBeingTyped)
     EXPECT_EQ(f.column(DE), QStringList({"4", "2", "3"}));
 }
 
+// A pupil's name dragged to another row moves the pupil there with grades and marks; a plain click moves nothing,
+// and the header rows stay where they are.
+TEST(MainWindow, PupilsMoveByDraggingTheirNames)
+{
+    Window f;
+    GridTableView *names = f.w.sg->fixedView();
+    QWidget *viewport = names->viewport();
+    auto at = [&](int row) {
+        return names->visualRect(f.w.sg->model()->index(f.w.sg->model()->toModelRow(row), spSchueler)).center();
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        for (const QPoint p : {from + (to - from) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    };
+    f.doc.SetMark(DE, 4, 1);
+    f.select(DE, 5);
+    drag(at(4), at(4));
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Meier, Anna", "Albers, Tom", "Albers, Lea"}));
+    EXPECT_FALSE(f.doc.GradeFileModified());
+
+    drag(at(4), at(6));
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Albers, Lea", "Meier, Anna"}));
+    EXPECT_EQ(f.column(DE), QStringList({"1", "3", "2"}));
+    EXPECT_EQ(f.doc.GetMark(DE, 6), 1);
+    EXPECT_EQ(f.w.sg->currentRow(), 6) << "the moved pupil stays current";
+    EXPECT_TRUE(f.doc.GradeFileModified());
+
+    drag(at(5), QPoint(at(5).x(), -5)); // above the first pupil: the pupil becomes the first
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
+    EXPECT_EQ(f.cell(spSchueler, 0), QStringLiteral(" Schüler"));
+    EXPECT_EQ(f.cell(DE, 1), QStringLiteral("Note_DE"));
+}
+
 TEST(MainWindow, PromotionChangesExactClassOnly)
 {
     Window f;

@@ -531,6 +531,53 @@ void GridView::openContextMenu(GridTableView *view, const QContextMenuEvent *eve
     Q_EMIT contextMenuRequested(col, row, globalPos);
 }
 
+bool GridView::dragRow(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_left->indexAt(mouse->position().toPoint());
+        const int row = index.isValid() ? m_model->toSourceRow(index.row()) : -1;
+        m_dragRow = mouse->button() == Qt::LeftButton && row >= m_rowsMovableFrom ? row : -1;
+        m_dragStart = mouse->position().toPoint();
+        m_draggingRow = false;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_dragRow >= 0 && !m_draggingRow && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            m_draggingRow = true;
+            m_left->viewport()->setCursor(Qt::SizeVerCursor);
+        }
+        return m_draggingRow;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool dragging = m_draggingRow;
+        const int from = m_dragRow;
+        m_dragRow = -1;
+        m_draggingRow = false;
+        if (!dragging)
+            return false;
+        m_left->viewport()->unsetCursor();
+        // Above the first row or below the last one: the row goes to that end.
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = m_left->indexAt(pos);
+        int to = -1;
+        if (index.isValid())
+            to = m_model->toSourceRow(index.row());
+        else if (m_model->rowCount() > 0)
+            to = pos.y() < 0 ? m_rowsMovableFrom : m_model->toSourceRow(m_model->rowCount() - 1);
+        if (to >= m_rowsMovableFrom && to != from && commitEdit())
+            Q_EMIT rowMoved(from, to);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
@@ -545,6 +592,8 @@ bool GridView::eventFilter(QObject *object, QEvent *event)
     if ((object == m_body->viewport() || object == m_left->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&
         !m_delegate->editorValueAccepted())
+        return true;
+    if (object == m_left->viewport() && m_rowsMovableFrom > 0 && dragRow(event))
         return true;
     // A fixed cell cannot be current: a click on it makes its row current (the column stays), so every command
     // for the current pupil acts on the pupil whose name was clicked.
