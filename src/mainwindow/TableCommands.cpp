@@ -57,6 +57,8 @@ void TableCommands::mnuSortNameClick(int item)
     };
     if (item < 0 || item >= columns.size() || !grid()->commitEdit())
         return;
+    // The menu's order replaces a sort by a column title: the next click on a title sorts ascending again.
+    grid()->resetHeaderSort();
     if (doc().table().rowCount() > FirstPupilRow + 1) {
         GridSort::sortRows(*grid()->source(), FirstPupilRow, columns[item], true);
         grid()->refresh();
@@ -67,6 +69,9 @@ void TableCommands::mnuSortNameClick(int item)
 
 void TableCommands::pmnuTabelleAnpassenClick()
 {
+    // also reached by a double click on the status bar: the grade being typed is stored before the table is laid out
+    if (!grid()->commitEdit())
+        return;
     TfrmTabelleAnpassen dlg(&window());
     dlg.eFontSize->setValue(qMax(6, doc().FontSizeNoten));
     dlg.cbNotenstufenFarbig->setChecked(doc().NotenstufenFarbe);

@@ -199,7 +199,7 @@ void TfrmMain::buildActions(const char *place)
             if (!entry.toolTip.isEmpty())
                 b->setToolTip(entry.toolTip);
             if (entry.handler)
-                connect(b, &QToolButton::clicked, this, [this, &entry] { entry.handler(*this); });
+                connect(b, &QToolButton::clicked, this, [this, &entry] { runAction(entry); });
             else
                 b->setEnabled(false);
             m_toolPanel->layout()->addWidget(b);
@@ -222,7 +222,7 @@ void TfrmMain::buildActions(const char *place)
                 if (!entry.shortcut.isEmpty())
                     built.action->setShortcut(entry.shortcut);
                 if (entry.handler)
-                    connect(built.action, &QAction::triggered, this, [this, &entry] { entry.handler(*this); });
+                    connect(built.action, &QAction::triggered, this, [this, &entry] { runAction(entry); });
                 else
                     built.action->setEnabled(false);
             }
@@ -230,6 +230,14 @@ void TfrmMain::buildActions(const char *place)
         m_builtById.insert(id, int(m_built.size()));
         m_built.append(built);
     }
+}
+
+void TfrmMain::runAction(const MainAction &entry)
+{
+    // Commands read, print, export or lay out the table: a grade still in its editor would be missed, or dropped
+    // when the table is shown anew.
+    if (sg->commitEdit())
+        entry.handler(*this);
 }
 
 void TfrmMain::connectGrid()
@@ -282,6 +290,15 @@ void TfrmMain::connectGrid()
         ApplyTableLayout();
         UpdateDisplay();
         sg->setCurrentCell(to, row);
+    });
+    // A pupil dragged by the name to another place in the class: grades, marks and personal data go with the row.
+    sg->setRowsMovableFrom(FirstPupilRow);
+    connect(sg, &GridView::rowMoved, this, [this](int from, int to) {
+        const int col = sg->currentCol();
+        m_doc.table().moveRow(from, to);
+        m_doc.setModified(true);
+        UpdateDisplay();
+        sg->setCurrentCell(col, to);
     });
     connect(sg, &GridView::contextMenuRequested, this, [this](int col, int row, const QPoint &pos) {
         pmnuListePopup(col, row);

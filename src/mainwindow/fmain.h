@@ -119,6 +119,9 @@ private:
     void createStatusBar();
     // Builds the entries of the action table placed in the menu bar, the tool panel or the context menu.
     void buildActions(const char *place);
+    // Runs the command of a menu item, tool button or context-menu item once the value being typed in the grade
+    // table is stored; a refused value keeps its cell and the command does not run.
+    void runAction(const MainAction &entry);
     void connectGrid();
     bool FormCloseQuery();
     void FormClose();

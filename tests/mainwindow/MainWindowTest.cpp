@@ -759,6 +759,13 @@ TEST(MainWindow, SortCommandsSortPupilRowsOnly)
     f.w.sg->sortByHeader(spGeburtstag);
     EXPECT_EQ(f.column(spGeburtstag), QStringList({"03.03.2010", "01.02.2010", "15.06.2009"}));
     EXPECT_EQ(f.doc.table().rowTexts(0), header);
+
+    // A menu sort forgets the title sort: the next click on the same title sorts ascending again.
+    f.w.sg->sortByHeader(spGeburtstag);
+    f.w.tableCommands().mnuSortNameClick(0);
+    EXPECT_FALSE(f.w.sg->bodyView()->horizontalHeader()->isSortIndicatorShown());
+    f.w.sg->sortByHeader(spGeburtstag);
+    EXPECT_EQ(f.column(spGeburtstag), QStringList({"15.06.2009", "01.02.2010", "03.03.2010"}));
 }
 
 // A subject's title dragged to another place moves the whole column, grades and marks with it; pupil columns
@@ -785,6 +792,131 @@ TEST(MainWindow, SubjectColumnsMoveByTheirTitles)
     header->moveSection(spKlasse, MA);
     EXPECT_EQ(f.doc.table().rowTexts(0), before);
     EXPECT_FALSE(f.doc.GradeFileModified());
+}
+
+// A click on a column title or a dragged title while a grade is being typed: a valid grade is stored in its own
+// pupil's cell first; a refused one keeps its cell and its editor, and the rows and columns stay where they are, so
+// the corrected grade still lands on the pupil it was typed for.
+TEST(MainWindow, TitleClicksAndDragsStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    QHeaderView *header = f.w.sg->bodyView()->horizontalHeader();
+    const QStringList names = f.column(spSchueler);
+    ASSERT_NE(typeIntoEditor(f, MA, 4, QStringLiteral("7")), nullptr);
+    f.w.sg->sortByHeader(spSchueler);
+    header->moveSection(MA, EN);
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.column(spSchueler), names);
+    EXPECT_EQ(f.cell(MA, 0), QStringLiteral("MA"));
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("6"));
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(MA), QStringList({"6", "5-", ""})) << "the grade of Meier, Anna";
+
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("4")), nullptr);
+    header->moveSection(EN, DE); // Englisch dragged in front of Deutsch
+    EXPECT_EQ(f.cell(MA, 0), QStringLiteral("DE"));
+    EXPECT_EQ(f.column(MA), QStringList({"2", "4", "3"})) << "the grade of Albers, Tom";
+    ASSERT_NE(typeIntoEditor(f, MA, 6, QStringLiteral("5")), nullptr);
+    f.w.sg->sortByHeader(spSchueler);
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
+    EXPECT_EQ(f.column(MA), QStringList({"5", "4", "2"}));
+}
+
+// A grade still in its editor when a command starts is stored first: the report-data dialog and the table-view
+// dialog (from the menu and from a double click on the status bar) lay the table out anew afterwards, and the grade
+// typed is still there. A refused grade keeps its cell, and the command waits.
+TEST(MainWindow, CommandsStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("4")), nullptr);
+    kvtest::onNextModal<TfrmZeugnisdaten>(
+        [](TfrmZeugnisdaten *d) { d->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
+    f.w.action(QStringLiteral("mnuZeugnisdaten"))->trigger();
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("5")), nullptr);
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) { d->btnOK->click(); });
+    f.w.action(QStringLiteral("pmnuTabelleAnpassen"))->trigger();
+    ASSERT_NE(typeIntoEditor(f, DE, 6, QStringLiteral("6")), nullptr);
+    kvtest::onNextModal<TfrmTabelleAnpassen>([](TfrmTabelleAnpassen *d) { d->btnOK->click(); });
+    QWidget *panel = f.w.statusBar()->findChildren<QLabel *>().value(0);
+    ASSERT_NE(panel, nullptr);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &dbl);
+    EXPECT_EQ(f.column(DE), QStringList({"4", "5", "6"}));
+
+    ASSERT_NE(typeIntoEditor(f, MA, 4, QStringLiteral("7")), nullptr);
+    Prog().LastFile = QStringLiteral("/home/lehrer/Daten/Klasse 5a.zon");
+    f.ui.clear();
+    f.w.action(QStringLiteral("mnuDateiInfo"))->trigger();
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+    EXPECT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->lastNotice().text, QStringLiteral("ungültige Zeugnisnote"));
+    f.w.sg->cancelEdit();
+    Prog().LastFile.clear();
+}
+
+// Dragging a column's border while a grade is being typed lays the table out anew: the typed grade stays in its
+// editor and is stored; a cell changed meanwhile by the program shows its new value instead.
+TEST(MainWindow, ResizingAColumnKeepsTheGradeBeingTyped)
+{
+    Window f;
+    QHeaderView *header = f.w.sg->bodyView()->horizontalHeader();
+    QLineEdit *editor = typeIntoEditor(f, DE, 4, QStringLiteral("4"));
+    ASSERT_NE(editor, nullptr);
+    header->resizeSection(MA, 80);
+    EXPECT_EQ(f.doc.table().colWidth(MA), 80);
+    ASSERT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(f.w.sg->editor())->text(), QStringLiteral("4"));
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(DE), QStringList({"4", "1", "3"}));
+
+    ASSERT_NE(typeIntoEditor(f, DE, 5, QStringLiteral("5")), nullptr);
+    f.doc.SetCell(DE, 5, QStringLiteral("2"));
+    header->resizeSection(MA, 60);
+    ASSERT_TRUE(f.w.sg->commitEdit());
+    EXPECT_EQ(f.column(DE), QStringList({"4", "2", "3"}));
+}
+
+// A pupil's name dragged to another row moves the pupil there with grades and marks; a plain click moves nothing,
+// and the header rows stay where they are.
+TEST(MainWindow, PupilsMoveByDraggingTheirNames)
+{
+    Window f;
+    GridTableView *names = f.w.sg->fixedView();
+    QWidget *viewport = names->viewport();
+    auto at = [&](int row) {
+        return names->visualRect(f.w.sg->model()->index(f.w.sg->model()->toModelRow(row), spSchueler)).center();
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        for (const QPoint p : {from + (to - from) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    };
+    f.doc.SetMark(DE, 4, 1);
+    f.select(DE, 5);
+    drag(at(4), at(4));
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Meier, Anna", "Albers, Tom", "Albers, Lea"}));
+    EXPECT_FALSE(f.doc.GradeFileModified());
+
+    drag(at(4), at(6));
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Tom", "Albers, Lea", "Meier, Anna"}));
+    EXPECT_EQ(f.column(DE), QStringList({"1", "3", "2"}));
+    EXPECT_EQ(f.doc.GetMark(DE, 6), 1);
+    EXPECT_EQ(f.w.sg->currentRow(), 6) << "the moved pupil stays current";
+    EXPECT_TRUE(f.doc.GradeFileModified());
+
+    drag(at(5), QPoint(at(5).x(), -5)); // above the first pupil: the pupil becomes the first
+    EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
+    EXPECT_EQ(f.cell(spSchueler, 0), QStringLiteral(" Schüler"));
+    EXPECT_EQ(f.cell(DE, 1), QStringLiteral("Note_DE"));
 }
 
 TEST(MainWindow, PromotionChangesExactClassOnly)

@@ -9,9 +9,11 @@
 #include "platform/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -80,7 +82,9 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
             const QSignalBlocker block(header);
             header->moveSection(newVisual, oldVisual);
         }
-        if (m_movableFrom > 0 && oldVisual >= m_movableFrom && newVisual >= m_movableFrom)
+        // The value being typed is stored in its own cell before the columns move; a refused one keeps the
+        // columns where they are.
+        if (m_movableFrom > 0 && oldVisual >= m_movableFrom && newVisual >= m_movableFrom && commitEdit())
             Q_EMIT columnMoved(oldVisual, newVisual);
     });
     // Mouse clicks arrive at the viewports, the context-menu key at the view that has the focus.
@@ -201,14 +205,35 @@ int GridView::fontSize() const
     return font().pointSize();
 }
 
+namespace {
+QLineEdit *lineEditOf(QWidget *editor)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(editor);
+}
+} // namespace
+
 void GridView::refresh()
 {
     const int col = currentCol();
     const int row = currentRow();
+    // Reloading the cells puts each cell's stored value into an open editor: what is being typed there is put
+    // back, unless the cell itself was changed meanwhile (then its new value wins, as it does without a reload).
+    QLineEdit *edit = lineEditOf(m_delegate->currentEditor());
+    const QPersistentModelIndex edited = m_delegate->currentEditorIndex();
+    const QString stored = edited.isValid() ? edited.data(Qt::EditRole).toString() : QString();
+    const QString typed = edit ? edit->text() : QString();
+    const int cursor = edit ? edit->cursorPosition() : 0;
     m_model->refresh();
     applySizes();
     if (!m_body->currentIndex().isValid())
         setCurrentCell(col, row);
+    if (edit && typed != stored && lineEditOf(m_delegate->currentEditor()) == edit && edited.isValid() &&
+        edited.data(Qt::EditRole).toString() == stored && edit->text() != typed) {
+        edit->setText(typed);
+        edit->setCursorPosition(cursor);
+    }
 }
 
 void GridView::repaintCells()
@@ -386,16 +411,16 @@ void GridView::setCurrentCell(int col, int row)
 
 void GridView::sortRows(const QList<int> &columns, bool ascending)
 {
-    if (!source())
+    // A value refused in its editor keeps its cell: sorted rows would leave the editor on another row's cell.
+    if (!source() || !commitEdit())
         return;
-    commitEdit();
     GridSort::sortRows(*source(), m_model->fixedRows(), columns, ascending);
     refresh();
 }
 
 void GridView::sortByHeader(int col)
 {
-    if (!source() || col < 0 || col >= source()->columnCount())
+    if (!source() || col < 0 || col >= source()->columnCount() || !commitEdit())
         return;
     m_sortAscending = col == m_sortCol ? !m_sortAscending : true;
     m_sortCol = col;
@@ -405,6 +430,14 @@ void GridView::sortByHeader(int col)
         v->horizontalHeader()->setSortIndicator(col, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
     Q_EMIT headerSorted(col);
+}
+
+void GridView::resetHeaderSort()
+{
+    m_sortCol = -1;
+    m_sortAscending = true;
+    for (GridTableView *v : {m_left, m_body})
+        v->horizontalHeader()->setSortIndicatorShown(false);
 }
 
 void GridView::onHeaderClicked(int col)
@@ -498,6 +531,53 @@ void GridView::openContextMenu(GridTableView *view, const QContextMenuEvent *eve
     Q_EMIT contextMenuRequested(col, row, globalPos);
 }
 
+bool GridView::dragRow(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_left->indexAt(mouse->position().toPoint());
+        const int row = index.isValid() ? m_model->toSourceRow(index.row()) : -1;
+        m_dragRow = mouse->button() == Qt::LeftButton && row >= m_rowsMovableFrom ? row : -1;
+        m_dragStart = mouse->position().toPoint();
+        m_draggingRow = false;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_dragRow >= 0 && !m_draggingRow && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            m_draggingRow = true;
+            m_left->viewport()->setCursor(Qt::SizeVerCursor);
+        }
+        return m_draggingRow;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool dragging = m_draggingRow;
+        const int from = m_dragRow;
+        m_dragRow = -1;
+        m_draggingRow = false;
+        if (!dragging)
+            return false;
+        m_left->viewport()->unsetCursor();
+        // Above the first row or below the last one: the row goes to that end.
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = m_left->indexAt(pos);
+        int to = -1;
+        if (index.isValid())
+            to = m_model->toSourceRow(index.row());
+        else if (m_model->rowCount() > 0)
+            to = pos.y() < 0 ? m_rowsMovableFrom : m_model->toSourceRow(m_model->rowCount() - 1);
+        if (to >= m_rowsMovableFrom && to != from && commitEdit())
+            Q_EMIT rowMoved(from, to);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
@@ -512,6 +592,8 @@ bool GridView::eventFilter(QObject *object, QEvent *event)
     if ((object == m_body->viewport() || object == m_left->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&
         !m_delegate->editorValueAccepted())
+        return true;
+    if (object == m_left->viewport() && m_rowsMovableFrom > 0 && dragRow(event))
         return true;
     // A fixed cell cannot be current: a click on it makes its row current (the column stays), so every command
     // for the current pupil acts on the pupil whose name was clicked.

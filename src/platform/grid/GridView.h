@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 
 class QContextMenuEvent;
 class QTimer;
@@ -42,6 +43,9 @@ public:
     // Columns from firstCol on can be dragged by their titles to another place from firstCol on (0: none); the
     // view only reports the move (columnMoved), the source is changed by whoever listens.
     void setColumnsMovableFrom(int firstCol);
+    // Rows from firstRow on can be dragged by a cell of the fixed columns to another row from firstRow on (0: none);
+    // as with columns, the view only reports the move (rowMoved).
+    void setRowsMovableFrom(int firstRow) { m_rowsMovableFrom = qMax(0, firstRow); }
 
     // Reloads counts, texts, widths and heights from the source.
     void refresh();
@@ -66,6 +70,8 @@ public:
     void sortRows(const QList<int> &columns, bool ascending = true);
     // The header click: sorts by col, the direction toggling on repeated clicks of the same column.
     void sortByHeader(int col);
+    // Forgets the header sort (no column, ascending, no indicator): the next header click sorts ascending.
+    void resetHeaderSort();
 
     // Editing of the current cell.
     void editCurrent();
@@ -96,6 +102,8 @@ Q_SIGNALS:
     // cell has already followed the click (on a fixed cell only its row), so commands on the current cell act
     // where the user clicked.
     void contextMenuRequested(int col, int row, const QPoint &globalPos);
+    // A row dragged by its fixed cells: row `from` is to stand at `to` (both at or after the first movable row).
+    void rowMoved(int from, int to);
     void valueRefused(int col, int row);
 
 protected:
@@ -110,6 +118,8 @@ private:
     void onRefused(const QModelIndex &index, const GridNotice &notice);
     void onHeaderClicked(int col);
     void openContextMenu(GridTableView *view, const QContextMenuEvent *event);
+    // Press, move and release on the fixed columns' viewport; true when the event belonged to a row drag.
+    bool dragRow(QEvent *event);
     int bodyRowHeight(int sourceRow) const;
 
     GridModel *m_model = nullptr;
@@ -124,6 +134,10 @@ private:
     bool m_sortAscending = true;
     bool m_headerSort = true;
     int m_movableFrom = 0;
+    int m_rowsMovableFrom = 0;
+    int m_dragRow = -1; // the row pressed in the fixed columns, while a row may be dragged
+    bool m_draggingRow = false;
+    QPoint m_dragStart;
     bool m_applying = false;
     GridNotice m_lastNotice;
 };
