@@ -61,9 +61,11 @@ void layOut(Lines &lines, const FrObject &memo, const QString &text, double widt
     lines.size = QSizeF(widest, y);
 }
 
+// A memo that renders markup is laid out as markup when its text holds a tag or a character reference: values
+// reach such a memo escaped ("&amp;", "&lt;"), and they must show as the characters they stand for.
 bool isHtml(const FrObject &memo, const QString &text)
 {
-    return memo.html && text.contains(QLatin1Char('<'));
+    return memo.html && (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')));
 }
 
 void setUpDocument(QTextDocument &doc, const FrObject &memo, const QString &text, double width)
