@@ -76,9 +76,10 @@ void setUpDocument(QTextDocument &doc, const FrObject &memo, const QString &text
     QTextOption option(memo.hAlign);
     option.setWrapMode(memo.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc.setDefaultTextOption(option);
+    // the report engine's markup is a few tags in the text: blanks stay as they stand, as in a plain memo
     QString html = plainText(text);
     html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    doc.setHtml(html);
+    doc.setHtml(QStringLiteral("<span style=\"white-space: pre-wrap\">") + html + QStringLiteral("</span>"));
     doc.setTextWidth(memo.wordWrap ? std::max(1.0, width) : -1);
 }
 

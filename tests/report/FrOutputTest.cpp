@@ -141,7 +141,7 @@ TEST(FrOutput, FramedRotatedMemoAndCheckBoxesAtTheirPixels)
 }
 
 // A memo that renders markup gets the pupil's text escaped ("&amp;", "&lt;"), also when no tag stands beside it:
-// it shows the characters, as wide as a plain memo shows the unescaped text.
+// it shows the characters, as wide as a plain memo shows the unescaped text; runs of blanks stay as well.
 TEST(FrOutput, MarkupMemoShowsEscapedCharactersAsCharacters)
 {
     FrObject plain;
@@ -154,8 +154,10 @@ TEST(FrOutput, MarkupMemoShowsEscapedCharactersAsCharacters)
     const struct
     {
         const char *shown, *escaped;
-    } cases[] = {
-        {"Becker & Co", "Becker &amp; Co"}, {"a <b> c", "a &lt;b&gt; c"}, {"Müller & Söhne", "Müller &amp; Söhne"}};
+    } cases[] = {{"Becker & Co", "Becker &amp; Co"},
+                 {"a <b> c", "a &lt;b&gt; c"},
+                 {"Müller & Söhne", "Müller &amp; Söhne"},
+                 {"Note:   gut", "Note:   <b></b>gut"}};
     for (const auto &c : cases) {
         const QString shown = QString::fromUtf8(c.shown);
         const QString escaped = QString::fromUtf8(c.escaped);
