@@ -16,6 +16,10 @@ int FrPreparedReport::objectAt(int index, const QPointF &point) const
         return -1;
     const QList<FrPreparedObject> &objects = pages.at(index).objects;
     for (int i = int(objects.size()) - 1; i >= 0; --i) {
+        // only texts and check boxes answer a click: a line, frame or picture laid over them must not catch it
+        const FrObject::Kind kind = objects.at(i).object.kind;
+        if (kind != FrObject::Kind::Memo && kind != FrObject::Kind::CheckBox)
+            continue;
         const QRectF r = objects.at(i).object.rect.normalized().adjusted(-2, -2, 2, 2);
         if (r.contains(point))
             return i;

@@ -37,7 +37,8 @@ public:
     }
     // Removes page `index` when it is not the last one left.
     bool deletePage(int index);
-    // The topmost object at `point` (pixels at 96 dpi) of page `index`, or -1.
+    // The topmost memo or check box at `point` (pixels at 96 dpi) of page `index`, the objects a click acts on;
+    // -1 for none.
     int objectAt(int index, const QPointF &point) const;
     // A check box click: unticks the check boxes with the same parent and tag when the tag is at least 1,
     // then gives the clicked one the opposite of its state before.

@@ -61,9 +61,11 @@ void layOut(Lines &lines, const FrObject &memo, const QString &text, double widt
     lines.size = QSizeF(widest, y);
 }
 
+// A memo that renders markup is laid out as markup when its text holds a tag or a character reference: values
+// reach such a memo escaped ("&amp;", "&lt;"), and they must show as the characters they stand for.
 bool isHtml(const FrObject &memo, const QString &text)
 {
-    return memo.html && text.contains(QLatin1Char('<'));
+    return memo.html && (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')));
 }
 
 void setUpDocument(QTextDocument &doc, const FrObject &memo, const QString &text, double width)
@@ -74,9 +76,10 @@ void setUpDocument(QTextDocument &doc, const FrObject &memo, const QString &text
     QTextOption option(memo.hAlign);
     option.setWrapMode(memo.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc.setDefaultTextOption(option);
+    // the report engine's markup is a few tags in the text: blanks stay as they stand, as in a plain memo
     QString html = plainText(text);
     html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    doc.setHtml(html);
+    doc.setHtml(QStringLiteral("<span style=\"white-space: pre-wrap\">") + html + QStringLiteral("</span>"));
     doc.setTextWidth(memo.wordWrap ? std::max(1.0, width) : -1);
 }
 

@@ -26,8 +26,8 @@ QHash<QString, Entry> &cache()
 constexpr int MaxForms = 64;
 
 // Why a file that the word processor opened is still no form: the plain-text import takes any bytes, so an
-// empty file or a picture, archive or document of another program would come out as a blank or garbled
-// report. Empty when the file looks like a document.
+// empty file, a report-engine template or a picture, archive or document of another program would come out as
+// a blank or garbled report. Empty when the file looks like a document.
 QString notAForm(const QString &fileName)
 {
     QFile f(fileName);
@@ -36,7 +36,12 @@ QString notAForm(const QString &fileName)
     const QByteArray head = f.read(4096);
     if (head.trimmed().isEmpty())
         return QStringLiteral("Die Datei ist leer.");
-    if (wp::isWpToolsText(head) || wp::WpForeignImport::isRtf(head) || wp::WpForeignImport::isHtml(head))
+    if (wp::isWpToolsText(head) || wp::WpForeignImport::isRtf(head))
+        return QString();
+    // the plain-text import would show a report-engine template's XML as the report
+    if (head.contains("<TfrxReport"))
+        return QStringLiteral("Die Datei ist eine Druckvorlage für Listen und Berichte (.fr3), kein Zeugnisformular.");
+    if (wp::WpForeignImport::isHtml(head))
         return QString();
     if (head.contains('\0'))
         return QStringLiteral("Die Datei enthält kein Formular, sondern Daten in einem anderen Format.");

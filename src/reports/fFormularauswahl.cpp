@@ -194,7 +194,8 @@ void TfrmFormularauswahl::btPreviewClick()
         TfrmPreviewZeugnis preview(*m_doc, this);
         preview.PreviewZeugnis(caption, FileName, nullptr);
     } else if (ext == QLatin1String("fr3")) {
-        TfrmPreviewFR preview(this);
+        // no pupil, but the school's values and a class list's pupils come from the open grade file
+        TfrmPreviewFR preview(*m_doc, this);
         preview.formButton()->setEnabled(false);
         preview.PreviewFormular(caption, FileName, QString(), nullptr, false);
     }

@@ -375,6 +375,13 @@ bool TfrmPreviewZeugnis::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == wpt1 && event->type() == QEvent::KeyRelease)
         wpt1KeyUp(static_cast<QKeyEvent *>(event)->key());
+    // Esc closes the window before the view sees it: the view would take it to leave a header or to let go of
+    // a picture
+    if (watched == wpt1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        btCloseClick();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -271,3 +271,35 @@ TEST(FrEngine, CheckBoxGroupsAndDeletedPages)
     EXPECT_TRUE(report.deletePage(0));
     EXPECT_EQ(report.pageCount(), 1);
 }
+
+// A click reaches the memo or check box under a line or a frame laid over it: nothing else in the preview answers
+// a click.
+TEST(FrEngine, ClicksReachTextAndCheckBoxesUnderLinesAndShapes)
+{
+    const QString objects =
+        memo(QStringLiteral("Text"), 0, 0, 300, 40, QStringLiteral("zwei Zeilen")) +
+        QStringLiteral("<TfrxCheckBoxView Name=\"Box\" Left=\"400\" Top=\"10\" Width=\"12\" Height=\"12\"/>"
+                       "<TfrxLineView Name=\"Mitte\" Left=\"0\" Top=\"20\" Width=\"300\" Height=\"0\"/>"
+                       "<TfrxShapeView Name=\"Rahmen\" Left=\"390\" Top=\"0\" Width=\"40\" Height=\"40\"/>"
+                       "<TfrxMemoView Name=\"Leer\" Left=\"500\" Top=\"0\" Width=\"40\" Height=\"40\"/>"
+                       "<TfrxShapeView Name=\"Deckel\" Left=\"500\" Top=\"0\" Width=\"40\" Height=\"40\"/>");
+    const FrTemplate t = read(fr3(band(QStringLiteral("TfrxReportTitle"), QStringLiteral("T"), 60, objects)));
+    FrEngine engine(t);
+    FrPreparedReport report;
+    engine.prepare(report);
+    ASSERT_EQ(report.pageCount(), 1);
+    const QList<FrPreparedObject> &placed = report.pages.first().objects;
+    auto named = [&](const char *name) {
+        for (int i = 0; i < placed.size(); ++i)
+            if (placed.at(i).object.name == QLatin1String(name))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(named("Mitte"), 0);
+    const QPointF onTheLine = placed.at(named("Mitte")).object.rect.center();
+    EXPECT_EQ(report.objectAt(0, onTheLine), named("Text"));
+    EXPECT_EQ(report.objectAt(0, placed.at(named("Box")).object.rect.center()), named("Box"));
+    EXPECT_EQ(report.objectAt(0, placed.at(named("Leer")).object.rect.center()), named("Leer"));
+    // inside the frame but beside the check box: nothing to click
+    EXPECT_EQ(report.objectAt(0, placed.at(named("Rahmen")).object.rect.topLeft() + QPointF(4, 4)), -1);
+}

@@ -5,6 +5,7 @@
 #include "ReportEngineSupport.h"
 #include "TestSupport.h"
 #include "report/FrPainter.h"
+#include "report/FrTextLayout.h"
 
 #include <QImage>
 #include <QPdfWriter>
@@ -137,4 +138,31 @@ TEST(FrOutput, FramedRotatedMemoAndCheckBoxesAtTheirPixels)
     EXPECT_TRUE(dark(288, 112));
     EXPECT_FALSE(dark(400, 112));
     EXPECT_TRUE(dark(384, 112));
+}
+
+// A memo that renders markup gets the pupil's text escaped ("&amp;", "&lt;"), also when no tag stands beside it:
+// it shows the characters, as wide as a plain memo shows the unescaped text; runs of blanks stay as well.
+TEST(FrOutput, MarkupMemoShowsEscapedCharactersAsCharacters)
+{
+    FrObject plain;
+    plain.kind = FrObject::Kind::Memo;
+    plain.font.setFamily(QStringLiteral("Liberation Sans"));
+    plain.fontPixels = 13;
+    plain.wordWrap = false;
+    FrObject markup = plain;
+    markup.html = true;
+    const struct
+    {
+        const char *shown, *escaped;
+    } cases[] = {{"Becker & Co", "Becker &amp; Co"},
+                 {"a <b> c", "a &lt;b&gt; c"},
+                 {"Müller & Söhne", "Müller &amp; Söhne"},
+                 {"Note:   gut", "Note:   <b></b>gut"}};
+    for (const auto &c : cases) {
+        const QString shown = QString::fromUtf8(c.shown);
+        const QString escaped = QString::fromUtf8(c.escaped);
+        EXPECT_NEAR(FrTextLayout::measure(markup, escaped, 1000).width(),
+                    FrTextLayout::measure(plain, shown, 1000).width(), 1.0)
+            << c.shown;
+    }
 }

@@ -1,6 +1,7 @@
 // The form collections as the form chooser lists them (collections, school-type filter, names with dots, the
 // first-use pattern collection), the chooser window and the customise-forms hub.
 #include "ModalHelper.h"
+#include "ReportTestSupport.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "platform/zip/ZipWriter.h"
@@ -378,6 +379,45 @@ TEST(FormChooser, PreviewShowsAReportEngineTemplateUnlessOpenedFromSuchAPreview)
         chooser.Execute(QString());
         EXPECT_EQ(previewEnabled, !fromPreview);
     }
+}
+
+// A template previewed from the chooser is filled from the open grade file: the school's values, and a class
+// list's pupils.
+TEST(FormChooser, ReportEngineTemplatePreviewReadsTheOpenGradeFile)
+{
+    RecordingUi ui;
+    FormsFolder forms;
+    GradeDocument doc;
+    reporttest::fillClass(doc);
+    doc.Schulname1 = QStringLiteral("Grundschule am See");
+    const QString file = forms.path(QStringLiteral("Zeugnis NI/Zeugnis GS Liste.fr3"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.9\">\n"
+                  "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+                  "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"20\" Width=\"718\">"
+                  "<TfrxMemoView Name=\"MemoSchule\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"18\" "
+                  "Text=\"[Schule.Schulname1]\"/></TfrxReportTitle>\n"
+                  "<TfrxMasterData Name=\"Schueler\" Top=\"40\" Height=\"20\" Width=\"718\">"
+                  "<TfrxMemoView Name=\"MemoName\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"18\" "
+                  "Text=\"[Schueler.Vorname]\"/></TfrxMasterData>\n"
+                  "</TfrxReportPage>\n</TfrxReport>\n");
+    }
+    TfrmFormularauswahl dlg(doc);
+    dlg.FormsDir = forms.dir.path();
+    dlg.FileName = file;
+    QStringList shown;
+    kvtest::onNextModal<TfrmPreviewFR>([&](TfrmPreviewFR *p) {
+        for (const report::FrPreparedPage &page : p->prepared().pages)
+            for (const report::FrPreparedObject &o : page.objects)
+                shown << o.object.text;
+        p->close();
+    });
+    dlg.btPreviewClick();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Grundschule am See"))) << shown.join(u'|').toStdString();
+    for (const char *pupil : {"Anna", "Ben", "Clara"})
+        EXPECT_TRUE(shown.contains(QLatin1String(pupil))) << pupil;
 }
 
 // Both choosers list a file whatever the letter case of its suffix, and what they return leads to that file.

@@ -119,3 +119,33 @@ TEST(PreviewEditing, ChosenSelectionTextIsOneUndoStep)
     key(preview.view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(v.plainText(), before);
 }
+
+// Esc closes the preview wherever the caret stands, in a header as in the text.
+TEST(PreviewEditing, EscClosesThePreviewFromAHeaderToo)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    doc.EigenerZeugniskopf = true;
+    doc.ZeugniskopfDatei = patternHeader();
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Noten.zoz")), &doc);
+    const std::vector<WpElement> &elements = preview.document().document().elements;
+    int header = -1;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].kind == WpElementKind::Header && elements[i].range == WpElementRange::OnFirstPage)
+            header = int(i);
+    ASSERT_GE(header, 0);
+    for (const int part : {header, -1}) {
+        SCOPED_TRACE(part < 0 ? "caret in the text" : "caret in the first page's header");
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        WpPagedView *view = preview.view();
+        view->setFocus();
+        view->editor().setCaret(view->editor().startOfPart(part));
+        ASSERT_EQ(view->editor().caret().part, part);
+        key(view, Qt::Key_Escape);
+        EXPECT_FALSE(preview.isVisible());
+        preview.hide();
+    }
+}

@@ -117,8 +117,8 @@ TEST(ReportOutput, PrintAllUsesEachPupilsOwnFormInOneJob)
     TfrmPreviewZeugnis preview;
     preview.setPrinter(&printer);
     RecordingUi ui;
-    const int printed = preview.PrintZeugnisAlle(QStringLiteral("alle"),
-                                                 patternForm(QStringLiteral("Zeugnis SEK 2 Seiten.zoz")), doc);
+    const int printed =
+        preview.PrintZeugnisAlle(QStringLiteral("alle"), patternForm(QStringLiteral("Zeugnis SEK 2 Seiten.zoz")), doc);
     Prog().FormsPath = savedForms;
     EXPECT_EQ(printed, 4);
     // the pupil left out is named once, after the print
@@ -154,10 +154,16 @@ TEST(ReportOutput, FormThatCannotBeReadIsNamed)
     ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
     archive.write(QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + QByteArray(300, '\0'));
     archive.close();
+    // a report-engine template, as the report header editor's preview may be given as the class form
+    QFile list(forms + QStringLiteral("/Liste.fr3"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.9\">\n<TfrxReportPage "
+               "Name=\"Page1\"/>\n</TfrxReport>\n");
+    list.close();
     GradeDocument doc;
     fillClass(doc);
 
-    for (const char *name : {"Leer.zoz", "Archiv.zoz"}) {
+    for (const char *name : {"Leer.zoz", "Archiv.zoz", "Liste.fr3"}) {
         RecordingUi ui;
         TfrmPreviewZeugnis preview;
         preview.PrepareZeugnis(QStringLiteral("Anna Becker"), forms + QLatin1Char('/') + QString::fromUtf8(name), &doc);
