@@ -229,12 +229,14 @@ TEST_F(TextEditTest, DroppedSelectionReplacesTheButtonsModuleAndSavesTheCollecti
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
         e.dropOnModuleButton(0, QStringLiteral("Neuer Text"));
-        e.dropOnModuleButton(2, QString()); // an empty selection stores nothing
+        e.dropOnModuleButton(1, QStringLiteral("Zwei\nZeilen")); // the module keeps CR LF line breaks
+        e.dropOnModuleButton(2, QString());                      // an empty selection stores nothing
     });
     TKVTextbausteine &tb = Textbausteine();
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));
+    EXPECT_EQ(tb.GetText(QStringLiteral("AV2")), QStringLiteral("Zwei\r\nZeilen"));
     EXPECT_FALSE(tb.KuerzelExists(QStringLiteral("AV3")));
-    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(ui.beeps(), 2);
     tb.clear();
     ASSERT_TRUE(tb.LoadFromFile().ok);
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));
