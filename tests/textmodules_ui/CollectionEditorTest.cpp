@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,4 +512,25 @@ TEST_F(CollectionEditorTest, OldModuleFilesAreAddedAndOtherFilesRefused)
                              "danach wurden nicht gelesen."));
     for (int i = 0; i < Textbausteine().count(); ++i)
         EXPECT_NE(Textbausteine().at(i)->Text, QStringLiteral("Nach der Grenze"));
+}
+
+// Before the collection's own file exists (first start without the sample collection) an import still adds the
+// modules and says so; the file is written first.
+TEST_F(CollectionEditorTest, ImportWorksBeforeTheCollectionsFileExists)
+{
+    TKVTextbausteine other;
+    other.FileName = dir.filePath(QStringLiteral("andere.tbs"));
+    other.AddBaustein(QStringLiteral("NEU1"), QStringLiteral("Ganz neu."), QStringLiteral("NE"), 0);
+    ASSERT_TRUE(other.SaveToFile().ok);
+    ASSERT_TRUE(QFile::remove(Textbausteine().FileName));
+    Textbausteine().clear();
+
+    TfrmTBTabelle w;
+    w.FillGrid();
+    ui.answer(100);
+    ui.answerFile(other.FileName);
+    w.mnuImportTbsClick();
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("1  neue(r) Textbaustein(e) eingefügt")));
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("NEU1")});
+    EXPECT_TRUE(QFile::exists(Textbausteine().FileName));
 }

@@ -617,6 +617,14 @@ void TfrmTBTabelle::mnuImportTbsClick()
     if (file.isEmpty())
         return;
     TKVTextbausteine &tb = Textbausteine();
+    // The import reads only into a collection that has its file; before the first save (no sample collection
+    // beside the program) the file is written now, or the teacher's choice would end without a word.
+    if (!QFile::exists(tb.FileName)) {
+        TextModuleFileResult saved = tb.SaveToFile();
+        saved.reportFailure(false);
+        if (!TextModuleMessages::show(saved))
+            return;
+    }
     // Replacing checks the whole file before the collection is emptied.
     TextModuleMessages::show(tb.ImportFromFile(file, true, choice == 101));
     tb.UpdateBereiche();
