@@ -386,6 +386,19 @@ TEST_F(CollectionEditorTest, ExportOfMarkedModulesWritesOnlyThem)
     written.LoadFromFile();
     ASSERT_EQ(written.count(), 1);
     EXPECT_EQ(written.at(0)->Kuerzel, first);
+
+    // A selection that matches no module writes no file and shows nothing, not even an empty box.
+    w.btTBMarkierenClick(); // the star comes off again
+    ui.clear();
+    const QString none = dir.filePath(QStringLiteral("keine.tbs"));
+    kvtest::onNextModal<TfrmTBSaveFachbereich>([&](TfrmTBSaveFachbereich *d) {
+        d->cbTBMark->setChecked(true);
+        ui.answerFile(none);
+        d->btnOK->click();
+    });
+    w.mnuExportClick();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(ui.asked().size(), 1) << "the save dialog alone";
 }
 
 TEST_F(CollectionEditorTest, SaveHelpAndNoticesShowTheirTexts)
