@@ -38,6 +38,7 @@ QStringList buttonCaptions(const TfrmTextfeldEdit &e)
 TEST_F(TextEditTest, OpeningShowsPupilColumnTabsAndColumnButtons)
 {
     doc.SetCell(avCol, row(0), QStringLiteral("Erste Zeile\r\nZweite Zeile"));
+    Textbausteine().BereichFilter = QStringLiteral("SV");
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral(" Zeugnis Berg, Anna  (Textfelder)"));
@@ -54,9 +55,10 @@ TEST_F(TextEditTest, OpeningShowsPupilColumnTabsAndColumnButtons)
         // No description: the field key names the column; no "T-": the buttons carry bare numbers.
         EXPECT_EQ(e.lbFeld->text(), QStringLiteral(" [Bemerkung]   Bemerkung"));
         EXPECT_EQ(buttonCaptions(e), (QStringList{"1", "2", "3", "4", "5", "6"}));
-        EXPECT_EQ(Textbausteine().BereichFilter, QString());
+        // Without the picker the shared area filter keeps what the teacher chose last.
+        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("SV"));
         e.tab->setCurrentIndex(0);
-        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("AV"));
+        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("SV"));
     });
     // Nothing typed: the cells keep exactly what they held.
     EXPECT_EQ(doc.GetCell(avCol, row(0)), QStringLiteral("Erste Zeile\r\nZweite Zeile"));

@@ -508,9 +508,12 @@ void TfrmTextfeldEdit::tabChange(int index)
     m_doc.table().setCurrentCol(EditCol);
     Q_EMIT currentCellChanged(EditCol, EditRow);
     SetupButtons();
-    Textbausteine().BereichFilter = columnArea();
-    if (Picker && Picker->isVisible())
-        Picker->FillGrid();
+    // The shared area filter follows the tab only for the picker; without one it keeps the teacher's last choice.
+    if (Picker) {
+        Textbausteine().BereichFilter = columnArea();
+        if (Picker->isVisible())
+            Picker->FillGrid();
+    }
     eMemo->setFocus();
 }
 
