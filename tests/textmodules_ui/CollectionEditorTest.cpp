@@ -325,6 +325,9 @@ TEST_F(CollectionEditorTest, RenameAreaChangesExactlyThatAreaAndSaves)
     w.mnuRenameBereichClick();
     EXPECT_EQ(module(QStringLiteral("AV1"))->Bereich, QStringLiteral("Arbeit"));
     EXPECT_EQ(module(QStringLiteral("av9"))->Bereich, QStringLiteral("av"));
+    // The table goes on listing the renamed modules, with the new name chosen in the area filter.
+    EXPECT_EQ(shownCodes(w), (QStringList{QStringLiteral("AV1"), QStringLiteral("AV3")}));
+    EXPECT_EQ(w.cbBereich->currentText(), QStringLiteral("Arbeit"));
     TKVTextbausteine reread;
     reread.FileName = Textbausteine().FileName;
     reread.LoadFromFile();

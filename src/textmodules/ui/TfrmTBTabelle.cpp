@@ -463,8 +463,13 @@ void TfrmTBTabelle::mnuRenameBereichClick()
         return;
     TKVTextbausteine &tb = Textbausteine();
     TfrmBereichRename dlg(this);
-    if (dlg.Execute(cbBereich->currentText()) && !dlg.BereichNeu.isEmpty())
+    if (dlg.Execute(cbBereich->currentText()) && !dlg.BereichNeu.isEmpty()) {
         tb.RenameBereich(dlg.BereichAlt, dlg.BereichNeu);
+        // The table showed the area that was renamed: it goes on showing those modules, under their new name,
+        // instead of an empty list under "<alle>".
+        if (!tb.BereichFilter.isEmpty() && tb.BereichFilter == dlg.BereichAlt)
+            tb.BereichFilter = dlg.BereichNeu;
+    }
     tb.UpdateBereiche();
     TextModuleFileResult saved = tb.SaveToFile();
     saved.reportFailure(false);
