@@ -289,6 +289,15 @@ TEST_F(CollectionEditorTest, EditingKeepsTheRowInPlaceAndRefusesADuplicateCode)
     EXPECT_EQ(w.sgTB->item(row, 0)->text(), QStringLiteral("ZZ1")) << "not re-sorted";
     EXPECT_EQ(w.sgTB->item(row, 1)->text(), QStringLiteral("Neu geschrieben."));
     EXPECT_EQ(module(QStringLiteral("ZZ1"))->Bereich, QStringLiteral("AV"));
+
+    // Enter edits the chosen module as well.
+    QString edited;
+    kvtest::onNextModal<TfrmTBEditEx>([&](TfrmTBEditEx *d) {
+        edited = d->edCode->text();
+        d->btnCancel->click();
+    });
+    type(w.sgTB, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(edited, QStringLiteral("ZZ1"));
 }
 
 TEST_F(CollectionEditorTest, CopyPresetsANewModuleWithTheRowsTextAreaAndRating)

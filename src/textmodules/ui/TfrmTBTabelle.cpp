@@ -776,7 +776,9 @@ bool TfrmTBTabelle::eventFilter(QObject *object, QEvent *event)
             FillGrid();
             return true;
         }
-        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+        // Enter is a typed key too: like a letter it edits the chosen module.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((enter || (!text.isEmpty() && text.at(0).isPrint())) && !(key->modifiers() & Qt::ControlModifier)) {
             acTBEditExecute();
             return true;
         }
