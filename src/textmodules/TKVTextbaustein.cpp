@@ -6,6 +6,19 @@
 
 namespace kv {
 
+QString TKVTextbaustein::withCrLf(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && !text.contains(QChar(0x2029)) &&
+        !text.contains(QChar(0x2028)))
+        return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QChar(0x2029), QLatin1Char('\n'))
+        .replace(QChar(0x2028), QLatin1Char('\n'));
+    return t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 QString TKVTextbaustein::GetSortKey() const
 {
     return Bereich + QString::number(Wertung) + Kuerzel;

@@ -19,6 +19,9 @@ public:
     int Reserve1 = 0; // kept as read from the file
     int Reserve2 = 0;
 
+    // A text typed or dropped in a window, with the line breaks module texts carry in their files: CR LF.
+    static QString withCrLf(const QString &text);
+
     // Area + decimal rating + code; compared as Windows-1252 bytes.
     QString GetSortKey() const;
     QByteArray sortKeyBytes() const;

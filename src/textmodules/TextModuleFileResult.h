@@ -32,10 +32,10 @@ struct TextModuleFileResult
     }
     void addNote(const QString &text) { messages.append({Message::Kind::Note, text, false}); }
     void addBeep() { messages.append({Message::Kind::Beep, QString(), false}); }
-    // A failure nobody reported yet is reported as an error box.
+    // A failure nobody reported yet is reported as an error box; a plain "nothing to do" (no error text) is not.
     void reportFailure(bool beepFirst)
     {
-        if (!ok && messages.isEmpty())
+        if (!ok && messages.isEmpty() && !error.isEmpty())
             addError(error, beepFirst);
     }
 };

@@ -38,6 +38,7 @@ QStringList buttonCaptions(const TfrmTextfeldEdit &e)
 TEST_F(TextEditTest, OpeningShowsPupilColumnTabsAndColumnButtons)
 {
     doc.SetCell(avCol, row(0), QStringLiteral("Erste Zeile\r\nZweite Zeile"));
+    Textbausteine().BereichFilter = QStringLiteral("SV");
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral(" Zeugnis Berg, Anna  (Textfelder)"));
@@ -54,9 +55,10 @@ TEST_F(TextEditTest, OpeningShowsPupilColumnTabsAndColumnButtons)
         // No description: the field key names the column; no "T-": the buttons carry bare numbers.
         EXPECT_EQ(e.lbFeld->text(), QStringLiteral(" [Bemerkung]   Bemerkung"));
         EXPECT_EQ(buttonCaptions(e), (QStringList{"1", "2", "3", "4", "5", "6"}));
-        EXPECT_EQ(Textbausteine().BereichFilter, QString());
+        // Without the picker the shared area filter keeps what the teacher chose last.
+        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("SV"));
         e.tab->setCurrentIndex(0);
-        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("AV"));
+        EXPECT_EQ(Textbausteine().BereichFilter, QStringLiteral("SV"));
     });
     // Nothing typed: the cells keep exactly what they held.
     EXPECT_EQ(doc.GetCell(avCol, row(0)), QStringLiteral("Erste Zeile\r\nZweite Zeile"));
@@ -229,12 +231,14 @@ TEST_F(TextEditTest, DroppedSelectionReplacesTheButtonsModuleAndSavesTheCollecti
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
         e.dropOnModuleButton(0, QStringLiteral("Neuer Text"));
-        e.dropOnModuleButton(2, QString()); // an empty selection stores nothing
+        e.dropOnModuleButton(1, QStringLiteral("Zwei\nZeilen")); // the module keeps CR LF line breaks
+        e.dropOnModuleButton(2, QString());                      // an empty selection stores nothing
     });
     TKVTextbausteine &tb = Textbausteine();
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));
+    EXPECT_EQ(tb.GetText(QStringLiteral("AV2")), QStringLiteral("Zwei\r\nZeilen"));
     EXPECT_FALSE(tb.KuerzelExists(QStringLiteral("AV3")));
-    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(ui.beeps(), 2);
     tb.clear();
     ASSERT_TRUE(tb.LoadFromFile().ok);
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,15 @@ TEST_F(CollectionEditorTest, EditingKeepsTheRowInPlaceAndRefusesADuplicateCode)
     EXPECT_EQ(w.sgTB->item(row, 0)->text(), QStringLiteral("ZZ1")) << "not re-sorted";
     EXPECT_EQ(w.sgTB->item(row, 1)->text(), QStringLiteral("Neu geschrieben."));
     EXPECT_EQ(module(QStringLiteral("ZZ1"))->Bereich, QStringLiteral("AV"));
+
+    // Enter edits the chosen module as well.
+    QString edited;
+    kvtest::onNextModal<TfrmTBEditEx>([&](TfrmTBEditEx *d) {
+        edited = d->edCode->text();
+        d->btnCancel->click();
+    });
+    type(w.sgTB, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(edited, QStringLiteral("ZZ1"));
 }
 
 TEST_F(CollectionEditorTest, CopyPresetsANewModuleWithTheRowsTextAreaAndRating)
@@ -324,6 +334,9 @@ TEST_F(CollectionEditorTest, RenameAreaChangesExactlyThatAreaAndSaves)
     w.mnuRenameBereichClick();
     EXPECT_EQ(module(QStringLiteral("AV1"))->Bereich, QStringLiteral("Arbeit"));
     EXPECT_EQ(module(QStringLiteral("av9"))->Bereich, QStringLiteral("av"));
+    // The table goes on listing the renamed modules, with the new name chosen in the area filter.
+    EXPECT_EQ(shownCodes(w), (QStringList{QStringLiteral("AV1"), QStringLiteral("AV3")}));
+    EXPECT_EQ(w.cbBereich->currentText(), QStringLiteral("Arbeit"));
     TKVTextbausteine reread;
     reread.FileName = Textbausteine().FileName;
     reread.LoadFromFile();
@@ -385,6 +398,19 @@ TEST_F(CollectionEditorTest, ExportOfMarkedModulesWritesOnlyThem)
     written.LoadFromFile();
     ASSERT_EQ(written.count(), 1);
     EXPECT_EQ(written.at(0)->Kuerzel, first);
+
+    // A selection that matches no module writes no file and shows nothing, not even an empty box.
+    w.btTBMarkierenClick(); // the star comes off again
+    ui.clear();
+    const QString none = dir.filePath(QStringLiteral("keine.tbs"));
+    kvtest::onNextModal<TfrmTBSaveFachbereich>([&](TfrmTBSaveFachbereich *d) {
+        d->cbTBMark->setChecked(true);
+        ui.answerFile(none);
+        d->btnOK->click();
+    });
+    w.mnuExportClick();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(ui.asked().size(), 1) << "the save dialog alone";
 }
 
 TEST_F(CollectionEditorTest, SaveHelpAndNoticesShowTheirTexts)
@@ -511,4 +537,25 @@ TEST_F(CollectionEditorTest, OldModuleFilesAreAddedAndOtherFilesRefused)
                              "danach wurden nicht gelesen."));
     for (int i = 0; i < Textbausteine().count(); ++i)
         EXPECT_NE(Textbausteine().at(i)->Text, QStringLiteral("Nach der Grenze"));
+}
+
+// Before the collection's own file exists (first start without the sample collection) an import still adds the
+// modules and says so; the file is written first.
+TEST_F(CollectionEditorTest, ImportWorksBeforeTheCollectionsFileExists)
+{
+    TKVTextbausteine other;
+    other.FileName = dir.filePath(QStringLiteral("andere.tbs"));
+    other.AddBaustein(QStringLiteral("NEU1"), QStringLiteral("Ganz neu."), QStringLiteral("NE"), 0);
+    ASSERT_TRUE(other.SaveToFile().ok);
+    ASSERT_TRUE(QFile::remove(Textbausteine().FileName));
+    Textbausteine().clear();
+
+    TfrmTBTabelle w;
+    w.FillGrid();
+    ui.answer(100);
+    ui.answerFile(other.FileName);
+    w.mnuImportTbsClick();
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("1  neue(r) Textbaustein(e) eingefügt")));
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("NEU1")});
+    EXPECT_TRUE(QFile::exists(Textbausteine().FileName));
 }

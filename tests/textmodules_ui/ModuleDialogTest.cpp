@@ -119,3 +119,25 @@ TEST_F(ModuleDialogTest, AVariableFromTheMenuReplacesTheSelectionAndEnablesSavin
     EXPECT_TRUE(findAction(d.pmnuVariablen, QStringLiteral("<SchuleInternet>")));
     EXPECT_TRUE(findAction(d.pmnuVariablen, QStringLiteral("<Tag>")));
 }
+
+// Module texts keep the CR LF line breaks of their files: saving an edited module leaves a text's line breaks as
+// they were, and lines typed into a new module are stored with CR LF as well.
+TEST_F(ModuleDialogTest, LineBreaksAreStoredAsCrLf)
+{
+    Textbausteine().AddBaustein(QStringLiteral("ZW1"), QStringLiteral("Zeile 1\r\nZeile 2"), QStringLiteral("AV"), 0);
+    kvtest::onNextModal<TfrmTBEditEx>([](TfrmTBEditEx *d) {
+        d->cbTBWertung->setCurrentIndex(2); // only the rating changes
+        d->btnOK->click();
+    });
+    ASSERT_TRUE(TfrmTBEditEx::EditBaustein(nullptr, Textbausteine().IndexOfKuerzel(QStringLiteral("ZW1"))));
+    EXPECT_EQ(module(QStringLiteral("ZW1"))->Text, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(module(QStringLiteral("ZW1"))->Wertung, 2);
+
+    kvtest::onNextModal<TfrmTBEditEx>([](TfrmTBEditEx *d) {
+        d->edCode->setText(QStringLiteral("ZW2"));
+        d->edText->setPlainText(QStringLiteral("oben\nunten"));
+        d->btnOK->click();
+    });
+    ASSERT_TRUE(TfrmTBEditEx::NewBaustein(nullptr, QString(), QString(), QString(), 0, false));
+    EXPECT_EQ(module(QStringLiteral("ZW2"))->Text, QStringLiteral("oben\r\nunten"));
+}

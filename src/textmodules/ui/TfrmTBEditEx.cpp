@@ -282,7 +282,8 @@ void TfrmTBEditEx::btnOKClick()
 {
     TKVTextbausteine &tb = Textbausteine();
     const QString code = edCode->text();
-    const QString text = edText->toPlainText();
+    // The text field hands its lines back joined by LF; the module keeps the CR LF it is stored with.
+    const QString text = TKVTextbaustein::withCrLf(edText->toPlainText());
     const QString area = cbBereich->currentText().trimmed();
     const int rating = cbTBWertung->currentIndex();
     if (Index < 0) {

@@ -291,7 +291,7 @@ void TfrmTBImportTabelle::btUebernehmenClick()
     for (int row = 0; row < sg->rowCount(); ++row) {
         const QString code = cell(row, colKuerzel).trimmed();
         const QString area = cell(row, colBereich).trimmed();
-        const QString text = ConvertTextvariablen(cell(row, colText));
+        const QString text = TKVTextbaustein::withCrLf(ConvertTextvariablen(cell(row, colText)));
         bool isNumber = false;
         int rating = cell(row, colWertung).trimmed().toInt(&isNumber);
         if (!isNumber)

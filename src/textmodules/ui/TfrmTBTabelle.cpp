@@ -463,8 +463,13 @@ void TfrmTBTabelle::mnuRenameBereichClick()
         return;
     TKVTextbausteine &tb = Textbausteine();
     TfrmBereichRename dlg(this);
-    if (dlg.Execute(cbBereich->currentText()) && !dlg.BereichNeu.isEmpty())
+    if (dlg.Execute(cbBereich->currentText()) && !dlg.BereichNeu.isEmpty()) {
         tb.RenameBereich(dlg.BereichAlt, dlg.BereichNeu);
+        // The table showed the area that was renamed: it goes on showing those modules, under their new name,
+        // instead of an empty list under "<alle>".
+        if (!tb.BereichFilter.isEmpty() && tb.BereichFilter == dlg.BereichAlt)
+            tb.BereichFilter = dlg.BereichNeu;
+    }
     tb.UpdateBereiche();
     TextModuleFileResult saved = tb.SaveToFile();
     saved.reportFailure(false);
@@ -617,6 +622,14 @@ void TfrmTBTabelle::mnuImportTbsClick()
     if (file.isEmpty())
         return;
     TKVTextbausteine &tb = Textbausteine();
+    // The import reads only into a collection that has its file; before the first save (no sample collection
+    // beside the program) the file is written now, or the teacher's choice would end without a word.
+    if (!QFile::exists(tb.FileName)) {
+        TextModuleFileResult saved = tb.SaveToFile();
+        saved.reportFailure(false);
+        if (!TextModuleMessages::show(saved))
+            return;
+    }
     // Replacing checks the whole file before the collection is emptied.
     TextModuleMessages::show(tb.ImportFromFile(file, true, choice == 101));
     tb.UpdateBereiche();
@@ -763,7 +776,9 @@ bool TfrmTBTabelle::eventFilter(QObject *object, QEvent *event)
             FillGrid();
             return true;
         }
-        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+        // Enter is a typed key too: like a letter it edits the chosen module.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((enter || (!text.isEmpty() && text.at(0).isPrint())) && !(key->modifiers() & Qt::ControlModifier)) {
             acTBEditExecute();
             return true;
         }

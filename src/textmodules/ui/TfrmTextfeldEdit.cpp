@@ -508,9 +508,12 @@ void TfrmTextfeldEdit::tabChange(int index)
     m_doc.table().setCurrentCol(EditCol);
     Q_EMIT currentCellChanged(EditCol, EditRow);
     SetupButtons();
-    Textbausteine().BereichFilter = columnArea();
-    if (Picker && Picker->isVisible())
-        Picker->FillGrid();
+    // The shared area filter follows the tab only for the picker; without one it keeps the teacher's last choice.
+    if (Picker) {
+        Textbausteine().BereichFilter = columnArea();
+        if (Picker->isVisible())
+            Picker->FillGrid();
+    }
     eMemo->setFocus();
 }
 
@@ -617,14 +620,14 @@ void TfrmTextfeldEdit::dropOnModuleButton(int index, const QString &selectedText
         return;
     TKVTextbausteine &tb = Textbausteine();
     tb.BereichFilter = columnArea();
-    tb.AddBaustein(TB[index]->text(), selectedText, tb.BereichFilter, 0);
+    tb.AddBaustein(TB[index]->text(), TKVTextbaustein::withCrLf(selectedText), tb.BereichFilter, 0);
     if (storeModulesAndReload(false))
         kv::ui().beep(); // the confirmation only for a module that is in the file
 }
 
 void TfrmTextfeldEdit::saveSelectionAsModule()
 {
-    const QString selection = eMemo->textCursor().selectedText().replace(QChar(0x2029), QLatin1String("\r\n"));
+    const QString selection = TKVTextbaustein::withCrLf(eMemo->textCursor().selectedText());
     if (selection.isEmpty()) {
         kv::ui().messageBox(QStringLiteral("Bitte zunächst den gewünschten Text mit der Maus markieren"));
         return;
