@@ -200,6 +200,17 @@ QStringList GradeDocument::ListFieldKeys() const
     return list;
 }
 
+QString GradeDocument::ProposedFileName() const
+{
+    auto oneName = [](QString text) {
+        return text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    };
+    QString name = QStringLiteral("ZONoten_S") + oneName(Schuljahr) + QLatin1Char('-') + QString::number(Halbjahr);
+    if (!Lehrer.isEmpty())
+        name += QLatin1Char('_') + oneName(Lehrer);
+    return name;
+}
+
 QString GradeDocument::GetPersonalField(int row, const QString &name) const
 {
     for (int i = 0; i < 10; ++i) {

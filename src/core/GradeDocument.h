@@ -123,6 +123,9 @@ public:
     // Keys (row 1) of the scrolling columns in column order, each with "@zeugnis" unless it contains it already.
     void ListFieldKeys(QStringList &list) const;
     QStringList ListFieldKeys() const;
+    // The name a new file of this half-year is offered under: "ZONoten_S2009-2010-1", with "_" and the teacher's
+    // name when there is one. A slash or backslash in either becomes "-", so that the name stays one file name.
+    QString ProposedFileName() const;
     // Part of the "#"-joined personal data (column 11) by name: "Religion", "Staat", "Strasse", "PLZ", "Ort",
     // "Telefon", "Fax", "EMail", "EB1", "EB2"; "" for any other name or a missing part. row < 0: current row.
     QString GetPersonalField(int row, const QString &name) const;

@@ -9,15 +9,6 @@
 
 namespace kv::ExchangeExport {
 
-QString proposedName(const QString &schuljahr, int halbjahr, const QString &lehrer)
-{
-    QString name = QStringLiteral("ZONoten_S") + QString(schuljahr).replace(QLatin1Char('/'), QLatin1Char('-')) +
-                   QLatin1Char('-') + QString::number(halbjahr);
-    if (!lehrer.isEmpty())
-        name += QLatin1Char('_') + lehrer;
-    return name;
-}
-
 QString withXmlExtension(const QString &fileName)
 {
     const QFileInfo info(fileName);

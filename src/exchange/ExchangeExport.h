@@ -12,8 +12,6 @@ class GradeDocument;
 
 namespace ExchangeExport {
 
-// "ZONoten_S2009-2010-1" or "ZONoten_S2009-2010-1_Lehrer".
-QString proposedName(const QString &schuljahr, int halbjahr, const QString &lehrer);
 // The chosen name with its extension replaced by ".xml" (appended when it has none).
 QString withXmlExtension(const QString &fileName);
 // Writes the file atomically with the reports of pupilRows (table order) and the full column table.

@@ -99,7 +99,7 @@ void TfrmExportNotendateiXML::btnOKClick()
     request.filter = QStringLiteral("Zensoria-Notendatei XML (*.xml)|*.xml");
     request.filterIndex = 1;
     request.defaultSuffix = QStringLiteral("xml");
-    request.fileName = ExchangeExport::proposedName(m_doc->Schuljahr, m_doc->Halbjahr, m_doc->Lehrer);
+    request.fileName = m_doc->ProposedFileName();
     const QString chosen = ui().saveFileName(request);
     if (chosen.isEmpty())
         return;

@@ -362,12 +362,7 @@ void GradeFileCommands::WriteHeaderCells()
 
 QString GradeFileCommands::ProposedFileName() const
 {
-    const GradeDocument &doc = document();
-    QString name = QStringLiteral("ZONoten_S") + QString(doc.Schuljahr).replace(QLatin1Char('/'), QLatin1Char('-')) +
-                   QLatin1Char('-') + QString::number(doc.Halbjahr);
-    if (!doc.Lehrer.isEmpty())
-        name += QLatin1Char('_') + doc.Lehrer;
-    return name;
+    return document().ProposedFileName();
 }
 
 bool GradeFileCommands::WriteGradeFile(const QString &fileName, QString *error, bool *cancelled)

@@ -108,6 +108,9 @@ protected:
 TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenFormat)
 {
     EXPECT_EQ(m_cmd.ProposedFileName(), QStringLiteral("ZONoten_S2009-2010-1"));
+    // a teacher's name with a slash stays one file name in the data folder
+    m_doc.Lehrer = QStringLiteral("Hr. Meier / Fr. Schulz");
+    EXPECT_EQ(m_cmd.ProposedFileName(), QStringLiteral("ZONoten_S2009-2010-1_Hr. Meier - Fr. Schulz"));
     m_doc.Lehrer = QStringLiteral("Meier");
     EXPECT_EQ(m_cmd.ProposedFileName(), QStringLiteral("ZONoten_S2009-2010-1_Meier"));
 
