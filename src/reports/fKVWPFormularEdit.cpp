@@ -644,8 +644,14 @@ bool TfrmKVWPFormularEdit::saveTo(const QString &fileName)
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
         return false;
     }
+    const bool renamed = m_rt.fileName != fileName;
     m_rt.fileName = fileName;
     m_rt.modified = false;
+    if (renamed) {
+        // text fields that show the file's name are laid out again with the new one
+        m_rt.reformat();
+        wpt1->refresh();
+    }
     return true;
 }
 

@@ -367,10 +367,13 @@ TEST(FormEditor, TextFieldsShowTheirValuesAndUnknownNamesShowNothing)
         const int r = textOf(QStringLiteral("RANDOM10")).toInt();
         ASSERT_TRUE(r >= 0 && r <= 9) << r;
     }
-    f.type(QStringLiteral("Ein Text"));
+    f.type(QStringLiteral("Ein Text "));
+    f.e.action(QStringLiteral("mnuTextfeld_DATEINAME"))->trigger();
     f.ui.answerFile(f.path(QStringLiteral("Zeugnis.zoz")));
     f.e.mnuSaveAsClick();
     EXPECT_EQ(textOf(QStringLiteral("DATEINAME")), QStringLiteral("Zeugnis.zoz"));
+    // the text field in the form shows the new name at once
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Ein Text Zeugnis.zoz")));
 
     // the submenu inserts what its item's hint names; "Feld..." inserts a typed name, nothing when empty
     f.e.action(QStringLiteral("mnuTextfeld_SCHULJAHR"))->trigger();
@@ -384,7 +387,7 @@ TEST(FormEditor, TextFieldsShowTheirValuesAndUnknownNamesShowNothing)
     for (const WpChar &c : f.e.document().document().body.back().chars)
         if (c.object)
             names << c.object->name;
-    EXPECT_EQ(names, QStringList({"SCHULJAHR", "RANDOM100"}));
+    EXPECT_EQ(names, QStringList({"DATEINAME", "SCHULJAHR", "RANDOM100"}));
     EXPECT_EQ(f.ui.asked()[f.ui.asked().size() - 3].title, QStringLiteral("Textfeld einfügen"));
     EXPECT_TRUE(f.e.document().plainText().contains(SchoolYearText(today)));
 }
