@@ -467,11 +467,13 @@ void TfrmKVWPFormularEdit::LoadFormular(const QString &fileName)
         return;
     }
     QString error;
-    if (!m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error))
+    const bool read = m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error);
+    if (!read)
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
     else if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
         ui().messageBox(lost, ui().productName(), ButtonOk, DialogIcon::Warning);
-    m_rt.fileName = fileName;
+    // a file that could not be read is not the current file: saving asks for a name instead of replacing it
+    m_rt.fileName = read ? fileName : QString();
     m_rt.modified = false;
     m_rt.reformat();
     prepareView();

@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -284,6 +285,27 @@ TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)
     EXPECT_EQ(f.text(), QString());
     EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
     EXPECT_TRUE(f.e.currentFile().isEmpty());
+}
+
+TEST(FormEditor, AFormThatCannotBeReadIsNotReplacedBySaving)
+{
+    Editor f;
+    const QString huge = f.path(QStringLiteral("Riesig.zoz"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(257LL * 1024 * 1024)); // sparse: beyond what a form may be
+    }
+    f.e.LoadFormular(huge);
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().icon, DialogIcon::Error);
+    EXPECT_TRUE(f.e.currentFile().isEmpty());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+    f.type(QStringLiteral("neu"));
+    f.ui.answerFile(QString()); // the name is asked for; cancelled
+    f.e.action(QStringLiteral("mnuSave"))->trigger();
+    EXPECT_EQ(f.ui.offered.title, QStringLiteral("Formulardatei speichern unter"));
+    EXPECT_EQ(QFileInfo(huge).size(), 257LL * 1024 * 1024);
 }
 
 // A form read only in part (a damaged element, a picture that cannot be read) says so before it can be saved;
