@@ -467,11 +467,13 @@ void TfrmKVWPFormularEdit::LoadFormular(const QString &fileName)
         return;
     }
     QString error;
-    if (!m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error))
+    const bool read = m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error);
+    if (!read)
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
     else if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
         ui().messageBox(lost, ui().productName(), ButtonOk, DialogIcon::Warning);
-    m_rt.fileName = fileName;
+    // a file that could not be read is not the current file: saving asks for a name instead of replacing it
+    m_rt.fileName = read ? fileName : QString();
     m_rt.modified = false;
     m_rt.reformat();
     prepareView();
@@ -644,8 +646,14 @@ bool TfrmKVWPFormularEdit::saveTo(const QString &fileName)
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
         return false;
     }
+    const bool renamed = m_rt.fileName != fileName;
     m_rt.fileName = fileName;
     m_rt.modified = false;
+    if (renamed) {
+        // text fields that show the file's name are laid out again with the new one
+        m_rt.reformat();
+        wpt1->refresh();
+    }
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -286,6 +287,27 @@ TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)
     EXPECT_TRUE(f.e.currentFile().isEmpty());
 }
 
+TEST(FormEditor, AFormThatCannotBeReadIsNotReplacedBySaving)
+{
+    Editor f;
+    const QString huge = f.path(QStringLiteral("Riesig.zoz"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(257LL * 1024 * 1024)); // sparse: beyond what a form may be
+    }
+    f.e.LoadFormular(huge);
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().icon, DialogIcon::Error);
+    EXPECT_TRUE(f.e.currentFile().isEmpty());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+    f.type(QStringLiteral("neu"));
+    f.ui.answerFile(QString()); // the name is asked for; cancelled
+    f.e.action(QStringLiteral("mnuSave"))->trigger();
+    EXPECT_EQ(f.ui.offered.title, QStringLiteral("Formulardatei speichern unter"));
+    EXPECT_EQ(QFileInfo(huge).size(), 257LL * 1024 * 1024);
+}
+
 // A form read only in part (a damaged element, a picture that cannot be read) says so before it can be saved;
 // a form read whole says nothing.
 TEST(FormEditor, AFormReadOnlyInPartSaysSo)
@@ -367,10 +389,13 @@ TEST(FormEditor, TextFieldsShowTheirValuesAndUnknownNamesShowNothing)
         const int r = textOf(QStringLiteral("RANDOM10")).toInt();
         ASSERT_TRUE(r >= 0 && r <= 9) << r;
     }
-    f.type(QStringLiteral("Ein Text"));
+    f.type(QStringLiteral("Ein Text "));
+    f.e.action(QStringLiteral("mnuTextfeld_DATEINAME"))->trigger();
     f.ui.answerFile(f.path(QStringLiteral("Zeugnis.zoz")));
     f.e.mnuSaveAsClick();
     EXPECT_EQ(textOf(QStringLiteral("DATEINAME")), QStringLiteral("Zeugnis.zoz"));
+    // the text field in the form shows the new name at once
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Ein Text Zeugnis.zoz")));
 
     // the submenu inserts what its item's hint names; "Feld..." inserts a typed name, nothing when empty
     f.e.action(QStringLiteral("mnuTextfeld_SCHULJAHR"))->trigger();
@@ -384,7 +409,7 @@ TEST(FormEditor, TextFieldsShowTheirValuesAndUnknownNamesShowNothing)
     for (const WpChar &c : f.e.document().document().body.back().chars)
         if (c.object)
             names << c.object->name;
-    EXPECT_EQ(names, QStringList({"SCHULJAHR", "RANDOM100"}));
+    EXPECT_EQ(names, QStringList({"DATEINAME", "SCHULJAHR", "RANDOM100"}));
     EXPECT_EQ(f.ui.asked()[f.ui.asked().size() - 3].title, QStringLiteral("Textfeld einfügen"));
     EXPECT_TRUE(f.e.document().plainText().contains(SchoolYearText(today)));
 }

@@ -196,8 +196,14 @@ TEST(WpReader, NewSectionTakesFollowingPageFormat)
     WpDocument b;
     b.pageFormat.landscape = true;
     b.body.push_back(para("zwei"));
+    // its header is written before its body: the section still starts with the body's first paragraph
+    WpElement header;
+    header.paragraphs.push_back(para("Kopf"));
+    b.elements.push_back(header);
     const QByteArray joined = first + "<newsection pagebreak=1/>" + TWPTOOLSWriter::save(b);
     const WpDocument d = readDoc(joined);
+    ASSERT_EQ(d.elements.size(), 1u);
+    EXPECT_FALSE(d.elements[0].paragraphs.at(0).startsSection);
     ASSERT_EQ(d.body.size(), 2u);
     EXPECT_FALSE(d.pageFormat.landscape);
     ASSERT_EQ(d.sections.size(), 1u);

@@ -138,3 +138,23 @@ TEST(LayoutLimits, TextInAFontTooSmallToLoadIsDrawnInItsOwnFont)
         EXPECT_TRUE(TWPTOOLSWriter::save(doc).contains("CharFontSize:" + QByteArray::number(size) + ';')) << size;
     }
 }
+
+// Margins that reach past the paper left no text height: every line and every cell of nested tables broke onto
+// a page of its own, and the work of laying tables out grew with each level (a form of 2 KB took seconds). A
+// page keeps an inch of text height; margins that leave room keep it as it is.
+TEST(LayoutLimits, MarginsBeyondThePaperLeaveAnInchOfText)
+{
+    WpDocument doc;
+    doc.body = {nestedTable(WpMaxTableNesting)};
+    doc.pageFormat.marginTop = 1440;
+    doc.pageFormat.marginBottom = 31440; // beyond the A4 page of 16838 twips
+    WpPageLayout layout;
+    layout.build(doc, {});
+    ASSERT_GE(layout.pageCount(), 1);
+    EXPECT_GE(layout.textArea(0).height(), 1440.0);
+    EXPECT_LE(layout.pageCount(), 6); // without the inch: a page for every line, some 30
+
+    doc.pageFormat.marginBottom = 1440;
+    layout.build(doc, {});
+    EXPECT_EQ(layout.textArea(0).height(), 16838.0 - 2 * 1440);
+}

@@ -51,6 +51,8 @@ QSizeF paperOf(const WpPageFormat &f)
     return {w, h};
 }
 
+constexpr double MinTextHeight = 1440.0; // twips
+
 double textWidthOf(const WpPageFormat &f)
 {
     return qMax(1440.0, paperOf(f).width() - qMax(0, f.marginLeft) - qMax(0, f.marginRight));
@@ -256,6 +258,16 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
             topFirst = qMax<double>(s.format.marginTop, s.format.marginHeader + first->height);
         else
             topFirst = topOther;
+        // A page keeps an inch of text height, as it keeps an inch of text width: margins and headers that leave
+        // less are shrunk in proportion. On pages without room every line and every cell of nested tables breaks
+        // onto a page of its own, and the layout's work grows without bound.
+        const double room = qMax(0.0, paper.height() - MinTextHeight);
+        if (topOther + bottom > room) {
+            const double shrink = room / (topOther + bottom);
+            topOther *= shrink;
+            bottom *= shrink;
+        }
+        topFirst = qMin(topFirst, qMax(topOther, room - bottom));
         s.top = topOther;
         s.bottom = bottom;
         WpTextConverter::PageSetup setup;

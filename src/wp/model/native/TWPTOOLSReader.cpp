@@ -689,7 +689,9 @@ void TWPTOOLSReader::applyParagraphAttrs(WpParagraph &p, const Tag &t)
         p.startsSection = true;
         p.sectionId = m_sectionMap.value(section);
     }
-    if (m_pendingSection) {
+    // a section begun by "<newsection" starts with the next paragraph of the body's top level, not with one of a
+    // header or footer read before it
+    if (m_pendingSection && m_part == -1 && m_path.size() == 1) {
         p.startsSection = true;
         p.sectionId = m_pendingSection;
         if (m_pendingPageBreak && !m_opt.noPageBreaks)
