@@ -68,7 +68,8 @@ void FormGuidePainter::paint(QPainter &painter, const QRect &pageRect, int xRes,
         font.setPixelSize(qMax(1, dy(0.3)));
         painter.setFont(font);
         painter.setPen(QColor(0, 0x80, 0));
-        painter.drawText(QPoint(left + dx(0.2), bottom - dy(0.5)), g.vorschrift);
+        // the point is the top left corner of the text, as the platform writes text
+        painter.drawText(QPoint(left + dx(0.2), bottom - dy(0.5) + painter.fontMetrics().ascent()), g.vorschrift);
     }
     const PrinterMargins &m = g.margins;
     if (showsPrintableArea(m.bottom, g.footerCm)) {

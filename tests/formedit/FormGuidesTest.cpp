@@ -98,7 +98,9 @@ TEST(FormGuides, AddressWindowOnTheFirstPageAndNoteLineOnlyOnScreen)
     g.footerCm = 5; // no printable area in the way
     const QColor yellow(Qt::yellow);
     const QColor green(0, 0x80, 0);
-    const QRect noteArea(CmToDeviceX(0.2, Dpi), CmToDeviceY(29.7 - 0.9, Dpi), 300, CmToDeviceY(0.45, Dpi));
+    // the note's text hangs from 0.5 cm above the bottom edge: its 0.3 cm stand in the last half centimetre
+    const QRect noteArea(CmToDeviceX(0.2, Dpi), CmToDeviceY(29.7 - 0.5, Dpi), 300, CmToDeviceY(0.35, Dpi));
+    const QRect aboveNote(0, CmToDeviceY(29.7 - 1.5, Dpi), 827, CmToDeviceY(1.0, Dpi) - 1);
 
     const QImage first = paintGuides(g, 0, true);
     EXPECT_EQ(at(first, 2.0, 6.0), yellow); // left edge of the window
@@ -106,6 +108,7 @@ TEST(FormGuides, AddressWindowOnTheFirstPageAndNoteLineOnlyOnScreen)
               yellow);                      // right edge, 8.5 cm further (the last pixel inside)
     EXPECT_EQ(at(first, 5.0, 4.5), yellow); // top edge
     EXPECT_TRUE(anyPixel(first, noteArea, green));
+    EXPECT_FALSE(anyPixel(first, aboveNote, green));
 
     const QImage second = paintGuides(g, 1, true);
     EXPECT_NE(at(second, 2.0, 6.0), yellow);
