@@ -467,9 +467,17 @@ void TfrmKVWPFormularEdit::LoadFormular(const QString &fileName)
         return;
     }
     QString error;
-    if (!m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error))
+    if (!m_rt.loadFromFile(fileName, QStringLiteral("AUTO"), &error)) {
         ui().messageBox(error, ui().productName(), ButtonOk, DialogIcon::Error);
-    else if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
+        // a file that could not be read is no current file: saving must not write over it
+        m_rt.clear();
+        m_rt.fileName.clear();
+        m_rt.modified = false;
+        prepareView();
+        updateCaption();
+        return;
+    }
+    if (const QString lost = m_rt.loadWarningText(); !lost.isEmpty())
         ui().messageBox(lost, ui().productName(), ButtonOk, DialogIcon::Warning);
     m_rt.fileName = fileName;
     m_rt.modified = false;

@@ -286,6 +286,30 @@ TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)
     EXPECT_TRUE(f.e.currentFile().isEmpty());
 }
 
+// A file that cannot be read at all is named and does not become the current file: a later "Formular
+// speichern" asks for a new name instead of writing the empty or newly typed form over it.
+TEST(FormEditor, UnreadableFileIsNotOverwrittenBySave)
+{
+    Editor f;
+    const QString file = f.path(QStringLiteral("Verschachtelt.zoz"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QByteArray bytes = "<html><body>" + QByteArray("<b><i>x").repeated(20000) + "</body></html>";
+    out.write(bytes);
+    out.close();
+    f.e.LoadFormular(file);
+    ASSERT_EQ(f.ui.asked().size(), 1);
+    EXPECT_EQ(f.ui.asked().first().icon, DialogIcon::Error);
+    EXPECT_TRUE(f.e.currentFile().isEmpty());
+    EXPECT_EQ(f.e.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+    f.type(QStringLiteral("Neu"));
+    f.ui.answerFile(QString()); // the save dialog, cancelled
+    f.e.mnuSaveClick();
+    EXPECT_TRUE(f.ui.allAnswersUsed());
+    EXPECT_EQ(f.ui.asked().last().kind, RecordingUi::Kind::SaveFile);
+    EXPECT_EQ(bytesOf(file), bytes);
+}
+
 // A form read only in part (a damaged element, a picture that cannot be read) says so before it can be saved;
 // a form read whole says nothing.
 TEST(FormEditor, AFormReadOnlyInPartSaysSo)
