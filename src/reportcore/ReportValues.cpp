@@ -257,14 +257,15 @@ std::optional<QString> ReportValues::emptyFieldFiller(const QString &fieldName, 
     if (fieldName == QLatin1String("Feld") || !g.EntwertungLeerfelder)
         return std::nullopt;
     const QString part = GetField(fieldName, QLatin1Char('@'), 1);
+    // trimming takes blanks and control characters, not a non-breaking space that a form keeps in a field
     if (part.startsWith(QLatin1String("Note_")) || part.startsWith(QLatin1String("Kurs_"))) {
-        if (text.trimmed().isEmpty())
+        if (trimControl(text).isEmpty())
             return g.LeerfelderNotenZ;
     } else if (part.startsWith(QLatin1String("Text_"))) {
         if (text.isEmpty())
             return g.LeerfelderTextZ;
     } else if (part.startsWith(QLatin1String("Fach_"))) {
-        if (text.trimmed().isEmpty())
+        if (trimControl(text).isEmpty())
             return g.LeerfelderFachZ;
     } else if (part.left(3) == QLatin1String("FTG") || part.left(3) == QLatin1String("FST")) {
         bool ok = false;

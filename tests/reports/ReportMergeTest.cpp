@@ -163,6 +163,9 @@ TEST_F(ReportMerge, MergeCallbackFillers)
         {"Text_DE@zeugnis", "", "---------"},
         {"Text_DE@zeugnis", " ", " "},
         {"Fach_X@zeugnis", "  ", "------"},
+        {"Fach_X@zeugnis", "\t\x01", "------"},
+        {"Note_DE@zeugnis", "\u00a0", "\u00a0"}, // a non-breaking space is no blank
+        {"Kurs_X@zeugnis", " \u00a0 ", " \u00a0 "},
         {"Kurs_X@zeugnis", "", "---"},
         {"FTG@zeugnis", "x", "---"},
         {"FSTUE@zeugnis", "-1", "---"},
