@@ -7,17 +7,6 @@ namespace kv {
 
 namespace {
 
-// The text as Windows-1252 holds it: characters it lacks become "?". Most texts need no conversion.
-QString toWindows1252Range(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x80 && u < 0xA0) || u > 0xFF)
-            return kv::fromWindows1252(kv::toWindows1252(text));
-    }
-    return text;
-}
-
 // Windows-1252 bytes as text; bytes below 0x80 and from 0xA0 are the same code points as Latin-1.
 QString singleByteText(const char *bytes, qsizetype size)
 {
@@ -91,8 +80,7 @@ bool TbsReader::readString(QString &text)
         if (!readLength(len) || !take(qsizetype(len), p))
             return false;
         const QByteArray bytes(p, qsizetype(len));
-        text =
-            tag == TbsWriter::TagLongString ? kv::fromWindows1252(bytes) : toWindows1252Range(QString::fromUtf8(bytes));
+        text = tag == TbsWriter::TagLongString ? kv::fromWindows1252(bytes) : QString::fromUtf8(bytes);
         return true;
     }
     case TbsWriter::TagWideString: {
@@ -102,7 +90,14 @@ bool TbsReader::readString(QString &text)
         QString wide(qsizetype(count), Qt::Uninitialized);
         for (qsizetype i = 0; i < qsizetype(count); ++i)
             wide[i] = QChar(char16_t(quint8(p[2 * i]) | quint8(p[2 * i + 1]) << 8));
-        text = toWindows1252Range(wide);
+        // Half a surrogate pair is no character: it reads as U+FFFD, as it would be written back anyway.
+        for (qsizetype i = 0; i < wide.size(); ++i) {
+            if (wide.at(i).isHighSurrogate() && i + 1 < wide.size() && wide.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (wide.at(i).isSurrogate())
+                wide[i] = QChar::ReplacementCharacter;
+        }
+        text = wide;
         return true;
     }
     default:

@@ -19,7 +19,7 @@ public:
     // The next byte without consuming it; false at the end.
     bool peekByte(quint8 &byte) const;
     bool readByte(quint8 &byte);
-    // Any of the four string tags; UTF-16 and UTF-8 texts are reduced to what Windows-1252 holds.
+    // Any of the four string tags; single-byte texts are Windows-1252, UTF-16 and UTF-8 texts keep every character.
     bool readString(QString &text);
     bool readInteger(qint32 &value);
 

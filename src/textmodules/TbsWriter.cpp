@@ -1,7 +1,5 @@
 #include "textmodules/TbsWriter.h"
 
-#include "base/KVCodec.h"
-
 namespace kv {
 
 void TbsWriter::appendLength(quint32 value)
@@ -13,15 +11,10 @@ void TbsWriter::appendLength(quint32 value)
 void TbsWriter::writeString(const QString &text)
 {
     bool plain = true;
-    bool latin = true; // U+00A0 to U+00FF are the same characters in Windows-1252
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
+        if (c.unicode() >= 0x80) {
             plain = false;
-            if (u < 0xA0 || u > 0xFF) {
-                latin = false;
-                break;
-            }
+            break;
         }
     }
     if (plain) {
@@ -36,18 +29,8 @@ void TbsWriter::writeString(const QString &text)
         m_data.append(bytes);
         return;
     }
-    // Characters Windows-1252 lacks become "?"; a text that is then plain ASCII stays a plain string.
-    const QString stored = latin ? text : kv::fromWindows1252(kv::toWindows1252(text));
-    if (!latin) {
-        bool nowPlain = true;
-        for (const QChar c : stored)
-            nowPlain = nowPlain && c.unicode() < 0x80;
-        if (nowPlain) {
-            writeString(stored);
-            return;
-        }
-    }
-    const QByteArray utf8 = stored.toUtf8();
+    // Every character is kept: a name such as "Ayşe" must not come back as "Ay?e".
+    const QByteArray utf8 = text.toUtf8();
     m_data.append(char(TagUtf8String));
     appendLength(quint32(utf8.size()));
     m_data.append(utf8);

@@ -22,7 +22,7 @@ public:
     };
 
     // Plain ASCII goes as a short (up to 255 bytes) or long string; any other character makes the
-    // value a UTF-8 string. Characters Windows-1252 lacks are stored as "?".
+    // value a UTF-8 string that keeps every character.
     void writeString(const QString &text);
     void writeInteger(qint32 value);
     void writeListBegin() { m_data.append(char(TagListBegin)); }

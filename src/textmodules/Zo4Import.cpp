@@ -76,8 +76,9 @@ Zo4Import::Result Zo4Import::read(const QByteArray &bytes)
     Result r;
     if (bytes.size() > MaxBytes)
         return r;
-    // Lines end with CR LF, LF or CR alone.
-    const QString all = kv::fromWindows1252(bytes);
+    // Lines end with CR LF, LF or CR alone. A file saved again by an editor as UTF-8 (with or without its
+    // byte-order mark) is read as such; the old program's files are Windows-1252.
+    const QString all = kv::decodeImportedText(bytes);
     QStringList lines = all.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     if (lines.isEmpty() || !seriesNames().contains(lines.first()))
         return r;

@@ -74,8 +74,9 @@ TEST(TbsFile, StringTagsFollowLengthAndCharacters)
         {QString::fromUtf8("§"), kvtest::hex("14 02 00 00 00")},
         {QString::fromUtf8("’"), kvtest::hex("14 03 00 00 00")},
         {QString(300, QLatin1Char('a')) + QString::fromUtf8("ß"), kvtest::hex("14 2E 01 00 00")},
-        // A character Windows-1252 lacks is stored as "?", so the text stays plain.
-        {QString::fromUtf8("a\u4E2Db"), kvtest::hex("06 03")},
+        // Characters Windows-1252 lacks are kept as they are.
+        {QString::fromUtf8("Ayşe"), kvtest::hex("14 05 00 00 00 41 79 C5 9F 65")},
+        {QString::fromUtf8("a\u4E2Db"), kvtest::hex("14 05 00 00 00")},
     };
     for (const Case &c : cases) {
         TbsWriter w;
@@ -85,7 +86,7 @@ TEST(TbsFile, StringTagsFollowLengthAndCharacters)
         QString back;
         ASSERT_TRUE(r.readString(back));
         EXPECT_TRUE(r.atEnd());
-        EXPECT_EQ(back, c.text.contains(QChar(0x4E2D)) ? QStringLiteral("a?b") : c.text);
+        EXPECT_EQ(back, c.text);
     }
 }
 
@@ -120,21 +121,28 @@ TEST(TbsFile, IntegerSizes)
 
 TEST(TbsFile, WideAndShortStringsAreRead)
 {
-    // Code "Ä1" as UTF-16, text "Größe" as UTF-16, area as a short string with a Windows-1252 byte (0xFC = ü).
+    // Code "Ä1" as UTF-16, text "Größe ş" as UTF-16 (ş is no Windows-1252 character), area as a short string
+    // with a Windows-1252 byte (0xFC = ü).
     const QByteArray record = kvtest::hex("12 02 00 00 00 C4 00 31 00") +
-                              kvtest::hex("12 05 00 00 00 47 00 72 00 F6 00 DF 00 65 00") + kvtest::hex("06 01 FC") +
-                              kvtest::hex("02 01 03 34 12 04 78 56 34 12");
+                              kvtest::hex("12 07 00 00 00 47 00 72 00 F6 00 DF 00 65 00 20 00 5F 01") +
+                              kvtest::hex("06 01 FC") + kvtest::hex("02 01 03 34 12 04 78 56 34 12");
     const auto result = TbsFile::read(kHeader + record + kTrailer, kKennung);
     ASSERT_EQ(result.status, TbsFile::Status::Ok);
     ASSERT_EQ(result.modules.size(), 1u);
     const TKVTextbaustein &m = *result.modules[0];
     EXPECT_EQ(m.Kuerzel, QString::fromUtf8("Ä1"));
-    EXPECT_EQ(m.Text, QString::fromUtf8("Größe"));
+    EXPECT_EQ(m.Text, QString::fromUtf8("Größe ş"));
     EXPECT_EQ(m.Bereich, QString::fromUtf8("ü"));
     EXPECT_EQ(m.Reserve1, 0x1234);
     EXPECT_EQ(m.Reserve2, 0x12345678);
+    // Half a surrogate pair reads as U+FFFD; a whole pair is one character.
+    const QByteArray surrogates = kvtest::hex("12 04 00 00 00 3D D8 00 DE 00 D8 41 00") + kvtest::hex("06 00 06 00") +
+                                  kvtest::hex("02 00 02 00 02 00");
+    const auto halves = TbsFile::read(kHeader + surrogates + kTrailer, kKennung);
+    ASSERT_EQ(halves.modules.size(), 1u);
+    EXPECT_EQ(halves.modules[0]->Kuerzel, QStringLiteral("\U0001F600\uFFFDA"));
     // Written back, the UTF-16 strings become UTF-8 strings with the same text.
-    EXPECT_EQ(writeModules({m}).mid(kHeader.size(), 14), kvtest::hex("14 03 00 00 00 C3 84 31 14 07 00 00 00 47"));
+    EXPECT_EQ(writeModules({m}).mid(kHeader.size(), 14), kvtest::hex("14 03 00 00 00 C3 84 31 14 0A 00 00 00 47"));
 }
 
 TEST(TbsFile, RoundTripKeepsEveryValue)

@@ -1,5 +1,6 @@
 #include "textmodules/Zo4Import.h"
 #include "TestSupport.h"
+#include "base/KVCodec.h"
 #include "textmodules/TKVTextbausteine.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,17 @@ TEST(Zo4Import, ACodeThatHasATextIsLeftAlone)
     EXPECT_EQ(tb.GetText(QStringLiteral("003")), QStringLiteral("eigener Text"));
     EXPECT_EQ(tb.GetText(QStringLiteral("004")), QStringLiteral("Text 2")) << "an empty module takes the text";
     EXPECT_EQ(tb.at(tb.IndexOfKuerzel(QStringLiteral("002")))->Bereich, QStringLiteral("AV"));
+}
+
+// A file that an editor saved again as UTF-8, with or without byte-order mark, reads like the Windows-1252
+// original.
+TEST(Zo4Import, AFileSavedAgainAsUtf8ReadsLikeTheOriginal)
+{
+    const QString content = QString::fromUtf8("Textbausteine z34-V2\r\nKopf\r\n<Vorname> zeigt große Freude.\r\n");
+    for (const QByteArray &bytes : {kv::toWindows1252(content), content.toUtf8(), "\xEF\xBB\xBF" + content.toUtf8()}) {
+        const Zo4Import::Result r = Zo4Import::read(bytes);
+        ASSERT_TRUE(r.ok) << bytes.left(4).toHex(' ').constData();
+        ASSERT_EQ(r.modules.size(), 1);
+        EXPECT_EQ(r.modules[0].text, QString::fromUtf8("<Schülervorname> zeigt große Freude."));
+    }
 }
