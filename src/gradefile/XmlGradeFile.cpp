@@ -79,8 +79,8 @@ enum PupilField {
     pfStufe,
     pfKlasse,
     pfZeugnisformular,
-    pfStrasse, // the eight personal-data parts follow in file order
-    PupilFieldCount = pfStrasse + 8
+    pfReligion, // the ten personal-data fields follow in file order
+    PupilFieldCount = pfReligion + 10
 };
 
 const QString &pupilFieldName(int field)
@@ -95,6 +95,8 @@ const QString &pupilFieldName(int field)
                                                    QStringLiteral("Stufe"),
                                                    QStringLiteral("Klasse"),
                                                    QStringLiteral("Zeugnisformular"),
+                                                   kPersonalFields[0],
+                                                   kPersonalFields[1],
                                                    kPersonalParts[0],
                                                    kPersonalParts[1],
                                                    kPersonalParts[2],
@@ -139,15 +141,16 @@ void fillPupilColumns(GradeTable &t, int r, const QString *v)
     t.setText(spStufe, r, QString::number(intOr(v[pfStufe], 0)));
     t.setText(spKlasse, r, v[pfKlasse]);
     t.setText(spZ1, r, v[pfZeugnisformular]);
-    // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
-    qsizetype size = 1;
-    for (int i = pfStrasse; i < PupilFieldCount; ++i)
+    // All ten fields come back, religion and nationality too (reports print them); a "#" inside a field would
+    // shift the fields after it.
+    qsizetype size = 0;
+    for (int i = pfReligion; i < PupilFieldCount; ++i)
         size += 1 + v[i].size();
     QString personal;
     personal.reserve(size);
-    personal += QLatin1Char('#');
-    for (int i = pfStrasse; i < PupilFieldCount; ++i) {
-        personal += QLatin1Char('#');
+    for (int i = pfReligion; i < PupilFieldCount; ++i) {
+        if (i > pfReligion)
+            personal += QLatin1Char('#');
         if (v[i].contains(QLatin1Char('#')))
             personal += QString(v[i]).replace(QLatin1Char('#'), QLatin1Char(' '));
         else

@@ -123,7 +123,8 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
         EXPECT_EQ(back.GetCell(spStufe, 4 + i), QString::fromUtf8(rows[i].stufeBack)) << i;
     }
     EXPECT_EQ(back.GetCell(spSchueler, 4), QStringLiteral("Müßig0, Jörg"));
-    EXPECT_EQ(back.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg 1#1#Ort#T#F#E#V#M"));
+    // Religion and nationality come back with the other parts: a report printed after reopening still shows them.
+    EXPECT_EQ(back.GetCell(spPersonaldaten, 4), QStringLiteral("rk#D#Weg 1#1#Ort#T#F#E#V#M"));
 }
 
 TEST_F(XmlGradeFileTest, EmptyAndTooSmallTables)
@@ -516,11 +517,12 @@ TEST_F(XmlGradeFileTest, PupilDataFromTheFileKeepsItsParts)
 {
     const QByteArray bytes = minimalFile(
         "KVXZGD", "<Z-Tabelle/><Zeugnisse><Zeugnis><Name>N</Name><Geburtsdatum>0999-12-31T00:00:00Z</Geburtsdatum>"
-                  "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2></Zeugnis><Zeugnis>"
+                  "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2><Religion>rk</Religion><Staat>D#A</Staat>"
+                  "</Zeugnis><Zeugnis>"
                   "<Geburtsdatum>2008-02-29T00:00:00Z</Geburtsdatum></Zeugnis></Zeugnisse>");
     GradeDocument doc;
     ASSERT_EQ(open(doc, write("p.xml", bytes)), GradeFileOpenResult::Ok);
-    EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg  1## #####E&B"));
+    EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("rk#D A#Weg  1## #####E&B"));
     EXPECT_EQ(doc.GetCell(spGeburtstag, 4), QString()); // a real date, but before the calendar starts
     EXPECT_EQ(doc.GetCell(spGeburtstag, 5), QStringLiteral("29.02.2008"));
     EXPECT_EQ(doc.GetCell(spPersonaldaten, 5), QStringLiteral("#########"));
