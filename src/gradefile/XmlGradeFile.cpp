@@ -526,6 +526,14 @@ bool buildColumns(StreamedFile &file, const GradeDocument &doc)
     return true;
 }
 
+// The column of a report's n-th subject value: the n-th column when it carries the value's key (so two columns of
+// one key, or a column without key, keep their own values, as this program writes them), else the first column of
+// that key.
+int placedColumn(bool atOwnPlace, int ownColumn, int columnOfKey)
+{
+    return atOwnPlace ? ownColumn : columnOfKey;
+}
+
 const char *const SubjectTableErrorText = "Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten.";
 
 const QString &tooLargeText()
@@ -863,12 +871,14 @@ GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     // Columns.
     t.insertCols(t.colCount(), int(nCols));
     QHash<QString, int> columnOfKey;
+    QStringList keyAtColumn;
     int c = FirstSubjectCol;
     if (columns) {
         for (const XmlElement &s : columns->children()) {
             if (!s.nameIs(u"S"))
                 continue;
             const QString key = s.attribute(u"F");
+            keyAtColumn << key;
             t.setText(c, rowFachkuerzel, s.attribute(u"KZ"));
             t.setText(c, rowFeldname, key);
             const QString kind = s.attribute(u"A");
@@ -894,16 +904,20 @@ GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
                 fields[i] = z.childText(pupilFieldName(i));
             fillPupilColumns(t, r, fields);
             if (const XmlElement *subjects = z.child(u"Faecher")) {
+                qsizetype position = 0;
                 for (const XmlElement &f : subjects->children()) {
                     if (!f.nameIs(u"Fach"))
                         continue;
-                    const auto it = columnOfKey.constFind(f.attribute(u"F"));
-                    if (it == columnOfKey.constEnd())
+                    const QString key = f.attribute(u"F");
+                    const qsizetype i = position++;
+                    const int col = placedColumn(i < keyAtColumn.size() && keyAtColumn.at(i) == key,
+                                                 FirstSubjectCol + int(i), columnOfKey.value(key, -1));
+                    if (col < 0)
                         continue;
-                    t.setText(it.value(), r, f.text());
+                    t.setText(col, r, f.text());
                     const int mark = intOr(f.attribute(u"AM"), -1);
                     if (mark > 0)
-                        t.setMark(it.value(), r, mark);
+                        t.setMark(col, r, mark);
                 }
             }
             t.setCurrentRow(r);
@@ -981,15 +995,25 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
         ++c;
     }
     std::vector<int> columnOfId(size_t(file.keys.size()), -1);
-    for (qsizetype i = 0; i < file.keys.size(); ++i)
+    QHash<QString, int> idOfKey;
+    for (qsizetype i = 0; i < file.keys.size(); ++i) {
         columnOfId[size_t(i)] = columnOfKey.value(file.keys.at(i), -1);
+        idOfKey.insert(file.keys.at(i), int(i));
+    }
+    // The key of each column as an index into file.keys, so that a value goes into the column at its own place.
+    std::vector<int> idAtColumn(file.columns.size(), -1);
+    for (size_t i = 0; i < file.columns.size(); ++i)
+        idAtColumn[i] = idOfKey.value(file.columns[i].key, -1);
+    const int firstColumn = c - int(nCols);
 
     int r = t.rowCount();
     t.insertRows(r, int(nPupils));
     for (StreamedFile::Pupil &p : file.pupils) {
         fillPupilColumns(t, r, p.fields);
-        for (StreamedFile::Subject &f : p.subjects) {
-            const int col = columnOfId[size_t(f.key)];
+        for (size_t i = 0; i < p.subjects.size(); ++i) {
+            const StreamedFile::Subject &f = p.subjects[i];
+            const int col = placedColumn(i < idAtColumn.size() && idAtColumn[i] == f.key, firstColumn + int(i),
+                                         columnOfId[size_t(f.key)]);
             if (col < 0)
                 continue;
             t.setText(col, r, f.text);
