@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "core/GradeDocument.h"
+#include "gradefile/GradeFileFormats.h"
 #include "gradefile/XmlGradeFile.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -11,11 +12,8 @@ namespace kv::ExchangeExport {
 
 QString withXmlExtension(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    if (suffix.isEmpty())
-        return fileName + QStringLiteral(".xml");
-    return fileName.left(fileName.size() - suffix.size()) + QStringLiteral("xml");
+    // the same rule as the grade file's Save as: a name ending in "." has an empty extension, which is replaced too
+    return GradeFileFormats::changeExtension(fileName, QLatin1String(GradeFileFormats::XmlExtension));
 }
 
 bool write(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &fileName,

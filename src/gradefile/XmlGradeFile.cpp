@@ -79,8 +79,8 @@ enum PupilField {
     pfStufe,
     pfKlasse,
     pfZeugnisformular,
-    pfStrasse, // the eight personal-data parts follow in file order
-    PupilFieldCount = pfStrasse + 8
+    pfReligion, // the ten personal-data fields follow in file order
+    PupilFieldCount = pfReligion + 10
 };
 
 const QString &pupilFieldName(int field)
@@ -95,6 +95,8 @@ const QString &pupilFieldName(int field)
                                                    QStringLiteral("Stufe"),
                                                    QStringLiteral("Klasse"),
                                                    QStringLiteral("Zeugnisformular"),
+                                                   kPersonalFields[0],
+                                                   kPersonalFields[1],
                                                    kPersonalParts[0],
                                                    kPersonalParts[1],
                                                    kPersonalParts[2],
@@ -139,15 +141,16 @@ void fillPupilColumns(GradeTable &t, int r, const QString *v)
     t.setText(spStufe, r, QString::number(intOr(v[pfStufe], 0)));
     t.setText(spKlasse, r, v[pfKlasse]);
     t.setText(spZ1, r, v[pfZeugnisformular]);
-    // Religion and Staat are not read; a "#" inside a part would shift the parts after it.
-    qsizetype size = 1;
-    for (int i = pfStrasse; i < PupilFieldCount; ++i)
+    // All ten fields come back, religion and nationality too (reports print them); a "#" inside a field would
+    // shift the fields after it.
+    qsizetype size = 0;
+    for (int i = pfReligion; i < PupilFieldCount; ++i)
         size += 1 + v[i].size();
     QString personal;
     personal.reserve(size);
-    personal += QLatin1Char('#');
-    for (int i = pfStrasse; i < PupilFieldCount; ++i) {
-        personal += QLatin1Char('#');
+    for (int i = pfReligion; i < PupilFieldCount; ++i) {
+        if (i > pfReligion)
+            personal += QLatin1Char('#');
         if (v[i].contains(QLatin1Char('#')))
             personal += QString(v[i]).replace(QLatin1Char('#'), QLatin1Char(' '));
         else
@@ -523,6 +526,14 @@ bool buildColumns(StreamedFile &file, const GradeDocument &doc)
     return true;
 }
 
+// The column of a report's n-th subject value: the n-th column when it carries the value's key (so two columns of
+// one key, or a column without key, keep their own values, as this program writes them), else the first column of
+// that key.
+int placedColumn(bool atOwnPlace, int ownColumn, int columnOfKey)
+{
+    return atOwnPlace ? ownColumn : columnOfKey;
+}
+
 const char *const SubjectTableErrorText = "Beim Einlesen der Fächertabelle ist ein Fehler aufgetreten.";
 
 const QString &tooLargeText()
@@ -860,12 +871,14 @@ GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
     // Columns.
     t.insertCols(t.colCount(), int(nCols));
     QHash<QString, int> columnOfKey;
+    QStringList keyAtColumn;
     int c = FirstSubjectCol;
     if (columns) {
         for (const XmlElement &s : columns->children()) {
             if (!s.nameIs(u"S"))
                 continue;
             const QString key = s.attribute(u"F");
+            keyAtColumn << key;
             t.setText(c, rowFachkuerzel, s.attribute(u"KZ"));
             t.setText(c, rowFeldname, key);
             const QString kind = s.attribute(u"A");
@@ -891,16 +904,20 @@ GradeFileReadResult XmlGradeFile::LoadDocument(GradeDocument &doc, XmlElement &r
                 fields[i] = z.childText(pupilFieldName(i));
             fillPupilColumns(t, r, fields);
             if (const XmlElement *subjects = z.child(u"Faecher")) {
+                qsizetype position = 0;
                 for (const XmlElement &f : subjects->children()) {
                     if (!f.nameIs(u"Fach"))
                         continue;
-                    const auto it = columnOfKey.constFind(f.attribute(u"F"));
-                    if (it == columnOfKey.constEnd())
+                    const QString key = f.attribute(u"F");
+                    const qsizetype i = position++;
+                    const int col = placedColumn(i < keyAtColumn.size() && keyAtColumn.at(i) == key,
+                                                 FirstSubjectCol + int(i), columnOfKey.value(key, -1));
+                    if (col < 0)
                         continue;
-                    t.setText(it.value(), r, f.text());
+                    t.setText(col, r, f.text());
                     const int mark = intOr(f.attribute(u"AM"), -1);
                     if (mark > 0)
-                        t.setMark(it.value(), r, mark);
+                        t.setMark(col, r, mark);
                 }
             }
             t.setCurrentRow(r);
@@ -978,15 +995,25 @@ GradeFileReadResult XmlGradeFile::LoadBytes(GradeDocument &doc, const QByteArray
         ++c;
     }
     std::vector<int> columnOfId(size_t(file.keys.size()), -1);
-    for (qsizetype i = 0; i < file.keys.size(); ++i)
+    QHash<QString, int> idOfKey;
+    for (qsizetype i = 0; i < file.keys.size(); ++i) {
         columnOfId[size_t(i)] = columnOfKey.value(file.keys.at(i), -1);
+        idOfKey.insert(file.keys.at(i), int(i));
+    }
+    // The key of each column as an index into file.keys, so that a value goes into the column at its own place.
+    std::vector<int> idAtColumn(file.columns.size(), -1);
+    for (size_t i = 0; i < file.columns.size(); ++i)
+        idAtColumn[i] = idOfKey.value(file.columns[i].key, -1);
+    const int firstColumn = c - int(nCols);
 
     int r = t.rowCount();
     t.insertRows(r, int(nPupils));
     for (StreamedFile::Pupil &p : file.pupils) {
         fillPupilColumns(t, r, p.fields);
-        for (StreamedFile::Subject &f : p.subjects) {
-            const int col = columnOfId[size_t(f.key)];
+        for (size_t i = 0; i < p.subjects.size(); ++i) {
+            const StreamedFile::Subject &f = p.subjects[i];
+            const int col = placedColumn(i < idAtColumn.size() && idAtColumn[i] == f.key, firstColumn + int(i),
+                                         columnOfId[size_t(f.key)]);
             if (col < 0)
                 continue;
             t.setText(col, r, f.text);

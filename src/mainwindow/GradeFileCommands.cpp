@@ -267,6 +267,9 @@ bool GradeFileCommands::OpenGridGradeFile(const QString &fileName, bool makeBack
 {
     GradeDocument &doc = document();
     QString error;
+    // Everything the table holds afterwards comes from the file: a file that holds only a part of a table places its
+    // cells into an empty one (and fails there) instead of among the cells of the file open before.
+    doc.table().clear();
     if (!GridGradeFile::LoadGridFile(doc.table(), fileName, &error)) {
         // Nothing of a damaged file stays: no table, no current file, nothing to save.
         closeAfterFailedOpen();

@@ -2,6 +2,7 @@
 // AES-encrypted archives.
 #include "ExchangeFixture.h"
 
+#include "exchange/ExchangeExport.h"
 #include "exchange/ExchangeImport.h"
 #include "gradefile/ZipGradeFile.h"
 
@@ -396,4 +397,21 @@ TEST_F(ExchangeImportTest, AFieldWithAnEmptyKeyWritesNowhere)
         for (int c = 0; c < t.colCount(); ++c)
             EXPECT_EQ(t.text(c, 4), before.at(c)) << c;
     }
+}
+
+// The export writes its file under the typed name with the extension ".xml" in place of any other.
+TEST(ExchangeExportName, TypedNameGetsTheXmlExtension)
+{
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"/d/englisch.txt", "/d/englisch.xml"},
+                 {"/d/englisch", "/d/englisch.xml"},
+                 {"/d/englisch.", "/d/englisch.xml"},
+                 {"/d/Klasse 7.v2/englisch", "/d/Klasse 7.v2/englisch.xml"},
+                 {"/d/englisch.xml", "/d/englisch.xml"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(kv::ExchangeExport::withXmlExtension(QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
+            << c.typed;
 }

@@ -98,8 +98,8 @@ void fillRandomTable(GradeDocument &doc, std::mt19937 &rng)
         t.setText(spSchueler, r, t.text(spName, r) + QStringLiteral(", ") + t.text(spVorname, r));
         t.setText(spStufe, r, QString::number(rng() % 13));
         t.setText(spKlasse, r, text(2));
-        QStringList personal = {QString(), QString()};
-        for (int i = 0; i < 8; ++i)
+        QStringList personal;
+        for (int i = 0; i < 10; ++i)
             personal.append(text(3).replace(QLatin1Char('#'), QLatin1Char(' ')));
         t.setText(spPersonaldaten, r, personal.join(QLatin1Char('#')));
         for (int c = FirstSubjectCol; c < t.colCount(); ++c) {

@@ -123,7 +123,8 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
         EXPECT_EQ(back.GetCell(spStufe, 4 + i), QString::fromUtf8(rows[i].stufeBack)) << i;
     }
     EXPECT_EQ(back.GetCell(spSchueler, 4), QStringLiteral("Müßig0, Jörg"));
-    EXPECT_EQ(back.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg 1#1#Ort#T#F#E#V#M"));
+    // Religion and nationality come back with the other parts: a report printed after reopening still shows them.
+    EXPECT_EQ(back.GetCell(spPersonaldaten, 4), QStringLiteral("rk#D#Weg 1#1#Ort#T#F#E#V#M"));
 }
 
 TEST_F(XmlGradeFileTest, EmptyAndTooSmallTables)
@@ -259,8 +260,44 @@ TEST_F(XmlGradeFileTest, OnePassReaderMatchesTheTree)
     EXPECT_EQ(doc.GetCell(spName, 4), QStringLiteral(" A "));
     EXPECT_EQ(doc.GetCell(12, 4), QStringLiteral("2"));
     EXPECT_EQ(doc.GetMark(12, 4), 99);
-    EXPECT_EQ(doc.GetCell(12, 5), QStringLiteral("\n\t"));
-    EXPECT_EQ(doc.GetMark(12, 5), 2);
+    // The second value of a key that two columns carry goes into the second of them, at its own place.
+    EXPECT_EQ(doc.GetCell(13, 5), QStringLiteral("\n\t"));
+    EXPECT_EQ(doc.GetMark(13, 5), 2);
+    EXPECT_EQ(doc.GetCell(12, 5), QString());
+}
+
+// Two columns of one key (a column import adds one for another title) and a column without key keep their own
+// values and marks through saving and opening; a key the column table has once still takes the later value.
+TEST_F(XmlGradeFileTest, ColumnsSharingAKeyKeepTheirOwnValues)
+{
+    GradeDocument doc;
+    fillSampleClass(doc, 3, 4);
+    GradeTable &t = doc.table();
+    t.setText(13, rowFeldname, QStringLiteral("Note_DE")); // the same key as column 12
+    t.setText(14, rowFeldname, QString());
+    for (int r = 4; r < 7; ++r) {
+        t.setText(12, r, QStringLiteral("1"));
+        t.setText(13, r, QStringLiteral("5"));
+        t.setText(14, r, QStringLiteral("ohne Schlüssel %1").arg(r));
+    }
+    t.setMark(13, 5, 2);
+    for (const char *name : {"k.xml", "k.zonx"}) {
+        ASSERT_TRUE(GradeFileCommands::writeWithPassword(*GradeFileFormats::byFileName(QString::fromLatin1(name)), doc,
+                                                         path(QString::fromLatin1(name)), env(), nullptr));
+        GradeDocument back;
+        ASSERT_EQ(GradeFileCommands::openWithQuestions(*GradeFileFormats::byFileName(QString::fromLatin1(name)), back,
+                                                       path(QString::fromLatin1(name)), env()),
+                  GradeFileOpenResult::Ok);
+        EXPECT_TRUE(compareTables(doc, back).isEmpty()) << name << qPrintable(compareTables(doc, back));
+    }
+
+    const QByteArray twice = minimalFile("KVXZGD", "<Z-Tabelle><S F=\"Note_DE\"/><S F=\"Note_EN\"/></Z-Tabelle>"
+                                                   "<Zeugnisse><Zeugnis><Faecher><Fach F=\"Note_DE\">1</Fach>"
+                                                   "<Fach F=\"Note_DE\">3</Fach></Faecher></Zeugnis></Zeugnisse>");
+    GradeDocument later;
+    ASSERT_EQ(open(later, write("zweimal.xml", twice)), GradeFileOpenResult::Ok);
+    EXPECT_EQ(later.GetCell(12, 4), QStringLiteral("3"));
+    EXPECT_EQ(later.GetCell(13, 4), QString());
 }
 
 TEST_F(XmlGradeFileTest, SubjectTeacherKindsAreMapped)
@@ -516,11 +553,12 @@ TEST_F(XmlGradeFileTest, PupilDataFromTheFileKeepsItsParts)
 {
     const QByteArray bytes = minimalFile(
         "KVXZGD", "<Z-Tabelle/><Zeugnisse><Zeugnis><Name>N</Name><Geburtsdatum>0999-12-31T00:00:00Z</Geburtsdatum>"
-                  "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2></Zeugnis><Zeugnis>"
+                  "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2><Religion>rk</Religion><Staat>D#A</Staat>"
+                  "</Zeugnis><Zeugnis>"
                   "<Geburtsdatum>2008-02-29T00:00:00Z</Geburtsdatum></Zeugnis></Zeugnisse>");
     GradeDocument doc;
     ASSERT_EQ(open(doc, write("p.xml", bytes)), GradeFileOpenResult::Ok);
-    EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("##Weg  1## #####E&B"));
+    EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("rk#D A#Weg  1## #####E&B"));
     EXPECT_EQ(doc.GetCell(spGeburtstag, 4), QString()); // a real date, but before the calendar starts
     EXPECT_EQ(doc.GetCell(spGeburtstag, 5), QStringLiteral("29.02.2008"));
     EXPECT_EQ(doc.GetCell(spPersonaldaten, 5), QStringLiteral("#########"));

@@ -8,6 +8,7 @@
 #include "core/Kvdate.h"
 #include "core/MainWindowHooks.h"
 #include "gradefile/GradeFileFormats.h"
+#include "gradefile/GradeTableGridAccess.h"
 #include "gradefile/GridCellRecord.h"
 #include "gradefile/GridGradeFile.h"
 #include "mainwindow/GradeFileCommands.h"
@@ -415,6 +416,32 @@ TEST_F(GradeFileCommandsTest, RejectedFilesLeaveNothingOpen)
     ASSERT_TRUE(m_cmd.OpenGradeFile(path(QStringLiteral("gut.zon")), true));
     EXPECT_TRUE(m_ui.asked().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Sicherung/gut.zon"))));
+}
+
+// A file that holds only a part of a table (its header record says so) would put its cells into the table still
+// open: the former class's pupils would stay and be saved into the new file. It is refused instead.
+TEST_F(GradeFileCommandsTest, PartOfATableDoesNotMixWithTheOpenFile)
+{
+    m_cmd.WriteHeaderCells();
+    GradeDocument partDoc;
+    partDoc.table() = m_doc.table();
+    QByteArray part;
+    GradeTableGridAccess access(partDoc.table());
+    ASSERT_TRUE(GridGradeFile::WriteGridStream(access, QRect(0, 0, 14, 5), part)); // rows 0 to 4 of 6
+    const QString file = path(QStringLiteral("teil.zon"));
+    ASSERT_TRUE(kvtest::writeFile(file, part));
+
+    m_doc.table().setRowCount(8);
+    m_doc.table().setText(spName, 7, QStringLiteral("Alt"));
+    Prog().LastFile = savedGridFile(QStringLiteral("vorher.zon"));
+    m_doc.setModified(false);
+    m_ui.answerFile(file);
+    m_cmd.mnuOpenClick();
+    EXPECT_TRUE(m_ui.wasAsked(QStringLiteral("Datei enthält keine gültigen Daten")));
+    EXPECT_EQ(m_doc.table().rowCount(), 0);
+    EXPECT_TRUE(Prog().LastFile.isEmpty());
+    EXPECT_FALSE(m_doc.GradeFileModified());
+    EXPECT_EQ(kvtest::readFile(file), part);
 }
 
 TEST_F(GradeFileCommandsTest, OpenOfAnotherExtensionOpensNothing)
