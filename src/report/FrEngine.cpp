@@ -47,6 +47,8 @@ struct FrEngine::Run
     double pageWidth = 0;
     double topMargin = 0;
     bool columnFooterPlaced = false; // on the open page
+    bool onFirstPage = false;        // the open page is the first of the template page
+    QList<const FrBand *> openGroups; // the group headers of the groups being printed, outermost first
     bool dataDone = false;           // the pages after the data (a summary's) get no column footer
 };
 
@@ -256,6 +258,7 @@ void FrEngine::startPage(Run &run, bool first)
     run.bottom = run.pageHeight - p.bottomMargin * pxPerMm - (footer ? footer->height : 0) -
                  (columnFooter ? columnFooter->height : 0);
     run.columnFooterPlaced = false;
+    run.onFirstPage = first;
     run.contentTop = run.y;
     const FrBand *title = band(p, FrBand::Kind::ReportTitle);
     const FrBand *header = band(p, FrBand::Kind::PageHeader);
@@ -274,6 +277,11 @@ void FrEngine::startPage(Run &run, bool first)
     if (first && title && !p.titleBeforeHeader)
         place(title);
     run.contentTop = run.y;
+    // a group that goes on over the page break shows its header again
+    if (!first)
+        for (const FrBand *group : run.openGroups)
+            if (group->reprintOnNewPage)
+                place(group);
 }
 
 void FrEngine::placeColumnFooter(Run &run)
@@ -288,13 +296,14 @@ void FrEngine::placeColumnFooter(Run &run)
     }
 }
 
-void FrEngine::finishPage(Run &run)
+void FrEngine::finishPage(Run &run, bool last)
 {
     if (!run.open)
         return;
     placeColumnFooter(run);
     const FrPage &p = *run.page;
-    if (const FrBand *footer = band(p, FrBand::Kind::PageFooter)) {
+    if (const FrBand *footer = band(p, FrBand::Kind::PageFooter);
+        footer && (!run.onFirstPage || footer->printOnFirstPage) && (!last || footer->printOnLastPage)) {
         Placed placed = layOutBand(run, *footer);
         commit(run, placed, run.pageHeight - p.bottomMargin * pxPerMm - placed.height);
     }
@@ -370,8 +379,11 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
                             placeBand(run, *footers.at(f));
                     setRecord(r);
                 }
-                for (qsizetype h = level; h < headers.size(); ++h)
+                run.openGroups = run.openGroups.mid(0, level);
+                for (qsizetype h = level; h < headers.size(); ++h) {
                     placeBand(run, *headers.at(h));
+                    run.openGroups.append(headers.at(h));
+                }
                 groupValues = values;
             }
             placeBand(run, master);
@@ -379,12 +391,13 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
         if (grouped && count > 0)
             for (qsizetype f = footers.size() - 1; f >= 0; --f)
                 placeBand(run, *footers.at(f));
+        run.openGroups.clear();
     }
     placeColumnFooter(run); // under the last data, before the summary
     run.dataDone = true;
     if (const FrBand *summary = band(p, FrBand::Kind::ReportSummary))
         placeBand(run, *summary);
-    finishPage(run);
+    finishPage(run, true);
 }
 
 void FrEngine::prepare(FrPreparedReport &into)

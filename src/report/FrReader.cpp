@@ -39,8 +39,8 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("PrintChildIfInvisible"), QStringLiteral("AllowSplit"), QStringLiteral("Columns"),
         QStringLiteral("ColumnWidth"), QStringLiteral("ColumnGap"), QStringLiteral("FooterAfterEach"),
         QStringLiteral("PrintIfDetailEmpty"), QStringLiteral("KeepChild"), QStringLiteral("KeepFooter"),
-        QStringLiteral("KeepHeader"), QStringLiteral("OutlineText"), QStringLiteral("ReprintOnNewPage"),
-        QStringLiteral("ResetPageNumbers"), QStringLiteral("DrillDown"), QStringLiteral("PrintOnLastPage"),
+        QStringLiteral("KeepHeader"), QStringLiteral("OutlineText"),
+        QStringLiteral("ResetPageNumbers"), QStringLiteral("DrillDown"),
         QStringLiteral("PrintOnBottom"), QStringLiteral("Filter"), QStringLiteral("Vertical"),
         QStringLiteral("BrushStyle"), QStringLiteral("Frame.RightLine.Color"), QStringLiteral("Frame.LeftLine.Color"),
         QStringLiteral("Frame.TopLine.Color"), QStringLiteral("Frame.BottomLine.Color"), QStringLiteral("FileLink"),
@@ -59,7 +59,8 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("Stretched"), QStringLiteral("Center"), QStringLiteral("Checked"), QStringLiteral("Expression"),
         QStringLiteral("CheckStyle"), QStringLiteral("CheckColor"), QStringLiteral("KeepTogether"),
         QStringLiteral("StartNewPage"), QStringLiteral("PrintOnFirstPage"), QStringLiteral("RowCount"),
-        QStringLiteral("Condition"), QStringLiteral("Child"), QStringLiteral("UncheckedColor")};
+        QStringLiteral("Condition"), QStringLiteral("Child"), QStringLiteral("UncheckedColor"),
+        QStringLiteral("PrintOnLastPage"), QStringLiteral("ReprintOnNewPage")};
     return names;
 }
 
@@ -408,6 +409,8 @@ void readBand(QXmlStreamReader &xml, Context &ctx, FrPage &page, FrBand::Kind ki
     band.keepTogether = boolean(a, QLatin1String("KeepTogether"), false);
     band.startNewPage = boolean(a, QLatin1String("StartNewPage"), false);
     band.printOnFirstPage = boolean(a, QLatin1String("PrintOnFirstPage"), true);
+    band.printOnLastPage = boolean(a, QLatin1String("PrintOnLastPage"), true);
+    band.reprintOnNewPage = boolean(a, QLatin1String("ReprintOnNewPage"), false);
     band.dataSet = a.value(QLatin1String("DataSetName")).toString();
     if (band.dataSet.isEmpty())
         band.dataSet = a.value(QLatin1String("DataSet")).toString();

@@ -96,6 +96,8 @@ struct FrBand
     bool keepTogether = false;
     bool startNewPage = false;
     bool printOnFirstPage = true;
+    bool printOnLastPage = true;   // page footer: also on the last page
+    bool reprintOnNewPage = false; // group header: again at the top of each page its group continues on
     QString dataSet;   // master data: the name of its data set
     int rowCount = 1;  // master data without data set: how often it prints
     QString condition; // group header: the expression whose change starts a new group

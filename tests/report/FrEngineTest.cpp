@@ -303,3 +303,58 @@ TEST(FrEngine, ClicksReachTextAndCheckBoxesUnderLinesAndShapes)
     // inside the frame but beside the check box: nothing to click
     EXPECT_EQ(report.objectAt(0, placed.at(named("Rahmen")).object.rect.topLeft() + QPointF(4, 4)), -1);
 }
+
+// A group header marked for it is printed again at the top of every page its group continues on; a page footer
+// leaves out the first or the last page when told so.
+TEST(FrEngine, GroupHeaderReprintedAndPageFooterLeavesOutFirstOrLastPage)
+{
+    const auto make = [](const QString &footerExtra) {
+        return read(fr3(
+            band(QStringLiteral("TfrxGroupHeader"), QStringLiteral("Gruppe"), 20,
+                 memo(QStringLiteral("Kopf"), 0, 0, 300, 20, QStringLiteral("Klasse [Schueler.Klasse]")),
+                 QStringLiteral("Condition=\"Schueler.Klasse\" ReprintOnNewPage=\"True\""), 10) +
+            band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 40,
+                 memo(QStringLiteral("Name"), 0, 0, 300, 40, QStringLiteral("[Schueler.NameVorname]")),
+                 QStringLiteral("DataSetName=\"Schueler\""), 20) +
+            band(QStringLiteral("TfrxPageFooter"), QStringLiteral("Fuss"), 20,
+                 memo(QStringLiteral("Seite"), 0, 0, 300, 20, QStringLiteral("Seite [Page]")), footerExtra, 40)));
+    };
+    {
+        const FrTemplate t = make(QString());
+        Pupils pupils(80); // 7a and 7b, each longer than a page
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_GE(report.pageCount(), 3);
+        for (int i = 0; i < report.pageCount(); ++i) {
+            const QStringList all = texts(report.pages.at(i));
+            // the first text of every page is the header of the class whose pupils follow
+            ASSERT_TRUE(all.first().startsWith(QLatin1String("Klasse 7"))) << "page " << i + 1;
+            EXPECT_EQ(all.first().mid(7), pupils.classes.at(pupils.names.indexOf(all.at(1)))) << "page " << i + 1;
+        }
+    }
+    const struct
+    {
+        const char *extra;
+        bool onFirst, onLast;
+    } cases[] = {
+        {"", true, true},
+        {"PrintOnFirstPage=\"False\"", false, true},
+        {"PrintOnLastPage=\"False\"", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extra);
+        const FrTemplate t = make(QString::fromLatin1(c.extra));
+        Pupils pupils(80);
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_GE(report.pageCount(), 3);
+        const int last = report.pageCount() - 1;
+        EXPECT_EQ(texts(report.pages.first()).contains(QStringLiteral("Seite 1")), c.onFirst);
+        EXPECT_TRUE(texts(report.pages.at(1)).contains(QStringLiteral("Seite 2")));
+        EXPECT_EQ(texts(report.pages.at(last)).contains(QStringLiteral("Seite %1").arg(last + 1)), c.onLast);
+    }
+}
