@@ -355,6 +355,11 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
         const int count = bound ? m_recordCount : (master.dataSet.isEmpty() ? master.rowCount : 1);
         const bool grouped = m == 0 && !headers.isEmpty();
         QStringList groupValues;
+        auto groupValue = [&](const FrBand &h) {
+            return expand(h.condition.startsWith(QLatin1Char('[')) ? h.condition
+                                                                   : QLatin1Char('[') + h.condition + QLatin1Char(']'),
+                          QStringLiteral("["), QStringLiteral("]"), false);
+        };
         auto setRecord = [&](int record) {
             m_record = record;
             if (bound && m_recordChanged)
@@ -365,10 +370,7 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
             if (grouped) {
                 QStringList values;
                 for (const FrBand *h : headers)
-                    values.append(expand(h->condition.startsWith(QLatin1Char('['))
-                                             ? h->condition
-                                             : QLatin1Char('[') + h->condition + QLatin1Char(']'),
-                                         QStringLiteral("["), QStringLiteral("]"), false));
+                    values.append(groupValue(*h));
                 qsizetype level = 0;
                 while (r > 0 && level < values.size() && values.at(level) == groupValues.at(level))
                     ++level;
@@ -380,6 +382,37 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
                     setRecord(r);
                 }
                 run.openGroups = run.openGroups.mid(0, level);
+                // a group kept together that does not fit under what the page holds begins a new page, when
+                // it fits on a page of its own
+                for (qsizetype h = level; h < headers.size() && run.open && run.y > run.contentTop + 0.5; ++h) {
+                    if (!headers.at(h)->keepTogether)
+                        continue;
+                    double height = 0;
+                    for (qsizetype i = h; i < headers.size(); ++i)
+                        height += chainHeight(run, *headers.at(i));
+                    int end = r;
+                    while (end < count && height <= run.bottom - run.contentTop + 0.01) {
+                        if (end > r) {
+                            setRecord(end);
+                            bool same = true;
+                            for (qsizetype i = 0; i <= h && same; ++i)
+                                same = groupValue(*headers.at(i)) == values.at(i);
+                            if (!same)
+                                break;
+                        }
+                        height += chainHeight(run, master);
+                        ++end;
+                    }
+                    for (qsizetype f = footers.size() - 1; f >= h; --f)
+                        if (f < footers.size())
+                            height += chainHeight(run, *footers.at(f));
+                    setRecord(r);
+                    if (run.y + height > run.bottom + 0.01 && height <= run.bottom - run.contentTop + 0.01) {
+                        finishPage(run);
+                        startPage(run, false);
+                    }
+                    break;
+                }
                 for (qsizetype h = level; h < headers.size(); ++h) {
                     placeBand(run, *headers.at(h));
                     run.openGroups.append(headers.at(h));

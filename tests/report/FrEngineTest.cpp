@@ -358,3 +358,39 @@ TEST(FrEngine, GroupHeaderReprintedAndPageFooterLeavesOutFirstOrLastPage)
         EXPECT_EQ(texts(report.pages.at(last)).contains(QStringLiteral("Seite %1").arg(last + 1)), c.onLast);
     }
 }
+
+// A group header kept together moves its whole group to the next page when the group does not fit under what
+// the page holds already but fits on a page of its own.
+TEST(FrEngine, GroupKeptTogetherStartsOnANewPage)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const FrTemplate t = read(fr3(
+            band(QStringLiteral("TfrxGroupHeader"), QStringLiteral("Gruppe"), 20,
+                 memo(QStringLiteral("Kopf"), 0, 0, 300, 20, QStringLiteral("Klasse [Schueler.Klasse]")),
+                 QStringLiteral("Condition=\"Schueler.Klasse\" KeepTogether=\"%1\"").arg(keep ? "True" : "False"),
+                 10) +
+            band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 20,
+                 memo(QStringLiteral("Name"), 0, 0, 300, 20, QStringLiteral("[Schueler.NameVorname]")),
+                 QStringLiteral("DataSetName=\"Schueler\""), 20) +
+            band(QStringLiteral("TfrxGroupFooter"), QStringLiteral("Ende"), 20,
+                 memo(QStringLiteral("Schluss"), 0, 0, 300, 20, QStringLiteral("Ende [Schueler.Klasse]")), QString(),
+                 30)));
+        Pupils pupils(60); // two classes of 30: one fits on a page, two do not
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_EQ(report.pageCount(), 2);
+        const QStringList first = texts(report.pages.at(0));
+        const QStringList second = texts(report.pages.at(1));
+        EXPECT_TRUE(first.contains(QStringLiteral("Ende 7a")));
+        if (keep) {
+            EXPECT_EQ(first.size(), 32); // header, 30 pupils, footer
+            EXPECT_EQ(second.first(), QStringLiteral("Klasse 7b"));
+            EXPECT_EQ(second.size(), 32);
+        } else {
+            EXPECT_TRUE(first.contains(QStringLiteral("Klasse 7b")));
+        }
+    }
+}
