@@ -116,7 +116,7 @@ QString FrEngine::expand(const QString &text, const QString &open, const QString
 const FrBand *FrEngine::band(const FrPage &page, FrBand::Kind kind) const
 {
     for (const FrBand &b : page.bands)
-        if (b.kind == kind)
+        if (b.kind == kind && b.visible)
             return &b;
     return nullptr;
 }
@@ -129,6 +129,8 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
     QList<double> grow(placed.objects.size(), 0.0);
     for (qsizetype i = 0; i < placed.objects.size(); ++i) {
         FrObject &o = placed.objects[i];
+        if (!o.visible)
+            continue;
         if (o.kind == FrObject::Kind::CheckBox && !o.expression.isEmpty()) {
             QString e = o.expression.trimmed();
             if (e.startsWith(QLatin1Char('[')) && e.endsWith(QLatin1Char(']')))
@@ -183,6 +185,7 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
         shift[i] = by;
         placed.objects[i].rect.translate(0, by);
     }
+    placed.objects.removeIf([](const FrObject &o) { return !o.visible; });
     placed.height = band.height;
     if (band.stretched)
         for (const FrObject &o : placed.objects)
@@ -205,8 +208,8 @@ void FrEngine::commit(Run &run, Placed &placed, double y)
 
 double FrEngine::chainHeight(Run &run, const FrBand &b, int depth)
 {
-    double height = layOutBand(run, b).height;
-    if (!b.child.isEmpty() && depth < maxChildDepth)
+    double height = b.visible ? layOutBand(run, b).height : 0;
+    if (!b.child.isEmpty() && depth < maxChildDepth && (b.visible || b.printChildIfInvisible))
         if (const FrBand *child = m_template.findBand(b.child); child && child->kind == FrBand::Kind::Child)
             height += chainHeight(run, *child, depth + 1);
     return height;
@@ -214,6 +217,12 @@ double FrEngine::chainHeight(Run &run, const FrBand &b, int depth)
 
 void FrEngine::placeBand(Run &run, const FrBand &b, int depth)
 {
+    if (!b.visible) {
+        if (b.printChildIfInvisible && !b.child.isEmpty() && depth < maxChildDepth)
+            if (const FrBand *child = m_template.findBand(b.child); child && child->kind == FrBand::Kind::Child)
+                placeBand(run, *child, depth + 1);
+        return;
+    }
     if (!run.open)
         startPage(run, false);
     if (b.startNewPage && run.y > run.contentTop + 0.5) {
@@ -263,7 +272,7 @@ void FrEngine::startPage(Run &run, bool first)
     const FrBand *title = band(p, FrBand::Kind::ReportTitle);
     const FrBand *header = band(p, FrBand::Kind::PageHeader);
     auto place = [&](const FrBand *b) {
-        if (!b)
+        if (!b || !b->visible)
             return;
         Placed placed = layOutBand(run, *b);
         commit(run, placed, run.y);

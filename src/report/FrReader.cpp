@@ -20,7 +20,7 @@ const QSet<QString> &ignoredAttributes()
 {
     static const QSet<QString> names = {
         QStringLiteral("Width"), QStringLiteral("Font.Charset"), QStringLiteral("ParentFont"),
-        QStringLiteral("Restrictions"), QStringLiteral("Visible"), QStringLiteral("Description"),
+        QStringLiteral("Restrictions"), QStringLiteral("Description"),
         QStringLiteral("HightQuality"), QStringLiteral("DataField"), QStringLiteral("DataSetName"),
         QStringLiteral("DataSet"), QStringLiteral("CharSpacing"), QStringLiteral("LineSpacing"),
         QStringLiteral("ParagraphGap"), QStringLiteral("Clipped"), QStringLiteral("Printable"),
@@ -36,7 +36,7 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("ArrowLength"), QStringLiteral("ArrowWidth"), QStringLiteral("ArrowSolid"),
         QStringLiteral("Curve"), QStringLiteral("GroupIndex"), QStringLiteral("Align"),
         QStringLiteral("AllowExpressions"), QStringLiteral("Transparent"), QStringLiteral("OutlineText"),
-        QStringLiteral("PrintChildIfInvisible"), QStringLiteral("AllowSplit"), QStringLiteral("Columns"),
+        QStringLiteral("AllowSplit"), QStringLiteral("Columns"),
         QStringLiteral("ColumnWidth"), QStringLiteral("ColumnGap"), QStringLiteral("FooterAfterEach"),
         QStringLiteral("PrintIfDetailEmpty"), QStringLiteral("KeepChild"), QStringLiteral("KeepFooter"),
         QStringLiteral("KeepHeader"), QStringLiteral("OutlineText"),
@@ -60,7 +60,8 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("CheckStyle"), QStringLiteral("CheckColor"), QStringLiteral("KeepTogether"),
         QStringLiteral("StartNewPage"), QStringLiteral("PrintOnFirstPage"), QStringLiteral("RowCount"),
         QStringLiteral("Condition"), QStringLiteral("Child"), QStringLiteral("UncheckedColor"),
-        QStringLiteral("PrintOnLastPage"), QStringLiteral("ReprintOnNewPage")};
+        QStringLiteral("PrintOnLastPage"), QStringLiteral("ReprintOnNewPage"), QStringLiteral("Visible"),
+        QStringLiteral("PrintChildIfInvisible")};
     return names;
 }
 
@@ -288,6 +289,7 @@ bool readObject(QXmlStreamReader &xml, Context &ctx, QList<FrObject> &into)
     if (o.kind != FrObject::Kind::Line)
         o.rect = o.rect.normalized();
     o.tag = integer(a, QLatin1String("Tag"), 0);
+    o.visible = boolean(a, QLatin1String("Visible"), true);
     o.shiftDown = a.value(QLatin1String("ShiftMode")) != QLatin1String("smDontShift");
     o.fill = colour(a, QLatin1String("Color"), QColor());
     readFrame(a, o);
@@ -410,6 +412,8 @@ void readBand(QXmlStreamReader &xml, Context &ctx, FrPage &page, FrBand::Kind ki
     band.startNewPage = boolean(a, QLatin1String("StartNewPage"), false);
     band.printOnFirstPage = boolean(a, QLatin1String("PrintOnFirstPage"), true);
     band.printOnLastPage = boolean(a, QLatin1String("PrintOnLastPage"), true);
+    band.visible = boolean(a, QLatin1String("Visible"), true);
+    band.printChildIfInvisible = boolean(a, QLatin1String("PrintChildIfInvisible"), false);
     band.reprintOnNewPage = boolean(a, QLatin1String("ReprintOnNewPage"), false);
     band.dataSet = a.value(QLatin1String("DataSetName")).toString();
     if (band.dataSet.isEmpty())

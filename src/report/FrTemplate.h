@@ -23,6 +23,7 @@ struct FrObject
     QString name;
     QRectF rect; // relative to the band (or to the page's printable area for objects on the page)
     int tag = 0;
+    bool visible = true;   // a hidden object is not printed (the designer still shows it)
     bool shiftDown = true; // moves down when an object above it stretches
 
     // memo
@@ -96,6 +97,8 @@ struct FrBand
     bool keepTogether = false;
     bool startNewPage = false;
     bool printOnFirstPage = true;
+    bool visible = true;                // a hidden band prints nothing
+    bool printChildIfInvisible = false; // ... except its child band when this is set
     bool printOnLastPage = true;   // page footer: also on the last page
     bool reprintOnNewPage = false; // group header: again at the top of each page its group continues on
     QString dataSet;   // master data: the name of its data set

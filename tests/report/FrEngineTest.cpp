@@ -394,3 +394,30 @@ TEST(FrEngine, GroupKeptTogetherStartsOnANewPage)
         }
     }
 }
+
+// Objects and bands the template hides are not printed, and a hidden memo does not stretch its band.
+TEST(FrEngine, HiddenObjectsAndBandsAreNotPrinted)
+{
+    const FrTemplate t = read(fr3(
+        band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 20,
+             memo(QStringLiteral("Name"), 0, 0, 300, 20, QStringLiteral("[Schueler.NameVorname]")) +
+                 memo(QStringLiteral("Hilfe"), 300, 0, 30, 20, QStringLiteral("[Zeugnis.Text_Bemerkung]"),
+                      QStringLiteral("Visible=\"False\" StretchMode=\"smActualHeight\"")),
+             QStringLiteral("DataSetName=\"Schueler\" Stretched=\"True\""), 20) +
+        band(QStringLiteral("TfrxPageFooter"), QStringLiteral("Fuss"), 20,
+             memo(QStringLiteral("Seite"), 0, 0, 300, 20, QStringLiteral("Seite [Page]")),
+             QStringLiteral("Visible=\"False\""), 40)));
+    Pupils pupils(5); // the third pupil has a long remark
+    FrEngine engine(t);
+    pupils.bind(engine);
+    FrPreparedReport report;
+    engine.prepare(report);
+    ASSERT_EQ(report.pageCount(), 1);
+    EXPECT_EQ(texts(report.pages.first()), pupils.names);
+    QList<double> tops;
+    for (const FrPreparedObject &o : report.pages.first().objects)
+        tops.append(o.object.rect.top());
+    ASSERT_EQ(tops.size(), 5);
+    for (int i = 1; i < tops.size(); ++i)
+        EXPECT_NEAR(tops.at(i) - tops.at(i - 1), 20, 0.01) << i;
+}
