@@ -160,7 +160,8 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
             }
         }
     }
-    // objects below a stretched object move down with it
+    // objects below a stretched object move down with it (those that shift only when overlapped: when their
+    // columns overlap)
     QList<qsizetype> order(placed.objects.size());
     for (qsizetype i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -178,8 +179,9 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
             const qsizetype g = order.at(gi);
             const QRectF above = band.objects.at(g).rect;
             const double moved = shift.at(g) + grow.at(g);
-            if (moved > 0 && above.bottom() <= design.top() + 0.5 && above.left() < design.right() &&
-                design.left() < above.right())
+            const bool overlapped = above.left() < design.right() && design.left() < above.right();
+            if (moved > 0 && above.bottom() <= design.top() + 0.5 &&
+                (overlapped || !placed.objects.at(i).shiftWhenOverlapped))
                 by = std::max(by, moved);
         }
         shift[i] = by;

@@ -291,6 +291,7 @@ bool readObject(QXmlStreamReader &xml, Context &ctx, QList<FrObject> &into)
     o.tag = integer(a, QLatin1String("Tag"), 0);
     o.visible = boolean(a, QLatin1String("Visible"), true);
     o.shiftDown = a.value(QLatin1String("ShiftMode")) != QLatin1String("smDontShift");
+    o.shiftWhenOverlapped = a.value(QLatin1String("ShiftMode")) == QLatin1String("smWhenOverlapped");
     o.fill = colour(a, QLatin1String("Color"), QColor());
     readFrame(a, o);
 

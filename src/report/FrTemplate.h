@@ -25,6 +25,7 @@ struct FrObject
     int tag = 0;
     bool visible = true;   // a hidden object is not printed (the designer still shows it)
     bool shiftDown = true; // moves down when an object above it stretches
+    bool shiftWhenOverlapped = false; // ... only one whose columns overlap its own
 
     // memo
     QString text;

@@ -116,6 +116,8 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
                                  QStringLiteral("StretchMode=\"smActualHeight\"")) +
                             memo(QStringLiteral("Unten"), 0, 20, 120, 18, QStringLiteral("unten")) +
                             memo(QStringLiteral("Daneben"), 200, 20, 120, 18, QStringLiteral("daneben")) +
+                            memo(QStringLiteral("Seitlich"), 330, 20, 120, 18, QStringLiteral("seitlich"),
+                                 QStringLiteral("ShiftMode=\"smWhenOverlapped\"")) +
                             memo(QStringLiteral("Fest"), 0, 40, 120, 18, QStringLiteral("fest"),
                                  QStringLiteral("ShiftMode=\"smDontShift\""));
     const FrTemplate t = read(fr3(band(QStringLiteral("TfrxMasterData"), QStringLiteral("Daten"), 60, objects,
@@ -135,8 +137,12 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
     engine.prepare(report);
     ASSERT_EQ(report.pageCount(), 1);
     const FrPreparedPage &page = report.pages.first();
-    QList<const FrObject *> lang, unten, fest;
+    QList<const FrObject *> lang, unten, fest, daneben, seitlich;
     for (const FrPreparedObject &o : page.objects) {
+        if (o.object.name == QLatin1String("Daneben"))
+            daneben.append(&o.object);
+        if (o.object.name == QLatin1String("Seitlich"))
+            seitlich.append(&o.object);
         if (o.object.name == QLatin1String("Lang"))
             lang.append(&o.object);
         if (o.object.name == QLatin1String("Unten"))
@@ -150,9 +156,14 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
     EXPECT_DOUBLE_EQ(lang.at(0)->rect.height(), 18); // short text: the design height
     EXPECT_DOUBLE_EQ(lang.at(1)->rect.top(), top + 60);
     EXPECT_GT(lang.at(1)->rect.height(), 50); // several lines
-    // the memo below moves by the growth, the one beside and the fixed one stay
+    // the memos below move by the growth, also one off to the side; one that shifts only when overlapped and
+    // the fixed one stay
     EXPECT_DOUBLE_EQ(unten.at(1)->rect.top(), lang.at(1)->rect.bottom() + 2);
     EXPECT_DOUBLE_EQ(find(page, QStringLiteral("daneben"))->rect.top(), top + 20);
+    ASSERT_EQ(daneben.size(), 2);
+    EXPECT_DOUBLE_EQ(daneben.at(1)->rect.top(), lang.at(1)->rect.bottom() + 2);
+    ASSERT_EQ(seitlich.size(), 2);
+    EXPECT_DOUBLE_EQ(seitlich.at(1)->rect.top(), top + 60 + 20);
     EXPECT_DOUBLE_EQ(fest.at(1)->rect.top(), top + 60 + 40);
     // the summary follows the stretched band
     EXPECT_DOUBLE_EQ(find(page, QStringLiteral("Summe"))->rect.top(),
