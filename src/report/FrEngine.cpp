@@ -47,6 +47,8 @@ struct FrEngine::Run
     double pageWidth = 0;
     double topMargin = 0;
     bool columnFooterPlaced = false; // on the open page
+    bool onFirstPage = false;        // the open page is the first of the template page
+    QList<const FrBand *> openGroups; // the group headers of the groups being printed, outermost first
     bool dataDone = false;           // the pages after the data (a summary's) get no column footer
 };
 
@@ -114,7 +116,7 @@ QString FrEngine::expand(const QString &text, const QString &open, const QString
 const FrBand *FrEngine::band(const FrPage &page, FrBand::Kind kind) const
 {
     for (const FrBand &b : page.bands)
-        if (b.kind == kind)
+        if (b.kind == kind && b.visible)
             return &b;
     return nullptr;
 }
@@ -127,6 +129,8 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
     QList<double> grow(placed.objects.size(), 0.0);
     for (qsizetype i = 0; i < placed.objects.size(); ++i) {
         FrObject &o = placed.objects[i];
+        if (!o.visible)
+            continue;
         if (o.kind == FrObject::Kind::CheckBox && !o.expression.isEmpty()) {
             QString e = o.expression.trimmed();
             if (e.startsWith(QLatin1Char('[')) && e.endsWith(QLatin1Char(']')))
@@ -156,7 +160,8 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
             }
         }
     }
-    // objects below a stretched object move down with it
+    // objects below a stretched object move down with it (those that shift only when overlapped: when their
+    // columns overlap)
     QList<qsizetype> order(placed.objects.size());
     for (qsizetype i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -174,13 +179,15 @@ FrEngine::Placed FrEngine::layOutBand(Run &run, const FrBand &band)
             const qsizetype g = order.at(gi);
             const QRectF above = band.objects.at(g).rect;
             const double moved = shift.at(g) + grow.at(g);
-            if (moved > 0 && above.bottom() <= design.top() + 0.5 && above.left() < design.right() &&
-                design.left() < above.right())
+            const bool overlapped = above.left() < design.right() && design.left() < above.right();
+            if (moved > 0 && above.bottom() <= design.top() + 0.5 &&
+                (overlapped || !placed.objects.at(i).shiftWhenOverlapped))
                 by = std::max(by, moved);
         }
         shift[i] = by;
         placed.objects[i].rect.translate(0, by);
     }
+    placed.objects.removeIf([](const FrObject &o) { return !o.visible; });
     placed.height = band.height;
     if (band.stretched)
         for (const FrObject &o : placed.objects)
@@ -203,8 +210,8 @@ void FrEngine::commit(Run &run, Placed &placed, double y)
 
 double FrEngine::chainHeight(Run &run, const FrBand &b, int depth)
 {
-    double height = layOutBand(run, b).height;
-    if (!b.child.isEmpty() && depth < maxChildDepth)
+    double height = b.visible ? layOutBand(run, b).height : 0;
+    if (!b.child.isEmpty() && depth < maxChildDepth && (b.visible || b.printChildIfInvisible))
         if (const FrBand *child = m_template.findBand(b.child); child && child->kind == FrBand::Kind::Child)
             height += chainHeight(run, *child, depth + 1);
     return height;
@@ -212,6 +219,12 @@ double FrEngine::chainHeight(Run &run, const FrBand &b, int depth)
 
 void FrEngine::placeBand(Run &run, const FrBand &b, int depth)
 {
+    if (!b.visible) {
+        if (b.printChildIfInvisible && !b.child.isEmpty() && depth < maxChildDepth)
+            if (const FrBand *child = m_template.findBand(b.child); child && child->kind == FrBand::Kind::Child)
+                placeBand(run, *child, depth + 1);
+        return;
+    }
     if (!run.open)
         startPage(run, false);
     if (b.startNewPage && run.y > run.contentTop + 0.5) {
@@ -256,11 +269,12 @@ void FrEngine::startPage(Run &run, bool first)
     run.bottom = run.pageHeight - p.bottomMargin * pxPerMm - (footer ? footer->height : 0) -
                  (columnFooter ? columnFooter->height : 0);
     run.columnFooterPlaced = false;
+    run.onFirstPage = first;
     run.contentTop = run.y;
     const FrBand *title = band(p, FrBand::Kind::ReportTitle);
     const FrBand *header = band(p, FrBand::Kind::PageHeader);
     auto place = [&](const FrBand *b) {
-        if (!b)
+        if (!b || !b->visible)
             return;
         Placed placed = layOutBand(run, *b);
         commit(run, placed, run.y);
@@ -274,6 +288,11 @@ void FrEngine::startPage(Run &run, bool first)
     if (first && title && !p.titleBeforeHeader)
         place(title);
     run.contentTop = run.y;
+    // a group that goes on over the page break shows its header again
+    if (!first)
+        for (const FrBand *group : run.openGroups)
+            if (group->reprintOnNewPage)
+                place(group);
 }
 
 void FrEngine::placeColumnFooter(Run &run)
@@ -288,13 +307,14 @@ void FrEngine::placeColumnFooter(Run &run)
     }
 }
 
-void FrEngine::finishPage(Run &run)
+void FrEngine::finishPage(Run &run, bool last)
 {
     if (!run.open)
         return;
     placeColumnFooter(run);
     const FrPage &p = *run.page;
-    if (const FrBand *footer = band(p, FrBand::Kind::PageFooter)) {
+    if (const FrBand *footer = band(p, FrBand::Kind::PageFooter);
+        footer && (!run.onFirstPage || footer->printOnFirstPage) && (!last || footer->printOnLastPage)) {
         Placed placed = layOutBand(run, *footer);
         commit(run, placed, run.pageHeight - p.bottomMargin * pxPerMm - placed.height);
     }
@@ -346,6 +366,11 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
         const int count = bound ? m_recordCount : (master.dataSet.isEmpty() ? master.rowCount : 1);
         const bool grouped = m == 0 && !headers.isEmpty();
         QStringList groupValues;
+        auto groupValue = [&](const FrBand &h) {
+            return expand(h.condition.startsWith(QLatin1Char('[')) ? h.condition
+                                                                   : QLatin1Char('[') + h.condition + QLatin1Char(']'),
+                          QStringLiteral("["), QStringLiteral("]"), false);
+        };
         auto setRecord = [&](int record) {
             m_record = record;
             if (bound && m_recordChanged)
@@ -356,10 +381,7 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
             if (grouped) {
                 QStringList values;
                 for (const FrBand *h : headers)
-                    values.append(expand(h->condition.startsWith(QLatin1Char('['))
-                                             ? h->condition
-                                             : QLatin1Char('[') + h->condition + QLatin1Char(']'),
-                                         QStringLiteral("["), QStringLiteral("]"), false));
+                    values.append(groupValue(*h));
                 qsizetype level = 0;
                 while (r > 0 && level < values.size() && values.at(level) == groupValues.at(level))
                     ++level;
@@ -370,8 +392,42 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
                             placeBand(run, *footers.at(f));
                     setRecord(r);
                 }
-                for (qsizetype h = level; h < headers.size(); ++h)
+                run.openGroups = run.openGroups.mid(0, level);
+                // a group kept together that does not fit under what the page holds begins a new page, when
+                // it fits on a page of its own
+                for (qsizetype h = level; h < headers.size() && run.open && run.y > run.contentTop + 0.5; ++h) {
+                    if (!headers.at(h)->keepTogether)
+                        continue;
+                    double height = 0;
+                    for (qsizetype i = h; i < headers.size(); ++i)
+                        height += chainHeight(run, *headers.at(i));
+                    int end = r;
+                    while (end < count && height <= run.bottom - run.contentTop + 0.01) {
+                        if (end > r) {
+                            setRecord(end);
+                            bool same = true;
+                            for (qsizetype i = 0; i <= h && same; ++i)
+                                same = groupValue(*headers.at(i)) == values.at(i);
+                            if (!same)
+                                break;
+                        }
+                        height += chainHeight(run, master);
+                        ++end;
+                    }
+                    for (qsizetype f = footers.size() - 1; f >= h; --f)
+                        if (f < footers.size())
+                            height += chainHeight(run, *footers.at(f));
+                    setRecord(r);
+                    if (run.y + height > run.bottom + 0.01 && height <= run.bottom - run.contentTop + 0.01) {
+                        finishPage(run);
+                        startPage(run, false);
+                    }
+                    break;
+                }
+                for (qsizetype h = level; h < headers.size(); ++h) {
                     placeBand(run, *headers.at(h));
+                    run.openGroups.append(headers.at(h));
+                }
                 groupValues = values;
             }
             placeBand(run, master);
@@ -379,12 +435,13 @@ void FrEngine::preparePage(FrPreparedReport &into, const FrPage &p)
         if (grouped && count > 0)
             for (qsizetype f = footers.size() - 1; f >= 0; --f)
                 placeBand(run, *footers.at(f));
+        run.openGroups.clear();
     }
     placeColumnFooter(run); // under the last data, before the summary
     run.dataDone = true;
     if (const FrBand *summary = band(p, FrBand::Kind::ReportSummary))
         placeBand(run, *summary);
-    finishPage(run);
+    finishPage(run, true);
 }
 
 void FrEngine::prepare(FrPreparedReport &into)

@@ -48,7 +48,8 @@ private:
     void startPage(Run &run, bool first);
     // The column footer under the data of the open page, once per page.
     void placeColumnFooter(Run &run);
-    void finishPage(Run &run);
+    // `last`: the last page of the template page (a page footer may leave it out).
+    void finishPage(Run &run, bool last = false);
     void preparePage(FrPreparedReport &into, const FrPage &page);
     const FrBand *band(const FrPage &page, FrBand::Kind kind) const;
 

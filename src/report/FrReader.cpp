@@ -20,7 +20,7 @@ const QSet<QString> &ignoredAttributes()
 {
     static const QSet<QString> names = {
         QStringLiteral("Width"), QStringLiteral("Font.Charset"), QStringLiteral("ParentFont"),
-        QStringLiteral("Restrictions"), QStringLiteral("Visible"), QStringLiteral("Description"),
+        QStringLiteral("Restrictions"), QStringLiteral("Description"),
         QStringLiteral("HightQuality"), QStringLiteral("DataField"), QStringLiteral("DataSetName"),
         QStringLiteral("DataSet"), QStringLiteral("CharSpacing"), QStringLiteral("LineSpacing"),
         QStringLiteral("ParagraphGap"), QStringLiteral("Clipped"), QStringLiteral("Printable"),
@@ -36,11 +36,11 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("ArrowLength"), QStringLiteral("ArrowWidth"), QStringLiteral("ArrowSolid"),
         QStringLiteral("Curve"), QStringLiteral("GroupIndex"), QStringLiteral("Align"),
         QStringLiteral("AllowExpressions"), QStringLiteral("Transparent"), QStringLiteral("OutlineText"),
-        QStringLiteral("PrintChildIfInvisible"), QStringLiteral("AllowSplit"), QStringLiteral("Columns"),
+        QStringLiteral("AllowSplit"), QStringLiteral("Columns"),
         QStringLiteral("ColumnWidth"), QStringLiteral("ColumnGap"), QStringLiteral("FooterAfterEach"),
         QStringLiteral("PrintIfDetailEmpty"), QStringLiteral("KeepChild"), QStringLiteral("KeepFooter"),
-        QStringLiteral("KeepHeader"), QStringLiteral("OutlineText"), QStringLiteral("ReprintOnNewPage"),
-        QStringLiteral("ResetPageNumbers"), QStringLiteral("DrillDown"), QStringLiteral("PrintOnLastPage"),
+        QStringLiteral("KeepHeader"), QStringLiteral("OutlineText"),
+        QStringLiteral("ResetPageNumbers"), QStringLiteral("DrillDown"),
         QStringLiteral("PrintOnBottom"), QStringLiteral("Filter"), QStringLiteral("Vertical"),
         QStringLiteral("BrushStyle"), QStringLiteral("Frame.RightLine.Color"), QStringLiteral("Frame.LeftLine.Color"),
         QStringLiteral("Frame.TopLine.Color"), QStringLiteral("Frame.BottomLine.Color"), QStringLiteral("FileLink"),
@@ -59,7 +59,9 @@ const QSet<QString> &ignoredAttributes()
         QStringLiteral("Stretched"), QStringLiteral("Center"), QStringLiteral("Checked"), QStringLiteral("Expression"),
         QStringLiteral("CheckStyle"), QStringLiteral("CheckColor"), QStringLiteral("KeepTogether"),
         QStringLiteral("StartNewPage"), QStringLiteral("PrintOnFirstPage"), QStringLiteral("RowCount"),
-        QStringLiteral("Condition"), QStringLiteral("Child"), QStringLiteral("UncheckedColor")};
+        QStringLiteral("Condition"), QStringLiteral("Child"), QStringLiteral("UncheckedColor"),
+        QStringLiteral("PrintOnLastPage"), QStringLiteral("ReprintOnNewPage"), QStringLiteral("Visible"),
+        QStringLiteral("PrintChildIfInvisible")};
     return names;
 }
 
@@ -287,7 +289,9 @@ bool readObject(QXmlStreamReader &xml, Context &ctx, QList<FrObject> &into)
     if (o.kind != FrObject::Kind::Line)
         o.rect = o.rect.normalized();
     o.tag = integer(a, QLatin1String("Tag"), 0);
+    o.visible = boolean(a, QLatin1String("Visible"), true);
     o.shiftDown = a.value(QLatin1String("ShiftMode")) != QLatin1String("smDontShift");
+    o.shiftWhenOverlapped = a.value(QLatin1String("ShiftMode")) == QLatin1String("smWhenOverlapped");
     o.fill = colour(a, QLatin1String("Color"), QColor());
     readFrame(a, o);
 
@@ -408,6 +412,10 @@ void readBand(QXmlStreamReader &xml, Context &ctx, FrPage &page, FrBand::Kind ki
     band.keepTogether = boolean(a, QLatin1String("KeepTogether"), false);
     band.startNewPage = boolean(a, QLatin1String("StartNewPage"), false);
     band.printOnFirstPage = boolean(a, QLatin1String("PrintOnFirstPage"), true);
+    band.printOnLastPage = boolean(a, QLatin1String("PrintOnLastPage"), true);
+    band.visible = boolean(a, QLatin1String("Visible"), true);
+    band.printChildIfInvisible = boolean(a, QLatin1String("PrintChildIfInvisible"), false);
+    band.reprintOnNewPage = boolean(a, QLatin1String("ReprintOnNewPage"), false);
     band.dataSet = a.value(QLatin1String("DataSetName")).toString();
     if (band.dataSet.isEmpty())
         band.dataSet = a.value(QLatin1String("DataSet")).toString();

@@ -23,7 +23,9 @@ struct FrObject
     QString name;
     QRectF rect; // relative to the band (or to the page's printable area for objects on the page)
     int tag = 0;
+    bool visible = true;   // a hidden object is not printed (the designer still shows it)
     bool shiftDown = true; // moves down when an object above it stretches
+    bool shiftWhenOverlapped = false; // ... only one whose columns overlap its own
 
     // memo
     QString text;
@@ -96,6 +98,10 @@ struct FrBand
     bool keepTogether = false;
     bool startNewPage = false;
     bool printOnFirstPage = true;
+    bool visible = true;                // a hidden band prints nothing
+    bool printChildIfInvisible = false; // ... except its child band when this is set
+    bool printOnLastPage = true;   // page footer: also on the last page
+    bool reprintOnNewPage = false; // group header: again at the top of each page its group continues on
     QString dataSet;   // master data: the name of its data set
     int rowCount = 1;  // master data without data set: how often it prints
     QString condition; // group header: the expression whose change starts a new group

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -285,6 +286,38 @@ void TfrmPreviewFR::UncheckGroup(int page, int checkBox, int Tag)
             o.object.checked = false;
 }
 
+namespace {
+
+// A memo that renders markup holds its values escaped: the dialog shows the characters they stand for.
+QString markupForEditing(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    t.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    t.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    t.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    t.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return t;
+}
+
+// The edited text as markup again: tags and character references stay, every other "&", "<" and ">" is a
+// character.
+QString markupFromEditing(const QString &text)
+{
+    static const QRegularExpression markup(
+        QStringLiteral("</?[A-Za-z][^<>]*>|&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = markup.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(at, m.capturedStart() - at).toHtmlEscaped() + m.captured();
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at).toHtmlEscaped();
+}
+
+} // namespace
+
 void TfrmPreviewFR::EditMemo(int page, int memo)
 {
     FrObject &object = m_prepared.pages[page].objects[memo].object;
@@ -292,9 +325,12 @@ void TfrmPreviewFR::EditMemo(int page, int memo)
     QString name = object.name;
     dialog.lbTitle->setText(QStringLiteral("Textfeld:  ") + name.replace(QLatin1String("Memo"), QLatin1String("M")));
     QString text = object.text;
-    dialog.eMemo->setPlainText(text.remove(QLatin1String("\r\n")));
+    text.remove(QLatin1String("\r\n"));
+    if (object.html)
+        text = markupForEditing(text);
+    dialog.eMemo->setPlainText(text);
     if (dialog.Execute() && dialog.eMemo->toPlainText() != text) {
-        object.text = dialog.eMemo->toPlainText();
+        object.text = object.html ? markupFromEditing(dialog.eMemo->toPlainText()) : dialog.eMemo->toPlainText();
         m_textsEdited = true;
     }
 }

@@ -8,12 +8,15 @@
 #include "core/KVSettings.h"
 #include "core/kvSchule.h"
 #include "platform/ui/RecordingUi.h"
+#include "report/FrReader.h"
+#include "report/FrTextLayout.h"
 #include "reports/fPreviewFR.h"
 #include "resources/KVResources.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kv;
@@ -262,5 +265,38 @@ TEST_F(ListTemplates, SingleSubjectListsShowTheChosenColumn)
         EXPECT_TRUE(shows(listtest::lineOf(text, QStringLiteral("Adler, Anton")), c.adler));
         EXPECT_TRUE(shows(listtest::lineOf(text, QStringLiteral("Zander, Zoe")), c.zander));
         EXPECT_FALSE(text.contains(QLatin1Char('[')));
+    }
+}
+
+// The fixed texts of the lists (column titles, captions) break between words only: no word is wider than its box.
+TEST_F(ListTemplates, FixedTextsBreakOnlyBetweenWords)
+{
+    QByteArray archive;
+    ASSERT_TRUE(ReadResource(QStringLiteral("ZIP_ListenAlle"), archive));
+    ASSERT_TRUE(InstallListTemplates(dir.path(), archive));
+    const QDir folder(dir.filePath(QStringLiteral("Listen")));
+    QStringList files;
+    for (const QString &name : folder.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+        files.append(folder.filePath(name));
+    for (const char *builtIn : {":/dbdata/FR3_ZensurenlisteEinzelfachNoten", ":/dbdata/FR3_ZensurenlisteEinzelfachText"})
+        files.append(QString::fromLatin1(builtIn));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const report::FrReader::Result read = report::FrReader::read(in.readAll());
+        ASSERT_TRUE(read.ok());
+        for (const report::FrPage &page : read.report.pages)
+            for (const report::FrBand &band : page.bands)
+                for (const report::FrObject &o : band.objects) {
+                    if (o.kind != report::FrObject::Kind::Memo || !o.wordWrap || o.text.contains(QLatin1Char('[')))
+                        continue;
+                    const bool sideways = o.rotation == 90 || o.rotation == 270;
+                    const double room = (sideways ? o.rect.height() : o.rect.width()) - 2 * o.gapX;
+                    for (const QString &word : o.text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                                            Qt::SkipEmptyParts))
+                        EXPECT_LE(report::FrTextLayout::measure(o, word, 1e6).width(), room)
+                            << o.name.toStdString() << ": " << word.toStdString();
+                }
     }
 }

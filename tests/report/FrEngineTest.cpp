@@ -116,6 +116,8 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
                                  QStringLiteral("StretchMode=\"smActualHeight\"")) +
                             memo(QStringLiteral("Unten"), 0, 20, 120, 18, QStringLiteral("unten")) +
                             memo(QStringLiteral("Daneben"), 200, 20, 120, 18, QStringLiteral("daneben")) +
+                            memo(QStringLiteral("Seitlich"), 330, 20, 120, 18, QStringLiteral("seitlich"),
+                                 QStringLiteral("ShiftMode=\"smWhenOverlapped\"")) +
                             memo(QStringLiteral("Fest"), 0, 40, 120, 18, QStringLiteral("fest"),
                                  QStringLiteral("ShiftMode=\"smDontShift\""));
     const FrTemplate t = read(fr3(band(QStringLiteral("TfrxMasterData"), QStringLiteral("Daten"), 60, objects,
@@ -135,8 +137,12 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
     engine.prepare(report);
     ASSERT_EQ(report.pageCount(), 1);
     const FrPreparedPage &page = report.pages.first();
-    QList<const FrObject *> lang, unten, fest;
+    QList<const FrObject *> lang, unten, fest, daneben, seitlich;
     for (const FrPreparedObject &o : page.objects) {
+        if (o.object.name == QLatin1String("Daneben"))
+            daneben.append(&o.object);
+        if (o.object.name == QLatin1String("Seitlich"))
+            seitlich.append(&o.object);
         if (o.object.name == QLatin1String("Lang"))
             lang.append(&o.object);
         if (o.object.name == QLatin1String("Unten"))
@@ -150,9 +156,14 @@ TEST(FrEngine, StretchedMemoGrowsItsBandAndMovesWhatIsBelow)
     EXPECT_DOUBLE_EQ(lang.at(0)->rect.height(), 18); // short text: the design height
     EXPECT_DOUBLE_EQ(lang.at(1)->rect.top(), top + 60);
     EXPECT_GT(lang.at(1)->rect.height(), 50); // several lines
-    // the memo below moves by the growth, the one beside and the fixed one stay
+    // the memos below move by the growth, also one off to the side; one that shifts only when overlapped and
+    // the fixed one stay
     EXPECT_DOUBLE_EQ(unten.at(1)->rect.top(), lang.at(1)->rect.bottom() + 2);
     EXPECT_DOUBLE_EQ(find(page, QStringLiteral("daneben"))->rect.top(), top + 20);
+    ASSERT_EQ(daneben.size(), 2);
+    EXPECT_DOUBLE_EQ(daneben.at(1)->rect.top(), lang.at(1)->rect.bottom() + 2);
+    ASSERT_EQ(seitlich.size(), 2);
+    EXPECT_DOUBLE_EQ(seitlich.at(1)->rect.top(), top + 60 + 20);
     EXPECT_DOUBLE_EQ(fest.at(1)->rect.top(), top + 60 + 40);
     // the summary follows the stretched band
     EXPECT_DOUBLE_EQ(find(page, QStringLiteral("Summe"))->rect.top(),
@@ -302,4 +313,122 @@ TEST(FrEngine, ClicksReachTextAndCheckBoxesUnderLinesAndShapes)
     EXPECT_EQ(report.objectAt(0, placed.at(named("Leer")).object.rect.center()), named("Leer"));
     // inside the frame but beside the check box: nothing to click
     EXPECT_EQ(report.objectAt(0, placed.at(named("Rahmen")).object.rect.topLeft() + QPointF(4, 4)), -1);
+}
+
+// A group header marked for it is printed again at the top of every page its group continues on; a page footer
+// leaves out the first or the last page when told so.
+TEST(FrEngine, GroupHeaderReprintedAndPageFooterLeavesOutFirstOrLastPage)
+{
+    const auto make = [](const QString &footerExtra) {
+        return read(fr3(
+            band(QStringLiteral("TfrxGroupHeader"), QStringLiteral("Gruppe"), 20,
+                 memo(QStringLiteral("Kopf"), 0, 0, 300, 20, QStringLiteral("Klasse [Schueler.Klasse]")),
+                 QStringLiteral("Condition=\"Schueler.Klasse\" ReprintOnNewPage=\"True\""), 10) +
+            band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 40,
+                 memo(QStringLiteral("Name"), 0, 0, 300, 40, QStringLiteral("[Schueler.NameVorname]")),
+                 QStringLiteral("DataSetName=\"Schueler\""), 20) +
+            band(QStringLiteral("TfrxPageFooter"), QStringLiteral("Fuss"), 20,
+                 memo(QStringLiteral("Seite"), 0, 0, 300, 20, QStringLiteral("Seite [Page]")), footerExtra, 40)));
+    };
+    {
+        const FrTemplate t = make(QString());
+        Pupils pupils(80); // 7a and 7b, each longer than a page
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_GE(report.pageCount(), 3);
+        for (int i = 0; i < report.pageCount(); ++i) {
+            const QStringList all = texts(report.pages.at(i));
+            // the first text of every page is the header of the class whose pupils follow
+            ASSERT_TRUE(all.first().startsWith(QLatin1String("Klasse 7"))) << "page " << i + 1;
+            EXPECT_EQ(all.first().mid(7), pupils.classes.at(pupils.names.indexOf(all.at(1)))) << "page " << i + 1;
+        }
+    }
+    const struct
+    {
+        const char *extra;
+        bool onFirst, onLast;
+    } cases[] = {
+        {"", true, true},
+        {"PrintOnFirstPage=\"False\"", false, true},
+        {"PrintOnLastPage=\"False\"", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extra);
+        const FrTemplate t = make(QString::fromLatin1(c.extra));
+        Pupils pupils(80);
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_GE(report.pageCount(), 3);
+        const int last = report.pageCount() - 1;
+        EXPECT_EQ(texts(report.pages.first()).contains(QStringLiteral("Seite 1")), c.onFirst);
+        EXPECT_TRUE(texts(report.pages.at(1)).contains(QStringLiteral("Seite 2")));
+        EXPECT_EQ(texts(report.pages.at(last)).contains(QStringLiteral("Seite %1").arg(last + 1)), c.onLast);
+    }
+}
+
+// A group header kept together moves its whole group to the next page when the group does not fit under what
+// the page holds already but fits on a page of its own.
+TEST(FrEngine, GroupKeptTogetherStartsOnANewPage)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const FrTemplate t = read(fr3(
+            band(QStringLiteral("TfrxGroupHeader"), QStringLiteral("Gruppe"), 20,
+                 memo(QStringLiteral("Kopf"), 0, 0, 300, 20, QStringLiteral("Klasse [Schueler.Klasse]")),
+                 QStringLiteral("Condition=\"Schueler.Klasse\" KeepTogether=\"%1\"").arg(keep ? "True" : "False"),
+                 10) +
+            band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 20,
+                 memo(QStringLiteral("Name"), 0, 0, 300, 20, QStringLiteral("[Schueler.NameVorname]")),
+                 QStringLiteral("DataSetName=\"Schueler\""), 20) +
+            band(QStringLiteral("TfrxGroupFooter"), QStringLiteral("Ende"), 20,
+                 memo(QStringLiteral("Schluss"), 0, 0, 300, 20, QStringLiteral("Ende [Schueler.Klasse]")), QString(),
+                 30)));
+        Pupils pupils(60); // two classes of 30: one fits on a page, two do not
+        FrEngine engine(t);
+        pupils.bind(engine);
+        FrPreparedReport report;
+        engine.prepare(report);
+        ASSERT_EQ(report.pageCount(), 2);
+        const QStringList first = texts(report.pages.at(0));
+        const QStringList second = texts(report.pages.at(1));
+        EXPECT_TRUE(first.contains(QStringLiteral("Ende 7a")));
+        if (keep) {
+            EXPECT_EQ(first.size(), 32); // header, 30 pupils, footer
+            EXPECT_EQ(second.first(), QStringLiteral("Klasse 7b"));
+            EXPECT_EQ(second.size(), 32);
+        } else {
+            EXPECT_TRUE(first.contains(QStringLiteral("Klasse 7b")));
+        }
+    }
+}
+
+// Objects and bands the template hides are not printed, and a hidden memo does not stretch its band.
+TEST(FrEngine, HiddenObjectsAndBandsAreNotPrinted)
+{
+    const FrTemplate t = read(fr3(
+        band(QStringLiteral("TfrxMasterData"), QStringLiteral("Schueler"), 20,
+             memo(QStringLiteral("Name"), 0, 0, 300, 20, QStringLiteral("[Schueler.NameVorname]")) +
+                 memo(QStringLiteral("Hilfe"), 300, 0, 30, 20, QStringLiteral("[Zeugnis.Text_Bemerkung]"),
+                      QStringLiteral("Visible=\"False\" StretchMode=\"smActualHeight\"")),
+             QStringLiteral("DataSetName=\"Schueler\" Stretched=\"True\""), 20) +
+        band(QStringLiteral("TfrxPageFooter"), QStringLiteral("Fuss"), 20,
+             memo(QStringLiteral("Seite"), 0, 0, 300, 20, QStringLiteral("Seite [Page]")),
+             QStringLiteral("Visible=\"False\""), 40)));
+    Pupils pupils(5); // the third pupil has a long remark
+    FrEngine engine(t);
+    pupils.bind(engine);
+    FrPreparedReport report;
+    engine.prepare(report);
+    ASSERT_EQ(report.pageCount(), 1);
+    EXPECT_EQ(texts(report.pages.first()), pupils.names);
+    QList<double> tops;
+    for (const FrPreparedObject &o : report.pages.first().objects)
+        tops.append(o.object.rect.top());
+    ASSERT_EQ(tops.size(), 5);
+    for (int i = 1; i < tops.size(); ++i)
+        EXPECT_NEAR(tops.at(i) - tops.at(i - 1), 20, 0.01) << i;
 }

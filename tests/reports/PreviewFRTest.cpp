@@ -451,3 +451,36 @@ TEST_F(PreviewFR, PartsThatAreNotPrintedAreNamedOncePerPreviewAndRun)
         &doc, true));
     EXPECT_TRUE(ui.asked().isEmpty());
 }
+
+// In a memo that renders markup the dialog shows the characters the text stands for, not their escapes, and the
+// edited text is shown as typed; the program's own mark tags stay markup.
+TEST_F(PreviewFR, EditingAMarkupMemoShowsAndKeepsItsCharacters)
+{
+    doc.table().setText(spName, FirstPupilRow + 1, QStringLiteral("Meyer & \"Söhne\" <1>"));
+    const QString file = write(QStringLiteral("Markup.fr3"),
+                               fr3(QStringLiteral("MasterData1"),
+                                   memo(QStringLiteral("MemoName"), 0, QStringLiteral("<b>[Schueler.Name]</b>"),
+                                        QStringLiteral("AllowHTMLTags=\"True\""))));
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
+    const int memoIndex = indexOf(preview, QStringLiteral("MemoName"));
+    ASSERT_GE(memoIndex, 0);
+    const FrObject &m = preview.prepared().pages.first().objects.at(memoIndex).object;
+    const QString prepared = m.text;
+
+    QString shown;
+    kvtest::onNextModal<TfrmFREditTextfeld>([&](TfrmFREditTextfeld *d) {
+        shown = d->eMemo->toPlainText();
+        d->accept();
+    });
+    preview.frxReport1ClickObject(0, memoIndex, Qt::ControlModifier);
+    EXPECT_EQ(shown, QStringLiteral("<b>Meyer & \"Söhne\" <1></b>"));
+    EXPECT_EQ(m.text, prepared); // unchanged: nothing is marked as edited
+
+    kvtest::onNextModal<TfrmFREditTextfeld>([&](TfrmFREditTextfeld *d) {
+        d->eMemo->setPlainText(QStringLiteral("<b>Meyer & Sohn</b> a < b &nbsp;"));
+        d->accept();
+    });
+    preview.frxReport1ClickObject(0, memoIndex, Qt::ControlModifier);
+    EXPECT_EQ(m.text, QStringLiteral("<b>Meyer &amp; Sohn</b> a &lt; b &nbsp;"));
+}
