@@ -276,6 +276,8 @@ void TfrmMain::connectGrid()
             m_doc.table().setColWidth(col, 0);
         // A narrower or wider column wraps its title onto more or fewer lines.
         sg->autoSizeTitleRow();
+        // The widths are saved with the grade file: a column dragged wider or narrower is a change to keep.
+        m_doc.setModified(true);
     });
     connect(sg, &GridView::headerSorted, this, [this] {
         m_doc.setModified(true);

@@ -877,6 +877,30 @@ TEST(MainWindow, ResizingAColumnKeepsTheGradeBeingTyped)
     EXPECT_EQ(f.column(DE), QStringList({"4", "2", "3"}));
 }
 
+// The widths are saved with the grade file: a column dragged to another width marks the file changed (so closing
+// asks to save it), the hidden rows and pupil columns stay hidden; the table's own layout changes nothing.
+TEST(MainWindow, ResizedColumnIsAChangeToSave)
+{
+    Window f;
+    f.w.ApplyTableLayout();
+    f.w.UpdateDisplay();
+    f.w.sg->setFontSize(12);
+    f.doc.table().setRowCount(FirstPupilRow);
+    f.w.UpdateDisplay();
+    f.doc.table().setRowCount(FirstPupilRow + 2);
+    f.w.ApplyTableLayout();
+    f.w.UpdateDisplay();
+    EXPECT_FALSE(f.doc.GradeFileModified());
+
+    f.w.sg->bodyView()->horizontalHeader()->resizeSection(MA, 80);
+    EXPECT_EQ(f.doc.table().colWidth(MA), 80);
+    EXPECT_TRUE(f.doc.GradeFileModified());
+    for (int col : {0, 1, 2, 4, 5, 7, 9, 10, 11})
+        EXPECT_EQ(f.doc.table().colWidth(col), 0) << col;
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(f.doc.table().rowHeight(row), 0) << row;
+}
+
 // A pupil's name dragged to another row moves the pupil there with grades and marks; a plain click moves nothing,
 // and the header rows stay where they are.
 TEST(MainWindow, PupilsMoveByDraggingTheirNames)
