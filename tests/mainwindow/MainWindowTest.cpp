@@ -901,6 +901,49 @@ TEST(MainWindow, ResizedColumnIsAChangeToSave)
         EXPECT_EQ(f.doc.table().rowHeight(row), 0) << row;
 }
 
+// A row's lower border dragged in the names' columns gives the row another height, saved with the file; the pupils
+// stay in their order and the header rows stay hidden. Shrinking stops at the height of one line of text.
+TEST(MainWindow, RowsGetTheirHeightByDraggingTheirLowerBorder)
+{
+    Window f;
+    GridTableView *names = f.w.sg->fixedView();
+    QWidget *viewport = names->viewport();
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, viewport->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    auto border = [&](int row) {
+        const QRect r = names->visualRect(f.w.sg->model()->index(f.w.sg->model()->toModelRow(row), spSchueler));
+        return QPoint(r.center().x(), r.bottom() + 1);
+    };
+    auto dragBorder = [&](int row, int dy) {
+        const QPoint from = border(row);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(0, dy / 2), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPoint(0, dy), Qt::LeftButton, Qt::NoButton);
+    };
+    const QStringList order = f.column(spSchueler);
+    const int before = f.doc.table().rowHeight(5);
+    ASSERT_GT(before, 0);
+
+    send(QEvent::MouseMove, border(5), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::SplitVCursor);
+    dragBorder(5, 20);
+    EXPECT_EQ(f.doc.table().rowHeight(5), before + 20);
+    EXPECT_EQ(names->rowHeight(f.w.sg->model()->toModelRow(5)), before + 20);
+    EXPECT_EQ(f.doc.table().rowHeight(4), before);
+    EXPECT_EQ(f.column(spSchueler), order);
+    EXPECT_TRUE(f.doc.GradeFileModified());
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(f.doc.table().rowHeight(row), 0) << row;
+
+    dragBorder(5, -200);
+    EXPECT_GT(f.doc.table().rowHeight(5), 0);
+    EXPECT_LT(f.doc.table().rowHeight(5), before + 20);
+    EXPECT_EQ(f.column(spSchueler), order);
+}
+
 // A pupil's name dragged to another row moves the pupil there with grades and marks; a plain click moves nothing,
 // and the header rows stay where they are.
 TEST(MainWindow, PupilsMoveByDraggingTheirNames)
