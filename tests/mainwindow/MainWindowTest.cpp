@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
@@ -820,6 +821,38 @@ TEST(MainWindow, TitleClicksAndDragsStoreTheGradeBeingTypedFirst)
     f.w.sg->sortByHeader(spSchueler);
     EXPECT_EQ(f.column(spSchueler), QStringList({"Albers, Lea", "Albers, Tom", "Meier, Anna"}));
     EXPECT_EQ(f.column(MA), QStringList({"5", "4", "2"}));
+}
+
+// A double click on a column title stores the grade being typed before the subject or pupil dialog opens; a refused
+// grade keeps its cell and its editor, and no dialog opens.
+TEST(MainWindow, TitleDoubleClicksStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    QStringList opened;
+    QTimer closer; // closes, and names, any dialog that opens
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened << QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
+    });
+    closer.start(5);
+    QHeaderView *titles = f.w.sg->bodyView()->horizontalHeader();
+    QHeaderView *pupilTitles = f.w.sg->fixedView()->horizontalHeader();
+
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("7")), nullptr);
+    Q_EMIT titles->sectionDoubleClicked(MA);
+    Q_EMIT pupilTitles->sectionDoubleClicked(spSchueler);
+    EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.join(QLatin1Char(',')));
+    ASSERT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->currentCol(), DE);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(f.w.sg->editor())->text(), QStringLiteral("7"));
+
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("4"));
+    Q_EMIT titles->sectionDoubleClicked(MA);
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TfrmDatenfeld")});
+    closer.stop();
 }
 
 // A grade still in its editor when a command starts is stored first: the report-data dialog and the table-view
