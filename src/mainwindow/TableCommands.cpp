@@ -34,6 +34,10 @@ namespace kv {
 
 void TableCommands::sgDblClickCell(int col, int row)
 {
+    // A double click on a title moves the cursor: the grade being typed is stored in its own cell first, and a
+    // refused one keeps its cell and its editor.
+    if (!grid()->commitEdit())
+        return;
     if (col < FirstSubjectCol) {
         if (row >= FirstPupilRow)
             grid()->setCurrentCell(qMax(curCol(), doc().table().fixedCols()), row);

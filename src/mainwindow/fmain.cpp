@@ -276,6 +276,16 @@ void TfrmMain::connectGrid()
             m_doc.table().setColWidth(col, 0);
         // A narrower or wider column wraps its title onto more or fewer lines.
         sg->autoSizeTitleRow();
+        // The widths are saved with the grade file: a column dragged wider or narrower is a change to keep.
+        m_doc.setModified(true);
+    });
+    sg->setRowsResizable(true);
+    connect(sg, &GridView::rowResized, this, [this] {
+        // The header rows stay hidden and the title row fits its titles again; the heights are saved with the file.
+        for (int row : GradeTableRules::hiddenRows())
+            m_doc.table().setRowHeight(row, 0);
+        sg->autoSizeTitleRow();
+        m_doc.setModified(true);
     });
     connect(sg, &GridView::headerSorted, this, [this] {
         m_doc.setModified(true);

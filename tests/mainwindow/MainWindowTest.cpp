@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
@@ -822,6 +823,38 @@ TEST(MainWindow, TitleClicksAndDragsStoreTheGradeBeingTypedFirst)
     EXPECT_EQ(f.column(MA), QStringList({"5", "4", "2"}));
 }
 
+// A double click on a column title stores the grade being typed before the subject or pupil dialog opens; a refused
+// grade keeps its cell and its editor, and no dialog opens.
+TEST(MainWindow, TitleDoubleClicksStoreTheGradeBeingTypedFirst)
+{
+    Window f;
+    QStringList opened;
+    QTimer closer; // closes, and names, any dialog that opens
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened << QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
+    });
+    closer.start(5);
+    QHeaderView *titles = f.w.sg->bodyView()->horizontalHeader();
+    QHeaderView *pupilTitles = f.w.sg->fixedView()->horizontalHeader();
+
+    ASSERT_NE(typeIntoEditor(f, DE, 4, QStringLiteral("7")), nullptr);
+    Q_EMIT titles->sectionDoubleClicked(MA);
+    Q_EMIT pupilTitles->sectionDoubleClicked(spSchueler);
+    EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.join(QLatin1Char(',')));
+    ASSERT_TRUE(f.w.sg->isEditing());
+    EXPECT_EQ(f.w.sg->currentCol(), DE);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(f.w.sg->editor())->text(), QStringLiteral("7"));
+
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("4"));
+    Q_EMIT titles->sectionDoubleClicked(MA);
+    EXPECT_EQ(f.cell(DE, 4), QStringLiteral("4"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TfrmDatenfeld")});
+    closer.stop();
+}
+
 // A grade still in its editor when a command starts is stored first: the report-data dialog and the table-view
 // dialog (from the menu and from a double click on the status bar) lay the table out anew afterwards, and the grade
 // typed is still there. A refused grade keeps its cell, and the command waits.
@@ -875,6 +908,73 @@ TEST(MainWindow, ResizingAColumnKeepsTheGradeBeingTyped)
     header->resizeSection(MA, 60);
     ASSERT_TRUE(f.w.sg->commitEdit());
     EXPECT_EQ(f.column(DE), QStringList({"4", "2", "3"}));
+}
+
+// The widths are saved with the grade file: a column dragged to another width marks the file changed (so closing
+// asks to save it), the hidden rows and pupil columns stay hidden; the table's own layout changes nothing.
+TEST(MainWindow, ResizedColumnIsAChangeToSave)
+{
+    Window f;
+    f.w.ApplyTableLayout();
+    f.w.UpdateDisplay();
+    f.w.sg->setFontSize(12);
+    f.doc.table().setRowCount(FirstPupilRow);
+    f.w.UpdateDisplay();
+    f.doc.table().setRowCount(FirstPupilRow + 2);
+    f.w.ApplyTableLayout();
+    f.w.UpdateDisplay();
+    EXPECT_FALSE(f.doc.GradeFileModified());
+
+    f.w.sg->bodyView()->horizontalHeader()->resizeSection(MA, 80);
+    EXPECT_EQ(f.doc.table().colWidth(MA), 80);
+    EXPECT_TRUE(f.doc.GradeFileModified());
+    for (int col : {0, 1, 2, 4, 5, 7, 9, 10, 11})
+        EXPECT_EQ(f.doc.table().colWidth(col), 0) << col;
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(f.doc.table().rowHeight(row), 0) << row;
+}
+
+// A row's lower border dragged in the names' columns gives the row another height, saved with the file; the pupils
+// stay in their order and the header rows stay hidden. Shrinking stops at the height of one line of text.
+TEST(MainWindow, RowsGetTheirHeightByDraggingTheirLowerBorder)
+{
+    Window f;
+    GridTableView *names = f.w.sg->fixedView();
+    QWidget *viewport = names->viewport();
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, viewport->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    auto border = [&](int row) {
+        const QRect r = names->visualRect(f.w.sg->model()->index(f.w.sg->model()->toModelRow(row), spSchueler));
+        return QPoint(r.center().x(), r.bottom() + 1);
+    };
+    auto dragBorder = [&](int row, int dy) {
+        const QPoint from = border(row);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(0, dy / 2), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPoint(0, dy), Qt::LeftButton, Qt::NoButton);
+    };
+    const QStringList order = f.column(spSchueler);
+    const int before = f.doc.table().rowHeight(5);
+    ASSERT_GT(before, 0);
+
+    send(QEvent::MouseMove, border(5), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::SplitVCursor);
+    dragBorder(5, 20);
+    EXPECT_EQ(f.doc.table().rowHeight(5), before + 20);
+    EXPECT_EQ(names->rowHeight(f.w.sg->model()->toModelRow(5)), before + 20);
+    EXPECT_EQ(f.doc.table().rowHeight(4), before);
+    EXPECT_EQ(f.column(spSchueler), order);
+    EXPECT_TRUE(f.doc.GradeFileModified());
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(f.doc.table().rowHeight(row), 0) << row;
+
+    dragBorder(5, -200);
+    EXPECT_GT(f.doc.table().rowHeight(5), 0);
+    EXPECT_LT(f.doc.table().rowHeight(5), before + 20);
+    EXPECT_EQ(f.column(spSchueler), order);
 }
 
 // A pupil's name dragged to another row moves the pupil there with grades and marks; a plain click moves nothing,

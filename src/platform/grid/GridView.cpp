@@ -66,6 +66,7 @@ GridView::GridView(QWidget *parent) : QFrame(parent)
     m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_left->viewport()->setMouseTracking(true); // the resize cursor over a row's lower border
 
     m_body->setSelectionMode(QAbstractItemView::SingleSelection);
     m_body->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -578,6 +579,79 @@ bool GridView::dragRow(QEvent *event)
     }
 }
 
+int GridView::rowBorderAt(int y) const
+{
+    constexpr int Grip = 3;
+    const int modelRow = m_left->rowAt(y);
+    if (modelRow < 0)
+        return -1;
+    if (m_left->rowViewportPosition(modelRow) + m_left->rowHeight(modelRow) - y <= Grip)
+        return m_model->toSourceRow(modelRow);
+    if (y - m_left->rowViewportPosition(modelRow) <= Grip) {
+        for (int above = modelRow - 1; above >= 0; --above) {
+            if (!m_left->isRowHidden(above))
+                return m_model->toSourceRow(above);
+        }
+    }
+    return -1;
+}
+
+bool GridView::resizeRow(QEvent *event)
+{
+    if (!m_rowsResizable || !source())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int y = mouse->position().toPoint().y();
+        const int row = mouse->button() == Qt::LeftButton ? rowBorderAt(y) : -1;
+        if (row < 0)
+            return false;
+        // A value refused in its editor keeps the table as it is.
+        if (!commitEdit())
+            return true;
+        m_resizeRow = row;
+        m_resizeStartY = y;
+        m_resizeStartHeight = m_left->rowHeight(m_model->toModelRow(row));
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int y = mouse->position().toPoint().y();
+        if (m_resizeRow < 0) {
+            if (m_draggingRow)
+                return false;
+            if (!(mouse->buttons() & Qt::LeftButton) && rowBorderAt(y) >= 0)
+                m_left->viewport()->setCursor(Qt::SplitVCursor);
+            else if (!(mouse->buttons() & Qt::LeftButton))
+                m_left->viewport()->unsetCursor();
+            return false;
+        }
+        const int height = qMax(QFontMetrics(m_body->font()).height() + 4, m_resizeStartHeight + y - m_resizeStartY);
+        source()->setRowHeight(m_resizeRow, height);
+        m_applying = true;
+        for (GridTableView *v : {m_left, m_body})
+            v->setRowHeight(m_model->toModelRow(m_resizeRow), height);
+        m_applying = false;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (m_resizeRow < 0)
+            return false;
+        const int row = m_resizeRow;
+        m_resizeRow = -1;
+        m_left->viewport()->unsetCursor();
+        if (m_left->rowHeight(m_model->toModelRow(row)) != m_resizeStartHeight)
+            Q_EMIT rowResized(row);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return m_resizeRow >= 0 || rowBorderAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()) >= 0;
+    default:
+        return false;
+    }
+}
+
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
@@ -592,6 +666,9 @@ bool GridView::eventFilter(QObject *object, QEvent *event)
     if ((object == m_body->viewport() || object == m_left->viewport()) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && isEditing() &&
         !m_delegate->editorValueAccepted())
+        return true;
+    // A row's lower border in the fixed columns changes its height; the rest of a fixed cell drags its row.
+    if (object == m_left->viewport() && resizeRow(event))
         return true;
     if (object == m_left->viewport() && m_rowsMovableFrom > 0 && dragRow(event))
         return true;

@@ -46,6 +46,8 @@ public:
     // Rows from firstRow on can be dragged by a cell of the fixed columns to another row from firstRow on (0: none);
     // as with columns, the view only reports the move (rowMoved).
     void setRowsMovableFrom(int firstRow) { m_rowsMovableFrom = qMax(0, firstRow); }
+    // A row's lower border in the fixed columns can be dragged to another height (reported by rowResized).
+    void setRowsResizable(bool resizable) { m_rowsResizable = resizable; }
 
     // Reloads counts, texts, widths and heights from the source.
     void refresh();
@@ -120,6 +122,11 @@ private:
     void openContextMenu(GridTableView *view, const QContextMenuEvent *event);
     // Press, move and release on the fixed columns' viewport; true when the event belonged to a row drag.
     bool dragRow(QEvent *event);
+    // The same for a row's lower border dragged to another height; true when the event belonged to it.
+    bool resizeRow(QEvent *event);
+    // The source row whose lower border lies at y of the fixed columns' viewport (a few pixels either way); -1 when
+    // none.
+    int rowBorderAt(int y) const;
     int bodyRowHeight(int sourceRow) const;
 
     GridModel *m_model = nullptr;
@@ -138,6 +145,10 @@ private:
     int m_dragRow = -1; // the row pressed in the fixed columns, while a row may be dragged
     bool m_draggingRow = false;
     QPoint m_dragStart;
+    bool m_rowsResizable = false;
+    int m_resizeRow = -1; // the source row whose height is being dragged
+    int m_resizeStartY = 0;
+    int m_resizeStartHeight = 0;
     bool m_applying = false;
     GridNotice m_lastNotice;
 };
