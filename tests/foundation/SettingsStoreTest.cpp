@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -151,6 +153,30 @@ TEST(SettingsStore, TextFormsOfIntegersAndBooleans)
     IniStore iniAgain(dir.filePath(QStringLiteral("p.ini")));
     EXPECT_TRUE(iniAgain.existed());
     EXPECT_EQ(iniAgain.readInteger(QStringLiteral("S"), QStringLiteral("I"), 0), -42);
+}
+
+// The per-user file is edited by hand (server addresses, school names): a comma outside quotes must not make the
+// value vanish, nor the next save write it back empty.
+TEST(SettingsStore, HandTypedCommaKeepsTheWholeValue)
+{
+    const QString key = QStringLiteral("Software\\Kuvel Software Test\\") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString file = RegistryStore(key).fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_TRUE(kvtest::writeFile(file, "[Zeugnis]\nSchulname1=Grundschule A, Au\xC3\x9F"
+                                        "enstelle B\n"
+                                        "Schulname2=\"Quoted, kept\"\n"));
+    const QString whole = QStringLiteral("Grundschule A, Außenstelle B");
+    {
+        RegistryStore store(key);
+        EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
+        EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2"), {}),
+                  QStringLiteral("Quoted, kept"));
+        store.writeString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"),
+                          store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(RegistryStore(key).readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
+    QFile::remove(file);
 }
 
 TEST(SettingsStore, RegistryKeyBecomesMakerProductAndSubKey)

@@ -43,6 +43,10 @@ QString RegistryStore::readString(const QString &section, const QString &key, co
     const QVariant v = m_settings->value(path(section, key));
     if (!v.isValid())
         return def;
+    // A value typed into the file by hand with a comma outside quotes ("Grundschule A, Außenstelle") is read as a
+    // list of its parts; every setting is one text, so the parts are joined again instead of giving nothing.
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
 }
 
