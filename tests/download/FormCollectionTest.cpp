@@ -185,6 +185,13 @@ TEST(FormCollectionInstaller, InstallsFormsByMaskAndTheHeaderFromAFolderKeepingT
         EXPECT_TRUE(FormCollectionInstaller::install(archive(collection), QStringLiteral("ZOL-4711.kvz"), f.target())
                         .complete());
         EXPECT_EQ(kvtest::readFile(f.forms + QStringLiteral("/Zeugnis NI/GS_Noten.zoz")), QByteArray("form 1"));
+        // and its header, already in place, leaves the copy of the teacher's own header alone
+        const auto again =
+            FormCollectionInstaller::install(archive(collection), QStringLiteral("ZOL-4711.kvz"), f.target());
+        EXPECT_TRUE(again.headerInstalled);
+        EXPECT_TRUE(again.headerBackup.isEmpty());
+        EXPECT_EQ(kvtest::readFile(f.header), QByteArray("neuer Kopf"));
+        EXPECT_EQ(kvtest::readFile(r.headerBackup), QByteArray("alter Kopf"));
     }
     for (const auto &[comment, name] : {std::pair{QByteArray(), QStringLiteral("ZO-Bayern.kvz")},
                                         {QByteArray("ZO6-Formulare#1"), QStringLiteral("ZOL-4711.kvz")}}) {
