@@ -156,21 +156,26 @@ TEST(SettingsStore, TextFormsOfIntegersAndBooleans)
 }
 
 // The per-user file is edited by hand (server addresses, school names): a comma outside quotes must not make the
-// value vanish, nor the next save write it back empty.
-TEST(SettingsStore, HandTypedCommaKeepsTheWholeValue)
+// value vanish, nor the next save write it back empty, and a name typed in another letter case is still found.
+TEST(SettingsStore, HandTypedValuesAreReadAsTyped)
 {
     const QString key = QStringLiteral("Software\\Kuvel Software Test\\") + QUuid::createUuid().toString(QUuid::Id128);
     const QString file = RegistryStore(key).fileName();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     ASSERT_TRUE(kvtest::writeFile(file, "[Zeugnis]\nSchulname1=Grundschule A, Au\xC3\x9F"
                                         "enstelle B\n"
-                                        "Schulname2=\"Quoted, kept\"\n"));
+                                        "Schulname2=\"Quoted, kept\"\n"
+                                        "[programm]\nDownloadServer=https://formulare.schule.example\n"));
     const QString whole = QStringLiteral("Grundschule A, Außenstelle B");
     {
         RegistryStore store(key);
         EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
         EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2"), {}),
                   QStringLiteral("Quoted, kept"));
+        // names are found whatever their letter case, as in the registry
+        EXPECT_TRUE(store.contains(QStringLiteral("Programm"), QStringLiteral("Downloadserver")));
+        EXPECT_EQ(store.readString(QStringLiteral("Programm"), QStringLiteral("Downloadserver"), {}),
+                  QStringLiteral("https://formulare.schule.example"));
         store.writeString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"),
                           store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}));
         ASSERT_TRUE(store.flush());
