@@ -320,11 +320,12 @@ TEST(LocalFormCollectionInstall, InstallsKeepsTheOldHeaderAndNamesWhatWasLeftOut
     EXPECT_TRUE(texts[3].endsWith(QStringLiteral("\r\nund 2 weitere")));
     EXPECT_EQ(ui.busyDepth(), 0);
 
-    // a forms folder that has to be writable and cannot even be made: no file dialog, nothing installed
+    // a forms folder that has to be writable and cannot even be made: no file dialog, nothing installed, and the
+    // teacher is told why
     ui.clear();
     ui.answerFile(file);
     how.formsDir = file; // a file, not a folder
     how.requireWritableFormsDir = true;
     EXPECT_FALSE(LocalFormCollectionInstall::run(how).readable);
-    EXPECT_TRUE(ui.asked().isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Der Formularordner kann nicht angelegt werden:\r\n") + file});
 }
