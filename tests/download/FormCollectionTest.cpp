@@ -44,6 +44,8 @@ TEST(FormCollectionList, EveryLineIsOneEntryWhateverItsFields)
     }
     EXPECT_EQ(FormCollectionList::read("\xEF\xBB\xBFGr\xC3\xBCn;;g.kvz;1").entries.value(0).name,
               QStringLiteral("Grün"));
+    EXPECT_EQ(FormCollectionList::read("F\xC3\xB6rderschule Th\xC3\xBCringen;;f.kvz;1").entries.value(0).name,
+              QStringLiteral("Förderschule Thüringen"));
     EXPECT_TRUE(FormCollectionList::read(QByteArray()).entries.isEmpty());
 
     EXPECT_FALSE(FormCollectionList::read(QByteArray(FormCollectionList::kMaxLines + 1, '\n')).ok);
