@@ -176,11 +176,17 @@ TEST(SettingsStore, HandTypedValuesAreReadAsTyped)
         EXPECT_TRUE(store.contains(QStringLiteral("Programm"), QStringLiteral("Downloadserver")));
         EXPECT_EQ(store.readString(QStringLiteral("Programm"), QStringLiteral("Downloadserver"), {}),
                   QStringLiteral("https://formulare.schule.example"));
+        // and written back under the name as typed, so that the next edit by hand is the one that counts
+        store.writeString(QStringLiteral("Programm"), QStringLiteral("Downloadserver"),
+                          QStringLiteral("https://neu.schule.example"));
         store.writeString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"),
                           store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}));
         ASSERT_TRUE(store.flush());
     }
     EXPECT_EQ(RegistryStore(key).readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
+    const QByteArray written = kvtest::readFile(file);
+    EXPECT_TRUE(written.contains("DownloadServer=https://neu.schule.example")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Downloadserver")) << written.toStdString();
     QFile::remove(file);
 }
 

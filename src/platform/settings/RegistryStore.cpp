@@ -66,7 +66,7 @@ QString RegistryStore::readString(const QString &section, const QString &key, co
 
 void RegistryStore::writeString(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(path(section, key), value);
+    m_settings->setValue(storedPath(section, key), value);
 }
 
 bool RegistryStore::flush()
@@ -82,7 +82,7 @@ QByteArray RegistryStore::readBytes(const QString &section, const QString &key) 
 
 void RegistryStore::writeBytes(const QString &section, const QString &key, const QByteArray &value)
 {
-    m_settings->setValue(path(section, key), value);
+    m_settings->setValue(storedPath(section, key), value);
 }
 
 QString RegistryStore::fileName() const
