@@ -65,6 +65,14 @@ TEST(IniFile, RewriteKeepsCommentsOrderAndEncoding)
                                         "\x95\r\n[Neu]\r\nZeile=a b\r\n"));
     ini.setEncoding(IniFile::Encoding::Utf8);
     EXPECT_TRUE(ini.toBytes().contains("Grundschule \xE2\x80\xA2"));
+    // a value Windows-1252 cannot hold turns the whole file into UTF-8 rather than into "?"
+    ini.setEncoding(IniFile::Encoding::SingleByte);
+    ini.setValue(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2"), QStringLiteral("Ayşe"));
+    EXPECT_TRUE(ini.toBytes().startsWith("\xEF\xBB\xBF; Kommentar\r\n"));
+    IniFile back(Windows1252IniCodec());
+    back.parse(ini.toBytes());
+    EXPECT_EQ(back.value(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2")), QStringLiteral("Ayşe"));
+    EXPECT_EQ(back.value(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1")), QStringLiteral("Grundschule •"));
 }
 
 // Windows reads a value without the blanks around it and without one pair of enclosing quotes; values that

@@ -104,7 +104,12 @@ QByteArray IniFile::toBytes() const
     }
     if (m_encoding == Encoding::Utf8)
         return (m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-    return m_codec.encode ? m_codec.encode(text) : text.toLatin1();
+    const QByteArray single = m_codec.encode ? m_codec.encode(text) : text.toLatin1();
+    // A value the single-byte code page cannot hold (a folder name with "ş", a school name with "ł") would come
+    // back as "?": the file is written as UTF-8 with its byte-order mark instead, which load() reads as such.
+    if ((m_codec.decode ? m_codec.decode(single) : QString::fromLatin1(single)) != text)
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return single;
 }
 
 bool IniFile::save(const QString &fileName)
