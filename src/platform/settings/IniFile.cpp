@@ -33,6 +33,15 @@ void IniFile::parse(const QByteArray &input)
 {
     m_sections.clear();
     m_sections.append(Section{});
+    // Windows reads INI files saved as "Unicode" (UTF-16 with its byte-order mark) as well; a password file
+    // saved so must not lose its passwords. Such a file is written back as UTF-8 with its byte-order mark.
+    const bool utf16le = input.startsWith("\xFF\xFE");
+    if (utf16le || input.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString decoded = utf16(input.mid(2));
+        parse(QByteArray("\xEF\xBB\xBF") + decoded.toUtf8());
+        return;
+    }
     m_bom = input.startsWith("\xEF\xBB\xBF");
     const QByteArray bytes = m_bom ? input.mid(3) : input;
 
