@@ -37,6 +37,14 @@ QString backupName(const QString &file)
     return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".bak");
 }
 
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
 } // namespace
 
 QString FormCollectionInstaller::installMask(const QString &comment, const QString &name)
@@ -129,6 +137,12 @@ FormCollectionInstaller::Result FormCollectionInstaller::install(const QByteArra
         return r;
     const QString unpacked = staging.path() + QLatin1Char('/') + header.written.last();
     QString reason;
+    // The same header installed again (the same collection twice) is already in place: a backup now would
+    // replace the copy of the teacher's own header with it.
+    if (sameContent(unpacked, target.headerFile)) {
+        r.headerInstalled = true;
+        return r;
+    }
     if (QFileInfo::exists(target.headerFile)) {
         const QString backup = backupName(target.headerFile);
         if (!CopyFileStreams(target.headerFile, backup, &reason)) {

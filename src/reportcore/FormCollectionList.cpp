@@ -42,7 +42,8 @@ FormCollectionList::ReadResult FormCollectionList::read(const QByteArray &bytes)
         r.error = QStringLiteral("Die Formularliste ist zu groß.");
         return r;
     }
-    const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : fromWindows1252(bytes);
+    // A school's own server may serve the list as UTF-8, with or without a byte-order mark.
+    const QString text = decodeImportedText(bytes);
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {

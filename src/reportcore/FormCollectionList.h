@@ -34,8 +34,8 @@ public:
         QList<Entry> entries; // entry i belongs to line i
     };
 
-    // Windows-1252 text (UTF-8 after a byte-order mark); lines end at CR LF, LF or CR, and a break at the very
-    // end starts no further line. Refuses more than kMaxBytes or kMaxLines.
+    // Windows-1252 text (UTF-8 after a byte-order mark or when it is valid UTF-8); lines end at CR LF, LF or CR, and a
+    // break at the very end starts no further line. Refuses more than kMaxBytes or kMaxLines.
     static ReadResult read(const QByteArray &bytes);
 
     // The last part of name after "/" or "\", without control characters and surrounding blanks; empty when

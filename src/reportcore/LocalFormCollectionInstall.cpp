@@ -18,7 +18,12 @@ FormCollectionInstaller::Result LocalFormCollectionInstall::run(const Options &o
 {
     FormCollectionInstaller::Result nothing;
     if (options.requireWritableFormsDir) {
-        ForceFolder(options.formsDir);
+        // the write test says nothing about a folder that is not there
+        if (!ForceFolder(options.formsDir)) {
+            ui().messageBox(QStringLiteral("Der Formularordner kann nicht angelegt werden:") + CrLf + options.formsDir,
+                            QString(), ButtonOk, DialogIcon::Error);
+            return nothing;
+        }
         if (!CanWriteFolder(options.formsDir, true))
             return nothing;
     }

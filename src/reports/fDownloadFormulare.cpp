@@ -32,6 +32,16 @@ const QString NoServer =
     QStringLiteral("Es ist kein Formularserver eingerichtet: In den Einstellungen des Programms fehlt die Adresse des "
                    "Formularservers (Abschnitt \"Programm\", Schlüssel \"%1\").");
 
+const QString BadServer =
+    QStringLiteral("Die Adresse des Formularservers in den Einstellungen des Programms (Abschnitt \"Programm\", "
+                   "Schlüssel \"%1\") ist keine gültige HTTP- oder HTTPS-Adresse: %2");
+
+// Why no address could be formed from the setting key with the value base: none set up, or one that is unusable.
+QString serverProblem(const QString &key, const QString &base)
+{
+    return base.trimmed().isEmpty() ? NoServer.arg(key) : BadServer.arg(key, base.trimmed());
+}
+
 QString downloadFolder(const QString &name)
 {
     const QString temp = Prog().TempDir();
@@ -197,7 +207,7 @@ void TfrmDownloadFormulare::LoadFormularliste()
     bool loaded = false;
     QString problem;
     if (url.isEmpty()) {
-        problem = NoServer.arg(QStringLiteral("Downloadserver"));
+        problem = serverProblem(QStringLiteral("Downloadserver"), Prog().DownloadServer);
     } else if (!folder.isEmpty() && ForceFolder(folder)) {
         download(url, target, FormCollectionList::kMaxBytes);
         QFile file(target);
@@ -265,9 +275,10 @@ bool TfrmDownloadFormulare::DownloadSammlung(const QString &name)
     const QUrl url = FormCollectionList::serverUrl(base, where.path);
     if (url.isEmpty()) {
         ui().messageBox(shown + CrLf + NotDownloaded + CrLf + CrLf +
-                        NoServer.arg(where.server == FormCollectionList::Server::Web
-                                         ? QStringLiteral("Webserver")
-                                         : QStringLiteral("Downloadserver")));
+                        serverProblem(where.server == FormCollectionList::Server::Web
+                                          ? QStringLiteral("Webserver")
+                                          : QStringLiteral("Downloadserver"),
+                                      base));
         return false;
     }
     const QString folder = downloadFolder(QStringLiteral("Download_ZOL"));

@@ -44,6 +44,8 @@ TEST(FormCollectionList, EveryLineIsOneEntryWhateverItsFields)
     }
     EXPECT_EQ(FormCollectionList::read("\xEF\xBB\xBFGr\xC3\xBCn;;g.kvz;1").entries.value(0).name,
               QStringLiteral("Grün"));
+    EXPECT_EQ(FormCollectionList::read("F\xC3\xB6rderschule Th\xC3\xBCringen;;f.kvz;1").entries.value(0).name,
+              QStringLiteral("Förderschule Thüringen"));
     EXPECT_TRUE(FormCollectionList::read(QByteArray()).entries.isEmpty());
 
     EXPECT_FALSE(FormCollectionList::read(QByteArray(FormCollectionList::kMaxLines + 1, '\n')).ok);
@@ -185,6 +187,13 @@ TEST(FormCollectionInstaller, InstallsFormsByMaskAndTheHeaderFromAFolderKeepingT
         EXPECT_TRUE(FormCollectionInstaller::install(archive(collection), QStringLiteral("ZOL-4711.kvz"), f.target())
                         .complete());
         EXPECT_EQ(kvtest::readFile(f.forms + QStringLiteral("/Zeugnis NI/GS_Noten.zoz")), QByteArray("form 1"));
+        // and its header, already in place, leaves the copy of the teacher's own header alone
+        const auto again =
+            FormCollectionInstaller::install(archive(collection), QStringLiteral("ZOL-4711.kvz"), f.target());
+        EXPECT_TRUE(again.headerInstalled);
+        EXPECT_TRUE(again.headerBackup.isEmpty());
+        EXPECT_EQ(kvtest::readFile(f.header), QByteArray("neuer Kopf"));
+        EXPECT_EQ(kvtest::readFile(r.headerBackup), QByteArray("alter Kopf"));
     }
     for (const auto &[comment, name] : {std::pair{QByteArray(), QStringLiteral("ZO-Bayern.kvz")},
                                         {QByteArray("ZO6-Formulare#1"), QStringLiteral("ZOL-4711.kvz")}}) {
@@ -313,11 +322,12 @@ TEST(LocalFormCollectionInstall, InstallsKeepsTheOldHeaderAndNamesWhatWasLeftOut
     EXPECT_TRUE(texts[3].endsWith(QStringLiteral("\r\nund 2 weitere")));
     EXPECT_EQ(ui.busyDepth(), 0);
 
-    // a forms folder that has to be writable and cannot even be made: no file dialog, nothing installed
+    // a forms folder that has to be writable and cannot even be made: no file dialog, nothing installed, and the
+    // teacher is told why
     ui.clear();
     ui.answerFile(file);
     how.formsDir = file; // a file, not a folder
     how.requireWritableFormsDir = true;
     EXPECT_FALSE(LocalFormCollectionInstall::run(how).readable);
-    EXPECT_TRUE(ui.asked().isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Der Formularordner kann nicht angelegt werden:\r\n") + file});
 }

@@ -156,6 +156,26 @@ TEST_F(FormDownload, WithoutListTheOtherWaysStayOpen)
     }
     EXPECT_EQ(server.requested().size(), 1);
 
+    // an address typed without its scheme is named as unusable, not as missing
+    for (const QString &typed : {QStringLiteral("download.schule.example"), QStringLiteral("ftp://schule.example")}) {
+        ui.clear();
+        Prog().DownloadServer = typed;
+        auto d = dialog();
+        d->LoadFormularliste();
+        ASSERT_EQ(ui.asked().size(), 1);
+        EXPECT_TRUE(ui.asked().first().content.startsWith(
+            QStringLiteral("Die Adresse des Formularservers in den Einstellungen des Programms (Abschnitt "
+                           "\"Programm\", Schlüssel \"Downloadserver\") ist keine gültige HTTP- oder HTTPS-Adresse: ") +
+            typed))
+            << ui.asked().first().content.toStdString();
+        ui.clear();
+        d->efmCode->setText(QStringLiteral("4711"));
+        d->btDownload->click();
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_TRUE(shown().first().contains(QStringLiteral("keine gültige HTTP- oder HTTPS-Adresse: ") + typed));
+    }
+    Prog().DownloadServer.clear();
+
     // the form number says so too, and a local archive installs as ever
     ui.clear();
     auto d = dialog();

@@ -106,6 +106,26 @@ TEST(ProgramEnvironment, ProgramPasswordCheck)
     }
 }
 
+// A password file saved as "Unicode" by a Windows editor (UTF-16 with its byte-order mark) keeps its passwords.
+TEST(ProgramEnvironment, PasswordFileInUtf16)
+{
+    const QString text = QStringLiteral("[Kennwort]\r\nPWProg=Schl\u00fcssel\r\nPWAdmin=Verwaltung\r\n");
+    QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+    for (const QChar c : text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+    }
+    for (const QByteArray &kvl : {little, big}) {
+        kvtest::ProgScope scope;
+        writeProgramFile(scope, "kvx-zensoria.kvl", kvl);
+        Prog().LoadPasswords();
+        EXPECT_EQ(Prog().ProgramPassword, QStringLiteral("Schlüssel"));
+        EXPECT_EQ(Prog().AdminPassword, QStringLiteral("Verwaltung"));
+    }
+}
+
 TEST(ProgramEnvironment, AdminPasswordAskedOncePerRun)
 {
     kvtest::ProgScope scope;

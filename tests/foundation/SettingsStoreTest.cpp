@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -63,6 +65,14 @@ TEST(IniFile, RewriteKeepsCommentsOrderAndEncoding)
                                         "\x95\r\n[Neu]\r\nZeile=a b\r\n"));
     ini.setEncoding(IniFile::Encoding::Utf8);
     EXPECT_TRUE(ini.toBytes().contains("Grundschule \xE2\x80\xA2"));
+    // a value Windows-1252 cannot hold turns the whole file into UTF-8 rather than into "?"
+    ini.setEncoding(IniFile::Encoding::SingleByte);
+    ini.setValue(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2"), QStringLiteral("Ayşe"));
+    EXPECT_TRUE(ini.toBytes().startsWith("\xEF\xBB\xBF; Kommentar\r\n"));
+    IniFile back(Windows1252IniCodec());
+    back.parse(ini.toBytes());
+    EXPECT_EQ(back.value(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2")), QStringLiteral("Ayşe"));
+    EXPECT_EQ(back.value(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1")), QStringLiteral("Grundschule •"));
 }
 
 // Windows reads a value without the blanks around it and without one pair of enclosing quotes; values that
@@ -151,6 +161,41 @@ TEST(SettingsStore, TextFormsOfIntegersAndBooleans)
     IniStore iniAgain(dir.filePath(QStringLiteral("p.ini")));
     EXPECT_TRUE(iniAgain.existed());
     EXPECT_EQ(iniAgain.readInteger(QStringLiteral("S"), QStringLiteral("I"), 0), -42);
+}
+
+// The per-user file is edited by hand (server addresses, school names): a comma outside quotes must not make the
+// value vanish, nor the next save write it back empty, and a name typed in another letter case is still found.
+TEST(SettingsStore, HandTypedValuesAreReadAsTyped)
+{
+    const QString key = QStringLiteral("Software\\Kuvel Software Test\\") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString file = RegistryStore(key).fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_TRUE(kvtest::writeFile(file, "[Zeugnis]\nSchulname1=Grundschule A, Au\xC3\x9F"
+                                        "enstelle B\n"
+                                        "Schulname2=\"Quoted, kept\"\n"
+                                        "[programm]\nDownloadServer=https://formulare.schule.example\n"));
+    const QString whole = QStringLiteral("Grundschule A, Außenstelle B");
+    {
+        RegistryStore store(key);
+        EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
+        EXPECT_EQ(store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname2"), {}),
+                  QStringLiteral("Quoted, kept"));
+        // names are found whatever their letter case, as in the registry
+        EXPECT_TRUE(store.contains(QStringLiteral("Programm"), QStringLiteral("Downloadserver")));
+        EXPECT_EQ(store.readString(QStringLiteral("Programm"), QStringLiteral("Downloadserver"), {}),
+                  QStringLiteral("https://formulare.schule.example"));
+        // and written back under the name as typed, so that the next edit by hand is the one that counts
+        store.writeString(QStringLiteral("Programm"), QStringLiteral("Downloadserver"),
+                          QStringLiteral("https://neu.schule.example"));
+        store.writeString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"),
+                          store.readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(RegistryStore(key).readString(QStringLiteral("Zeugnis"), QStringLiteral("Schulname1"), {}), whole);
+    const QByteArray written = kvtest::readFile(file);
+    EXPECT_TRUE(written.contains("DownloadServer=https://neu.schule.example")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Downloadserver")) << written.toStdString();
+    QFile::remove(file);
 }
 
 TEST(SettingsStore, RegistryKeyBecomesMakerProductAndSubKey)

@@ -204,6 +204,17 @@ TEST(Settings, PortableModeUsesTheIniFileBesideTheProgram)
     RegistryStore reg(Prog().RegKey);
     EXPECT_EQ(reg.readString(QStringLiteral("Programm"), QStringLiteral("Land"), {}), QStringLiteral("BY"));
     EXPECT_FALSE(reg.contains(QStringLiteral("Zeugnis"), QStringLiteral("TextEndeZeichenZ")));
+
+    // A grade file in a folder whose name Windows-1252 cannot hold is found again at the next start.
+    Prog().LastFile = scope.programDir() + QStringLiteral("/Daten/Klasse 5a Ayşe/Noten.zon");
+    doc.Schulname1 = QStringLiteral("Szkoła w Łodzi");
+    EXPECT_TRUE(SaveSettings(doc));
+    Prog().LastFile.clear();
+    GradeDocument back;
+    LoadSettings(back);
+    EXPECT_EQ(Prog().LastFile, scope.programDir() + QStringLiteral("/Daten/Klasse 5a Ayşe/Noten.zon"));
+    EXPECT_EQ(back.Schulname1, QStringLiteral("Szkoła w Łodzi"));
+    EXPECT_EQ(back.TextEndeZeichenZ, QStringLiteral("\u2022/\u2022"));
 }
 
 TEST(Startup, FailedSettingsWriteIsReportedAtClose)

@@ -70,6 +70,16 @@ TEST(ProgramUpdater, ASignedMatchingUpdateIsInstalledWithItsVersionAndNotice)
     // The same version again is nothing new.
     EXPECT_FALSE(updater.check().newer);
 
+    // A signature file written by a Base64 tool that wraps its lines is read the same.
+    const QByteArray control = "[ZOL-Update]\r\nVersion=2.0.1\r\n" + lines;
+    f.server.set(QStringLiteral("/updates/ZOL_update.inf"), control);
+    QByteArray wrapped = f.key.sign(control).trimmed();
+    wrapped.insert(64, "\r\n");
+    f.server.set(QStringLiteral("/updates/ZOL_update.inf.sig"), wrapped + "\r\n");
+    const ProgramUpdater::Check wrappedCheck = updater.check();
+    EXPECT_TRUE(wrappedCheck.ok()) << wrappedCheck.error.toStdString();
+    EXPECT_TRUE(wrappedCheck.newer);
+
     updater.sendNotice(check.control.version);
     EXPECT_TRUE(f.server.requested().contains(QStringLiteral("/download_update.php")));
 }

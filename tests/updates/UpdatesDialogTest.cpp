@@ -239,6 +239,15 @@ TEST_F(UpdatesDialog, ACollectionArchiveInstallsItsFormsAndReportHeader)
     ui.answerFile(f.root.filePath(QStringLiteral("weg.kvz")));
     d->btFormulardateiInstallierenClick();
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Die gewünschte Formularsammlung wurde nicht gefunden.")));
+
+    // a forms folder that cannot be made is named, and no file is asked for
+    f.write(f.root.filePath(QStringLiteral("eine Datei")), "x");
+    Prog().FormsPath = f.root.filePath(QStringLiteral("eine Datei/Formulare/"));
+    ui.clear();
+    ui.answerFile(archive);
+    d->btFormulardateiInstallierenClick();
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("Der Formularordner kann nicht angelegt werden:\r\n") + Prog().FormsDir()});
 }
 
 TEST_F(UpdatesDialog, TheFormsFolderOpensOnlyForTheAdministrator)

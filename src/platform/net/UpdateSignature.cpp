@@ -10,7 +10,14 @@ namespace {
 
 QByteArray decodeExact(const QByteArray &base64, qsizetype size)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    // Base64 tools wrap their lines ("openssl base64" after 64 characters): line breaks and blanks anywhere are
+    // no part of the text.
+    QByteArray text;
+    text.reserve(base64.size());
+    for (const char c : base64)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            text += c;
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != size)
         return QByteArray();
     return decoded.decoded;

@@ -33,6 +33,15 @@ void IniFile::parse(const QByteArray &input)
 {
     m_sections.clear();
     m_sections.append(Section{});
+    // Windows reads INI files saved as "Unicode" (UTF-16 with its byte-order mark) as well; a password file
+    // saved so must not lose its passwords. Such a file is written back as UTF-8 with its byte-order mark.
+    const bool utf16le = input.startsWith("\xFF\xFE");
+    if (utf16le || input.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString decoded = utf16(input.mid(2));
+        parse(QByteArray("\xEF\xBB\xBF") + decoded.toUtf8());
+        return;
+    }
     m_bom = input.startsWith("\xEF\xBB\xBF");
     const QByteArray bytes = m_bom ? input.mid(3) : input;
 
@@ -104,7 +113,12 @@ QByteArray IniFile::toBytes() const
     }
     if (m_encoding == Encoding::Utf8)
         return (m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-    return m_codec.encode ? m_codec.encode(text) : text.toLatin1();
+    const QByteArray single = m_codec.encode ? m_codec.encode(text) : text.toLatin1();
+    // A value the single-byte code page cannot hold (a folder name with "ş", a school name with "ł") would come
+    // back as "?": the file is written as UTF-8 with its byte-order mark instead, which load() reads as such.
+    if ((m_codec.decode ? m_codec.decode(single) : QString::fromLatin1(single)) != text)
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return single;
 }
 
 bool IniFile::save(const QString &fileName)

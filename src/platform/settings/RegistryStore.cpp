@@ -33,22 +33,40 @@ QString RegistryStore::path(const QString &section, const QString &key) const
     return p.join(QLatin1Char('/'));
 }
 
+QString RegistryStore::storedPath(const QString &section, const QString &key) const
+{
+    const QString exact = path(section, key);
+    if (m_settings->contains(exact))
+        return exact;
+    // Registry names are found whatever their letter case; a value typed into the file by hand as
+    // "DownloadServer" is the same as "Downloadserver".
+    const QStringList keys = m_settings->allKeys();
+    for (const QString &k : keys)
+        if (k.compare(exact, Qt::CaseInsensitive) == 0)
+            return k;
+    return exact;
+}
+
 bool RegistryStore::contains(const QString &section, const QString &key) const
 {
-    return m_settings->contains(path(section, key));
+    return m_settings->contains(storedPath(section, key));
 }
 
 QString RegistryStore::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const QVariant v = m_settings->value(path(section, key));
+    const QVariant v = m_settings->value(storedPath(section, key));
     if (!v.isValid())
         return def;
+    // A value typed into the file by hand with a comma outside quotes ("Grundschule A, Außenstelle") is read as a
+    // list of its parts; every setting is one text, so the parts are joined again instead of giving nothing.
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
 }
 
 void RegistryStore::writeString(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(path(section, key), value);
+    m_settings->setValue(storedPath(section, key), value);
 }
 
 bool RegistryStore::flush()
@@ -59,12 +77,12 @@ bool RegistryStore::flush()
 
 QByteArray RegistryStore::readBytes(const QString &section, const QString &key) const
 {
-    return m_settings->value(path(section, key)).toByteArray();
+    return m_settings->value(storedPath(section, key)).toByteArray();
 }
 
 void RegistryStore::writeBytes(const QString &section, const QString &key, const QByteArray &value)
 {
-    m_settings->setValue(path(section, key), value);
+    m_settings->setValue(storedPath(section, key), value);
 }
 
 QString RegistryStore::fileName() const

@@ -33,6 +33,8 @@ public:
 
 private:
     QString path(const QString &section, const QString &key) const;
+    // The stored key that path() names without regard to letter case; path() itself when none is stored.
+    QString storedPath(const QString &section, const QString &key) const;
 
     std::unique_ptr<QSettings> m_settings;
     QString m_prefix;
