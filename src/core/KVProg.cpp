@@ -125,8 +125,11 @@ void TKVProg::LoadPasswords()
     IniFile ini(Windows1252IniCodec());
     AdminPassword.clear();
     ProgramPassword.clear();
-    if (!ini.load(PasswordFileName()))
+    PasswordFileUnreadable = false;
+    if (!ini.load(PasswordFileName())) {
+        PasswordFileUnreadable = QFileInfo::exists(PasswordFileName());
         return;
+    }
     AdminPassword = ini.value(ini.sectionOf(QStringLiteral("PWAdmin")), QStringLiteral("PWAdmin"));
     ProgramPassword = ini.value(ini.sectionOf(QStringLiteral("PWProg")), QStringLiteral("PWProg"));
 }
@@ -139,9 +142,20 @@ QString TKVProg::PromptPassword(const QString &title, const QString &text)
     return value;
 }
 
+QString TKVProg::PasswordFileUnreadableText() const
+{
+    return QStringLiteral("Die Kennwortdatei \"%1\" kann nicht gelesen werden.\rBitte wenden Sie sich an den "
+                          "Administrator.")
+        .arg(QDir::toNativeSeparators(PasswordFileName()));
+}
+
 bool TKVProg::CheckProgramPassword()
 {
     LoadPasswords();
+    if (PasswordFileUnreadable) {
+        ui().messageBox(PasswordFileUnreadableText());
+        return false;
+    }
     if (ProgramPassword.isEmpty())
         return true;
     const QString entry = PromptPassword(QStringLiteral("Programmkennwort"), QString());
@@ -154,6 +168,10 @@ bool TKVProg::CheckProgramPassword()
 
 bool TKVProg::CheckAdminPassword()
 {
+    if (PasswordFileUnreadable) {
+        ui().messageBox(PasswordFileUnreadableText());
+        return false;
+    }
     if (AdminPassword.isEmpty())
         return true;
     if (AdminPasswordEntered == AdminPassword)

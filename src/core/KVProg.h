@@ -36,6 +36,9 @@ public:
     QString AdminPassword;
     QString AdminPasswordEntered; // the administrator password last typed in this run
     QString ProgramPassword;
+    // The password file is there but could not be read (no right to read it, a folder of that name, too large):
+    // its passwords are unknown, so the program and its administrator functions stay closed.
+    bool PasswordFileUnreadable = false;
     QDate DatumLUCHK; // last update-check offer; null = never
     // Base addresses of the maker's servers ("https://host" or "https://host/prefix"); empty: not set up.
     QString DownloadServer; // form-collection list and archives
@@ -69,6 +72,7 @@ public:
     QString PromptPassword(const QString &title, const QString &text);
     bool CheckProgramPassword();
     bool CheckAdminPassword();
+    QString PasswordFileUnreadableText() const;
 
     void ShowWaitInfo(const QString &text);
     void HideWaitInfo();

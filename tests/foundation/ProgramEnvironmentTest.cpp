@@ -8,6 +8,7 @@
 #include "FoundationSupport.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -124,6 +125,25 @@ TEST(ProgramEnvironment, PasswordFileInUtf16)
         EXPECT_EQ(Prog().ProgramPassword, QStringLiteral("Schlüssel"));
         EXPECT_EQ(Prog().AdminPassword, QStringLiteral("Verwaltung"));
     }
+}
+
+// A password file that is there but cannot be read keeps the program closed: its passwords are unknown, and
+// a file the user may not read must not open the program without a password.
+TEST(ProgramEnvironment, UnreadablePasswordFileKeepsTheProgramClosed)
+{
+    kvtest::ProgScope scope;
+    ASSERT_TRUE(QDir().mkpath(Prog().PasswordFileName())); // a folder of that name: there, but no readable file
+    RecordingUi ui;
+    EXPECT_FALSE(Prog().CheckProgramPassword());
+    EXPECT_FALSE(Prog().CheckAdminPassword());
+    ASSERT_EQ(ui.asked().size(), 2);
+    for (const auto &asked : ui.asked())
+        EXPECT_NE(asked.kind, RecordingUi::Kind::InputPassword);
+    EXPECT_TRUE(ui.wasAsked(Prog().PasswordFileUnreadableText()));
+    // a missing file still means no passwords
+    ASSERT_TRUE(QDir().rmdir(Prog().PasswordFileName()));
+    EXPECT_TRUE(Prog().CheckProgramPassword());
+    EXPECT_TRUE(Prog().CheckAdminPassword());
 }
 
 TEST(ProgramEnvironment, AdminPasswordAskedOncePerRun)
