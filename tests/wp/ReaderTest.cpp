@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "wp/model/WpAttributes.h"
+#include "wp/model/native/WpBase64.h"
 #include "wp/model/native/WpFormatOptions.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,33 @@ TEST(WpReader, RawEmbeddedSizeIsChecked)
                                       "size=2>BM</txtobj></div>"));
     ASSERT_EQ(ok.body.at(0).chars.size(), 1u);
     EXPECT_EQ(ok.body[0].chars[0].object->embedded->pictureData, "BM");
+}
+
+TEST(WpReader, UnreadableEmbeddedObjectIsNamedInGerman)
+{
+    // the warning reaches the form editor's load notice: its reason is German like the rest of it
+    struct Case
+    {
+        QByteArray stream;
+        const char *warning;
+    };
+    const QByteArray otherClass = QByteArray::fromHex("110e0a00") + "TWPOOther" + QByteArray(1, '\0');
+    const Case cases[] = {
+        {"AB", "Ein eingebettetes Objekt konnte nicht gelesen werden (die Objektdaten sind zu kurz)."},
+        {"ABCDEF", "Ein eingebettetes Objekt konnte nicht gelesen werden (die Kennung der Objektdaten fehlt)."},
+        {otherClass,
+         "Ein eingebettetes Objekt konnte nicht gelesen werden (die Objektdaten gehören zu einer anderen Objektart)."},
+    };
+    for (const Case &c : cases) {
+        QStringList w;
+        const QByteArray tail = "<div><txtobj wpsty=[[Type:12;Width:10;Height:10;Wrap:0;Object:1;]] ch=1 "
+                                "data=\"wpvcl-binary\" type=\"TWPOImage\">\r\n<!--" +
+                                base64::encodeLines(c.stream) + "-->\r\n</txtobj></div>";
+        const WpDocument d = readDoc(doc(tail.constData()), &w);
+        EXPECT_EQ(w.join('|').toStdString(), std::string(c.warning));
+        ASSERT_EQ(d.body.at(0).chars.size(), 1u);
+        EXPECT_FALSE(d.body[0].chars[0].object->embedded); // the object stays, without picture
+    }
 }
 
 TEST(WpReader, ElementsOptionsAndUnknownRange)

@@ -174,46 +174,46 @@ bool read(const QByteArray &bytes, const QString &expectedClass, WpEmbeddedObjec
 {
     auto fail = [&](const char *why) {
         if (error)
-            *error = QString::fromLatin1(why);
+            *error = QString::fromUtf8(why);
         return false;
     };
     if (bytes.size() < 4)
-        return fail("object stream too short");
+        return fail("die Objektdaten sind zu kurz");
     const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
     if (quint16(d[0] | (d[1] << 8)) != kSignature)
-        return fail("object stream signature missing");
+        return fail("die Kennung der Objektdaten fehlt");
     const int n = d[2] | (d[3] << 8);
     if (n < 1 || n > kMaxClassName + 1 || bytes.size() < 4 + n)
-        return fail("object stream class name damaged");
+        return fail("der Klassenname der Objektdaten ist beschädigt");
     const QByteArray cls = bytes.mid(4, n - 1);
     if (QString::fromLatin1(cls).compare(expectedClass, Qt::CaseInsensitive) != 0)
-        return fail("object stream names another class");
+        return fail("die Objektdaten gehören zu einer anderen Objektart");
     Cursor c(bytes, 4 + n);
     if (!c.has(4) || bytes.mid(c.pos(), 4) != "TPF0")
-        return fail("object properties missing");
+        return fail("die Eigenschaften des Objekts fehlen");
     c.skip(4);
     QByteArray name;
     if (!c.shortString(&name) || !c.shortString(&name))
-        return fail("object properties damaged");
+        return fail("die Eigenschaften des Objekts sind beschädigt");
     WpEmbeddedObject result;
     result.className = QString::fromLatin1(cls);
     for (;;) {
         QByteArray pname;
         if (!c.shortString(&pname))
-            return fail("object properties damaged");
+            return fail("die Eigenschaften des Objekts sind beschädigt");
         if (pname.isEmpty())
             break;
         quint8 t = 0;
         if (!c.u8(&t))
-            return fail("object properties damaged");
+            return fail("die Eigenschaften des Objekts sind beschädigt");
         const qsizetype start = c.pos();
         if (!c.skipValue(t, 0))
-            return fail("object property value damaged");
+            return fail("ein Wert der Eigenschaften des Objekts ist beschädigt");
         result.properties.push_back({QString::fromLatin1(pname), t, bytes.mid(start, c.pos() - start)});
     }
     quint8 end = 0;
     if (!c.u8(&end) || end != 0)
-        return fail("object children damaged");
+        return fail("das Ende der Eigenschaften des Objekts ist beschädigt");
     if (c.has(4)) {
         QByteArray fmt = bytes.mid(c.pos(), 4);
         const qsizetype z = fmt.indexOf('\0');
