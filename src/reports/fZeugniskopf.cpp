@@ -1,5 +1,6 @@
 #include "reports/fZeugniskopf.h"
 
+#include "base/AtomicFile.h"
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -25,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -583,9 +585,12 @@ void TfrmZeugniskopf::btKopfSaveAsClick()
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return;
-    QString error;
-    if (!m_rt.saveToFile(file, &error)) {
-        ui().messageBox(error);
+    // a header file is always a native document, whatever extension was typed (".txt" or ".rtf" would lose
+    // pictures and fields, and the merge reads the file as a native document)
+    QString reason;
+    if (!saveAtomically(file, m_rt.saveToBytes(QStringLiteral("WPTOOLS")), &reason)) {
+        ui().messageBox(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
+                            .arg(QDir::toNativeSeparators(file), reason));
         return;
     }
     m_saveDir = QFileInfo(file).absolutePath();

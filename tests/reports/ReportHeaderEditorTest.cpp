@@ -86,6 +86,12 @@ struct HeaderFixture
     }
 };
 
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList items(QComboBox *box)
 {
     QStringList l;
@@ -128,6 +134,9 @@ TEST(ReportHeaderEditor, PatternsReplaceTheViewAndSaveAsAddsToTheList)
 {
     HeaderFixture f;
     f.ui.answerFile(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv")));
+    // a header file is a native document whatever extension is typed
+    f.ui.answerFile(f.data.filePath(QStringLiteral("Kopf.txt")));
+    f.ui.answerFile(f.data.filePath(QStringLiteral("Kopf.RTF")));
     TfrmZeugniskopf dlg(f.doc);
     kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
         EXPECT_EQ(d->pgc->currentWidget(), d->tbsStandardkopf);
@@ -140,11 +149,16 @@ TEST(ReportHeaderEditor, PatternsReplaceTheViewAndSaveAsAddsToTheList)
         EXPECT_EQ(d->document().plainText().trimmed(), QStringLiteral("Bayern"));
         d->btKopfSaveAsClick();
         EXPECT_TRUE(items(d->cbMusterkopf).contains(QStringLiteral("Neu.skv")));
+        d->btKopfSaveAsClick();
+        d->btKopfSaveAsClick();
         d->btClose->click(); // "Abbrechen" stores like "Speichern"
     });
     EXPECT_TRUE(dlg.Execute());
     EXPECT_TRUE(f.ui.allAnswersUsed());
     EXPECT_EQ(headerText(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv"))), QStringLiteral("Bayern"));
+    const QByteArray native = readBytes(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv")));
+    EXPECT_EQ(readBytes(f.data.filePath(QStringLiteral("Kopf.txt"))), native);
+    EXPECT_EQ(readBytes(f.data.filePath(QStringLiteral("Kopf.RTF"))), native);
     EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Bayern"));
     EXPECT_EQ(headerText(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei)), QStringLiteral("Alter Kopf"));
     EXPECT_TRUE(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei).endsWith(QStringLiteral("/Zeugniskopf.bak")));
