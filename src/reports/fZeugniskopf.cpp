@@ -13,6 +13,7 @@
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
 #include "wp/view/WpPictureCommands.h"
+#include "wp/view/WpPictureSelection.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
 #include "wp/view/WpVerticalRuler.h"
@@ -262,6 +263,8 @@ QWidget *TfrmZeugniskopf::buildZozTab()
     WpVerticalRuler::attach(wpt)->setObjectName(QStringLiteral("wpVerticalRuler"));
     wpt->setShowTableGridLines(true);
     wpt->setShowFormattingMarks(true);
+    // a logo or coat of arms keeps its proportions when its handles resize it
+    wpt->pictureSelection().setAlwaysKeepRatio(true);
     l->addWidget(wpt, 1);
     return page;
 }

@@ -12,6 +12,7 @@
 #include "reports/fZeugniskopf.h"
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpPictureSelection.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
 #include "wp/view/WpVerticalRuler.h"
@@ -19,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -219,6 +222,20 @@ TEST(ReportHeaderEditor, PictureIsInsertedAndSavedWithTheHeader)
         d->pgc->setCurrentWidget(d->tbsKopfZOZ);
         EXPECT_FALSE(d->insertPicture(f.data.filePath(QStringLiteral("kaputt.jpg")), false));
         EXPECT_TRUE(d->insertPicture(png, false));
+        // its handles keep the logo's proportions, without Shift: the right edge dragged makes it higher too
+        WpPagedView *view = d->findChild<WpPagedView *>(QStringLiteral("wpt"));
+        ASSERT_TRUE(view);
+        WpPictureSelection &selection = view->pictureSelection();
+        ASSERT_TRUE(selection.select(WpPosition{-1, {0}, 0}));
+        const QRect r = selection.viewportRect();
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint from(r.right(), r.center().y()), to = from + QPoint(r.width() / 2, 0);
+        for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
+                                       std::pair{QEvent::MouseButtonRelease, to}}) {
+            QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &e);
+        }
         d->btSave->click();
     });
     EXPECT_TRUE(dlg.Execute());
@@ -228,8 +245,8 @@ TEST(ReportHeaderEditor, PictureIsInsertedAndSavedWithTheHeader)
     const std::vector<WpObjectRef> pictures = saved.document().textObjects(wpobjImage);
     ASSERT_EQ(pictures.size(), 1u);
     const WpTextObject &o = *pictures[0].object();
-    EXPECT_EQ(o.width, 3000); // 200 pixels at 96 dpi
-    EXPECT_EQ(o.height, 1500);
+    EXPECT_GT(o.width, 4000); // 200 pixels at 96 dpi are 3000 twips, then widened by half
+    EXPECT_NEAR(double(o.width) / o.height, 2.0, 0.02);
     ASSERT_TRUE(o.embedded.has_value());
     EXPECT_EQ(o.embedded->pictureFormat, QByteArray("PNG"));
     EXPECT_EQ(saved.plainText().trimmed(), QStringLiteral("\uFFFCAlter Kopf")); // the picture stands before the text
