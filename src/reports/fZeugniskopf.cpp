@@ -33,6 +33,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -543,6 +544,16 @@ void TfrmZeugniskopf::btCloseClick()
 {
     // "Abbrechen" keeps the entries like "Speichern"; only the close box leaves without storing
     btSaveClick();
+}
+
+void TfrmZeugniskopf::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the key of "Abbrechen", which stores the entries; only the close box leaves without storing
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btCloseClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmZeugniskopf::btKopfDeleteClick()

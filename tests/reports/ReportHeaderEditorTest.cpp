@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -186,6 +187,22 @@ TEST(ReportHeaderEditor, DeletedHeaderIsNotSavedAndNamesAreStored)
     EXPECT_EQ(f.doc.Schulname2, QStringLiteral("Musterstadt"));
     EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Alter Kopf"));
     EXPECT_FALSE(QFile::exists(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei)));
+}
+
+TEST(ReportHeaderEditor, EscapeStoresLikeAbbrechen)
+{
+    HeaderFixture f;
+    TfrmZeugniskopf dlg(f.doc);
+    kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
+        d->eSchulname1->setText(QStringLiteral("Grundschule Sonnenhof"));
+        d->cbMusterkopfChange(1);
+        d->eSchulname1->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d->eSchulname1, &esc);
+    });
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(f.doc.Schulname1, QStringLiteral("Grundschule Sonnenhof"));
+    EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Einfach"));
 }
 
 TEST(ReportHeaderEditor, FailedSaveIsReportedAndKeepsTheEditorOpen)
