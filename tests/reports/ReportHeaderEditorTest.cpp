@@ -170,6 +170,18 @@ TEST(ReportHeaderEditor, PatternsReplaceTheViewAndSaveAsAddsToTheList)
     EXPECT_EQ(f.ui.asked()[0].kind, RecordingUi::Kind::SaveFile);
 }
 
+TEST(ReportHeaderEditor, PatternListIsInGermanOrderWithThePromptFirst)
+{
+    QTemporaryDir program;
+    for (const char *name : {"Zeugnis.skv", "Übersicht.skv", "uhr.skv", "Abc.skv", "Land/Bayern.skv", "Öko.skv"})
+        writeBytes(program.filePath(QStringLiteral("Zeugniskopf/") + QString::fromUtf8(name)),
+                   headerBytes(QStringLiteral("x")));
+    EXPECT_EQ(ReportHeaderFiles::patternList(program.path()),
+              QStringList({QStringLiteral("<Zeugniskopf auswählen>"), QStringLiteral("Abc.skv"),
+                           QStringLiteral("Land/Bayern.skv"), QStringLiteral("Öko.skv"),
+                           QStringLiteral("Übersicht.skv"), QStringLiteral("uhr.skv"), QStringLiteral("Zeugnis.skv")}));
+}
+
 TEST(ReportHeaderEditor, DeletedHeaderIsNotSavedAndNamesAreStored)
 {
     HeaderFixture f;
