@@ -691,7 +691,9 @@ bool TfrmKVWPFormularEdit::SaveFormularAs()
         request.filterIndex = m_saveFilterIndex > 0 ? m_saveFilterIndex : 1;
         request.fileName = QStringLiteral("*.skt");
     }
-    request.defaultSuffix = FormEditCommands::defaultExtensionFor(request.filterIndex);
+    // no fixed default extension: a name typed without one gets the extension of the filter entry chosen in the
+    // dialog (".zoz" when "Zensoria-Zeugnisformular" is chosen), starting with that of the entry offered
+    request.defaultSuffix.clear();
     request.overwritePrompt = true;
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())

@@ -1,5 +1,6 @@
 #include "reports/fZeugniskopf.h"
 
+#include "base/AtomicFile.h"
 #include "base/UiService.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -12,6 +13,7 @@
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
 #include "wp/view/WpPictureCommands.h"
+#include "wp/view/WpPictureSelection.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
 #include "wp/view/WpVerticalRuler.h"
@@ -25,11 +27,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -260,6 +264,8 @@ QWidget *TfrmZeugniskopf::buildZozTab()
     WpVerticalRuler::attach(wpt)->setObjectName(QStringLiteral("wpVerticalRuler"));
     wpt->setShowTableGridLines(true);
     wpt->setShowFormattingMarks(true);
+    // a logo or coat of arms keeps its proportions when its handles resize it
+    wpt->pictureSelection().setAlwaysKeepRatio(true);
     l->addWidget(wpt, 1);
     return page;
 }
@@ -540,6 +546,16 @@ void TfrmZeugniskopf::btCloseClick()
     btSaveClick();
 }
 
+void TfrmZeugniskopf::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the key of "Abbrechen", which stores the entries; only the close box leaves without storing
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btCloseClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmZeugniskopf::btKopfDeleteClick()
 {
     clearView();
@@ -583,9 +599,12 @@ void TfrmZeugniskopf::btKopfSaveAsClick()
     const QString file = ui().saveFileName(request);
     if (file.isEmpty())
         return;
-    QString error;
-    if (!m_rt.saveToFile(file, &error)) {
-        ui().messageBox(error);
+    // a header file is always a native document, whatever extension was typed (".txt" or ".rtf" would lose
+    // pictures and fields, and the merge reads the file as a native document)
+    QString reason;
+    if (!saveAtomically(file, m_rt.saveToBytes(QStringLiteral("WPTOOLS")), &reason)) {
+        ui().messageBox(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
+                            .arg(QDir::toNativeSeparators(file), reason));
         return;
     }
     m_saveDir = QFileInfo(file).absolutePath();

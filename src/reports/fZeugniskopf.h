@@ -91,6 +91,9 @@ public:
     QToolButton *btPreview = nullptr;
     QToolButton *btHelp = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildStandardTab();
     QWidget *buildZozTab();

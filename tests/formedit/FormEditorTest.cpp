@@ -5,6 +5,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/Kvdate.h"
+#include "platform/ui/QtUiService.h"
 #include "platform/ui/RecordingUi.h"
 #include "reportcore/KVWPT.h"
 #include "reportcore/ZeugnisPagePainter.h"
@@ -30,6 +31,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -231,7 +233,8 @@ TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExte
     f.e.action(QStringLiteral("mnuSaveAs"))->trigger();
     EXPECT_EQ(f.ui.offered.fileName, QStringLiteral("*.skt"));
     EXPECT_EQ(f.ui.offered.filterIndex, 1);
-    EXPECT_EQ(f.ui.offered.defaultSuffix, QStringLiteral("skt"));
+    EXPECT_EQ(QtUiService::suffixForFilter(f.ui.offered.filter, f.ui.offered.filterIndex, f.ui.offered.defaultSuffix),
+              QStringLiteral("skt"));
     EXPECT_EQ(QDir(f.ui.offered.initialDir), QDir(forms));
     EXPECT_EQ(f.ui.offered.title, QStringLiteral("Formulardatei speichern unter"));
     EXPECT_TRUE(bytesOf(f.path(QStringLiteral("Brief.RTF"))).startsWith("{\\rtf"));
@@ -244,7 +247,8 @@ TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExte
     f.e.mnuSaveAsClick();
     EXPECT_EQ(f.ui.offered.fileName, QStringLiteral("Brief.RTF"));
     EXPECT_EQ(f.ui.offered.filterIndex, 3);
-    EXPECT_EQ(f.ui.offered.defaultSuffix, QStringLiteral("rtf"));
+    EXPECT_EQ(QtUiService::suffixForFilter(f.ui.offered.filter, f.ui.offered.filterIndex, f.ui.offered.defaultSuffix),
+              QStringLiteral("rtf"));
     EXPECT_TRUE(bytesOf(f.path(QStringLiteral("Liste.zol"))).startsWith("<!WPTools_Format"));
 
     // "Formular speichern" on an existing file asks first; "Abbrechen" writes nothing
@@ -272,6 +276,35 @@ TEST(FormEditor, SaveAsProposesByTheCurrentFileAndWritesTheFormatOfTheChosenExte
     EXPECT_TRUE(html.contains("Hallo mehr noch"));
     EXPECT_FALSE(f.e.document().modified);
     Prog().FormsPath = savedForms;
+}
+
+// In the real save dialog a name typed without extension gets the extension of the filter entry the teacher
+// chose, so a report form saved as "Zensoria-Zeugnisformular" is a ".zoz" file that the form chooser lists.
+TEST(FormEditor, SaveAsGivesATypedNameTheExtensionOfTheChosenFilterEntry)
+{
+    QTemporaryDir dir;
+    QtUiService qt;
+    UiService *previous = setUi(&qt);
+    TfrmKVWPFormularEdit e;
+    e.view()->editor().insertText(QStringLiteral("Hallo"));
+    e.view()->edited();
+    kvtest::onNextModal<QFileDialog>([&](QFileDialog *d) {
+        auto *types = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!types || !name) {
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < 5; ++i) // down from "Skribola-Dokument" to "Zensoria-Zeugnisformular", as by keys
+            key(types, Qt::Key_Down);
+        name->setText(dir.filePath(QStringLiteral("Mein Zeugnis")));
+        static_cast<QDialog *>(d)->accept();
+    });
+    const bool saved = e.SaveFormularAs();
+    setUi(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QFileInfo(e.currentFile()).fileName().toStdString(), "Mein Zeugnis.zoz");
+    EXPECT_TRUE(bytesOf(dir.filePath(QStringLiteral("Mein Zeugnis.zoz"))).startsWith("<!WPTools_Format"));
 }
 
 TEST(FormEditor, MissingFormIsNamedAndLeavesAnEmptyNewForm)

@@ -12,6 +12,7 @@
 #include "reports/fZeugniskopf.h"
 #include "wp/model/WpEditor.h"
 #include "wp/view/WpPagedView.h"
+#include "wp/view/WpPictureSelection.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
 #include "wp/view/WpVerticalRuler.h"
@@ -19,11 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -86,6 +90,12 @@ struct HeaderFixture
     }
 };
 
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList items(QComboBox *box)
 {
     QStringList l;
@@ -128,6 +138,9 @@ TEST(ReportHeaderEditor, PatternsReplaceTheViewAndSaveAsAddsToTheList)
 {
     HeaderFixture f;
     f.ui.answerFile(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv")));
+    // a header file is a native document whatever extension is typed
+    f.ui.answerFile(f.data.filePath(QStringLiteral("Kopf.txt")));
+    f.ui.answerFile(f.data.filePath(QStringLiteral("Kopf.RTF")));
     TfrmZeugniskopf dlg(f.doc);
     kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
         EXPECT_EQ(d->pgc->currentWidget(), d->tbsStandardkopf);
@@ -140,16 +153,33 @@ TEST(ReportHeaderEditor, PatternsReplaceTheViewAndSaveAsAddsToTheList)
         EXPECT_EQ(d->document().plainText().trimmed(), QStringLiteral("Bayern"));
         d->btKopfSaveAsClick();
         EXPECT_TRUE(items(d->cbMusterkopf).contains(QStringLiteral("Neu.skv")));
+        d->btKopfSaveAsClick();
+        d->btKopfSaveAsClick();
         d->btClose->click(); // "Abbrechen" stores like "Speichern"
     });
     EXPECT_TRUE(dlg.Execute());
     EXPECT_TRUE(f.ui.allAnswersUsed());
     EXPECT_EQ(headerText(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv"))), QStringLiteral("Bayern"));
+    const QByteArray native = readBytes(f.program.filePath(QStringLiteral("Zeugniskopf/Neu.skv")));
+    EXPECT_EQ(readBytes(f.data.filePath(QStringLiteral("Kopf.txt"))), native);
+    EXPECT_EQ(readBytes(f.data.filePath(QStringLiteral("Kopf.RTF"))), native);
     EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Bayern"));
     EXPECT_EQ(headerText(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei)), QStringLiteral("Alter Kopf"));
     EXPECT_TRUE(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei).endsWith(QStringLiteral("/Zeugniskopf.bak")));
     ASSERT_FALSE(f.ui.asked().isEmpty());
     EXPECT_EQ(f.ui.asked()[0].kind, RecordingUi::Kind::SaveFile);
+}
+
+TEST(ReportHeaderEditor, PatternListIsInGermanOrderWithThePromptFirst)
+{
+    QTemporaryDir program;
+    for (const char *name : {"Zeugnis.skv", "Übersicht.skv", "uhr.skv", "Abc.skv", "Land/Bayern.skv", "Öko.skv"})
+        writeBytes(program.filePath(QStringLiteral("Zeugniskopf/") + QString::fromUtf8(name)),
+                   headerBytes(QStringLiteral("x")));
+    EXPECT_EQ(ReportHeaderFiles::patternList(program.path()),
+              QStringList({QStringLiteral("<Zeugniskopf auswählen>"), QStringLiteral("Abc.skv"),
+                           QStringLiteral("Land/Bayern.skv"), QStringLiteral("Öko.skv"),
+                           QStringLiteral("Übersicht.skv"), QStringLiteral("uhr.skv"), QStringLiteral("Zeugnis.skv")}));
 }
 
 TEST(ReportHeaderEditor, DeletedHeaderIsNotSavedAndNamesAreStored)
@@ -169,6 +199,22 @@ TEST(ReportHeaderEditor, DeletedHeaderIsNotSavedAndNamesAreStored)
     EXPECT_EQ(f.doc.Schulname2, QStringLiteral("Musterstadt"));
     EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Alter Kopf"));
     EXPECT_FALSE(QFile::exists(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei)));
+}
+
+TEST(ReportHeaderEditor, EscapeStoresLikeAbbrechen)
+{
+    HeaderFixture f;
+    TfrmZeugniskopf dlg(f.doc);
+    kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
+        d->eSchulname1->setText(QStringLiteral("Grundschule Sonnenhof"));
+        d->cbMusterkopfChange(1);
+        d->eSchulname1->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d->eSchulname1, &esc);
+    });
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(f.doc.Schulname1, QStringLiteral("Grundschule Sonnenhof"));
+    EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Einfach"));
 }
 
 TEST(ReportHeaderEditor, FailedSaveIsReportedAndKeepsTheEditorOpen)
@@ -205,6 +251,20 @@ TEST(ReportHeaderEditor, PictureIsInsertedAndSavedWithTheHeader)
         d->pgc->setCurrentWidget(d->tbsKopfZOZ);
         EXPECT_FALSE(d->insertPicture(f.data.filePath(QStringLiteral("kaputt.jpg")), false));
         EXPECT_TRUE(d->insertPicture(png, false));
+        // its handles keep the logo's proportions, without Shift: the right edge dragged makes it higher too
+        WpPagedView *view = d->findChild<WpPagedView *>(QStringLiteral("wpt"));
+        ASSERT_TRUE(view);
+        WpPictureSelection &selection = view->pictureSelection();
+        ASSERT_TRUE(selection.select(WpPosition{-1, {0}, 0}));
+        const QRect r = selection.viewportRect();
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint from(r.right(), r.center().y()), to = from + QPoint(r.width() / 2, 0);
+        for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
+                                       std::pair{QEvent::MouseButtonRelease, to}}) {
+            QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &e);
+        }
         d->btSave->click();
     });
     EXPECT_TRUE(dlg.Execute());
@@ -214,8 +274,8 @@ TEST(ReportHeaderEditor, PictureIsInsertedAndSavedWithTheHeader)
     const std::vector<WpObjectRef> pictures = saved.document().textObjects(wpobjImage);
     ASSERT_EQ(pictures.size(), 1u);
     const WpTextObject &o = *pictures[0].object();
-    EXPECT_EQ(o.width, 3000); // 200 pixels at 96 dpi
-    EXPECT_EQ(o.height, 1500);
+    EXPECT_GT(o.width, 4000); // 200 pixels at 96 dpi are 3000 twips, then widened by half
+    EXPECT_NEAR(double(o.width) / o.height, 2.0, 0.02);
     ASSERT_TRUE(o.embedded.has_value());
     EXPECT_EQ(o.embedded->pictureFormat, QByteArray("PNG"));
     EXPECT_EQ(saved.plainText().trimmed(), QStringLiteral("\uFFFCAlter Kopf")); // the picture stands before the text

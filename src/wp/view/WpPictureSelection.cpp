@@ -223,7 +223,7 @@ bool WpPictureSelection::mouseMove(QMouseEvent *event)
         return true;
     const QPoint px = event->position().toPoint() - m_pressAt;
     const QPointF delta(px.x() * 1440.0 / inch.x(), px.y() * 1440.0 / inch.y());
-    applyLive(dragged(delta, event->modifiers() & Qt::ShiftModifier));
+    applyLive(dragged(delta, m_alwaysKeepRatio || (event->modifiers() & Qt::ShiftModifier)));
     m_moved = true;
     return true;
 }

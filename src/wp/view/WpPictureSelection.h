@@ -48,6 +48,10 @@ public:
     bool toggleBehindText();
     bool removePicture();
 
+    // When set, the handles always keep the picture's proportions (as Shift does otherwise).
+    void setAlwaysKeepRatio(bool on) { m_alwaysKeepRatio = on; }
+    bool alwaysKeepRatio() const { return m_alwaysKeepRatio; }
+
 private:
     enum Handle { None = -1, Move = 8 }; // 0..7: the handles clockwise from the top-left corner
     struct Found
@@ -72,6 +76,7 @@ private:
     QPoint m_pressAt;
     QRectF m_start; // relX, relY, width, height when the drag began
     bool m_moved = false;
+    bool m_alwaysKeepRatio = false;
 };
 
 } // namespace kv::wp
