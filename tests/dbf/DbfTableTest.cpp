@@ -101,6 +101,49 @@ TEST(DbfReader, TheWrongCodePageGarblesUmlauts)
     EXPECT_NE(r.value(0, QStringLiteral("NAME")), QStringLiteral("Müßig"));
 }
 
+// Tables of Clipper/Harbour programs (a character field wider than 255) and of Visual FoxPro (integer and
+// date-time fields, a memo file beside the table) are read with their values.
+TEST(DbfReader, ClipperWideCharactersAndFoxProIntegersAndDateTimes)
+{
+    QTemporaryDir dir;
+    const QString clp = dir.filePath(QStringLiteral("clp.dbf"));
+    const QString vfp = dir.filePath(QStringLiteral("vfp.dbf"));
+    python(QStringLiteral(R"(
+import dbf, datetime, sys
+t = dbf.Table(sys.argv[1], 'NAME C(20); BEMERKUNG C(300); KLASSE C(5)', dbf_type='clp', codepage='cp850')
+t.open(dbf.READ_WRITE)
+t.append(('Müller', 'x' * 299 + 'y', '5a'))
+t.close()
+t = dbf.Table(sys.argv[2], 'NAME C(20); GEBURTSTAG T; STUFE I; NOTIZ M; KLASSE C(5)', dbf_type='vfp',
+              codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('Öztürk', datetime.datetime(1997, 10, 5, 13, 30), 7, 'langer Text', '7b'))
+t.append(('Ohne', None, -3, '', '7c'))
+t.close()
+)"),
+           {clp, vfp});
+
+    DbfReader c;
+    ASSERT_TRUE(c.loadFile(clp)) << c.errorString().toStdString();
+    ASSERT_EQ(c.recordCount(), 1);
+    EXPECT_EQ(c.fields().at(1).length, 300);
+    EXPECT_EQ(c.value(0, QStringLiteral("NAME")), QStringLiteral("Müller"));
+    EXPECT_EQ(c.value(0, QStringLiteral("BEMERKUNG")), QString(299, QLatin1Char('x')) + QLatin1Char('y'));
+    EXPECT_EQ(c.value(0, QStringLiteral("KLASSE")), QStringLiteral("5a"));
+
+    DbfReader v;
+    ASSERT_TRUE(v.loadFile(vfp)) << v.errorString().toStdString();
+    v.setCodePage(CodePage::Windows1252);
+    ASSERT_EQ(v.recordCount(), 2);
+    EXPECT_EQ(v.value(0, QStringLiteral("NAME")), QStringLiteral("Öztürk"));
+    EXPECT_EQ(v.value(0, QStringLiteral("GEBURTSTAG")), QStringLiteral("05.10.1997"));
+    EXPECT_EQ(v.value(0, QStringLiteral("STUFE")), QStringLiteral("7"));
+    EXPECT_EQ(v.value(0, QStringLiteral("KLASSE")), QStringLiteral("7b"));
+    EXPECT_EQ(v.value(1, QStringLiteral("GEBURTSTAG")), QString());
+    EXPECT_EQ(v.value(1, QStringLiteral("STUFE")), QStringLiteral("-3"));
+    EXPECT_EQ(v.value(1, QStringLiteral("KLASSE")), QStringLiteral("7c"));
+}
+
 TEST(DbfWriter, PythonReadsFieldsLanguageDriverAndValues)
 {
     const QList<DbfField> fields{{QStringLiteral("Name"), 'C', 10, 0},

@@ -91,8 +91,14 @@ bool DbfReader::load(const QByteArray &bytes)
         const int nul = rawName.indexOf('\0');
         f.name = QString::fromLatin1(nul < 0 ? rawName : rawName.left(nul)).trimmed();
         f.type = char(QChar::toUpper(uint(quint8(bytes[pos + 11]))));
-        f.length = quint8(bytes[pos + 16]);
-        f.decimals = quint8(bytes[pos + 17]);
+        if (f.type == 'C') {
+            // Clipper, Harbour and FoxPro keep character fields wider than 255 with the decimals byte as the high
+            // byte of the width; a dBase character field has no decimals, so both bytes are its width
+            f.length = le16(bytes, pos + 16);
+        } else {
+            f.length = quint8(bytes[pos + 16]);
+            f.decimals = quint8(bytes[pos + 17]);
+        }
         fields.append(f);
         offsets.append(offset);
         offset += f.length;
@@ -157,6 +163,17 @@ QString DbfReader::value(int record, int field) const
         return QString::fromLatin1(raw.replace('\0', ' ').trimmed());
     case 'D': {
         const QDate d = QDate::fromString(QString::fromLatin1(raw.trimmed()), QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    }
+    case 'I':
+        // FoxPro integer: four bytes, little-endian, signed
+        return raw.size() == 4 ? QString::number(qint32(le32(raw, 0))) : QString();
+    case 'T': {
+        // FoxPro date-time: Julian day number and milliseconds, four bytes each; day 0 is no date
+        if (raw.size() != 8)
+            return QString();
+        const qint32 julianDay = qint32(le32(raw, 0));
+        const QDate d = julianDay > 0 ? QDate::fromJulianDay(julianDay) : QDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     }
     default:

@@ -35,7 +35,8 @@ public:
     int fieldIndex(const QString &name) const;
     bool isDeleted(int record) const;
     // The value as text: character fields without their right padding, numbers as written without blanks,
-    // dates as "dd.mm.yyyy" ("" when blank or no real date), logicals as their letter, memos "".
+    // dates and FoxPro date-times as "dd.mm.yyyy" ("" when blank or no real date), FoxPro integers as decimal digits,
+    // logicals as their letter, memos "".
     QString value(int record, int field) const;
     // The same by field name; "" when the table has no such field.
     QString value(int record, const QString &fieldName) const;
