@@ -18,8 +18,10 @@ bool readLine(const QString &rawLine, PupilMasterData &pupil, PupilMasterData *k
     const QStringList f = line.split(QLatin1Char(';'));
     const auto field = [&](int n) { return f.value(n - 1); };
     const QString first = field(1);
-    const QString upper = asciiUpper(first);
-    if (first.isEmpty() || upper == QLatin1String("NACHNAME") || upper == QLatin1String("NAME"))
+    // a name of blanks alone is no name (the row would hold a pupil without one); a header keeps its meaning
+    // with blanks around its first title
+    const QString upper = asciiUpper(trimControl(first));
+    if (upper.isEmpty() || upper == QLatin1String("NACHNAME") || upper == QLatin1String("NAME"))
         return false;
     pupil.name = first;
     pupil.vorname = field(2);
