@@ -5,6 +5,8 @@
 #include "base/KVCodec.h"
 #include "exchange/TextPupilImport.h"
 
+#include <QStringEncoder>
+
 using namespace kv;
 using pupiltest::makeClass;
 using pupiltest::pupilRow;
@@ -90,6 +92,26 @@ TEST(TextImport, AUtf8FileWithByteOrderMark)
     EXPECT_EQ(r.inserted, 1);
     EXPECT_EQ(doc.PupilCount(), 1);
     EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("||||Jäger|Jörn|Jäger, Jörn|M||||"));
+}
+
+// What a spreadsheet saves as "Unicode text": UTF-16 with its byte-order mark, tab-separated, read in either byte
+// order like the same table in Windows-1252.
+TEST(TextImport, AUtf16FileWithByteOrderMark)
+{
+    const QString table = QStringLiteral("Name\tVorname\tGeschlecht\r\nJäger\tJörn\tm\r\nŞahin\tAyşe\tw\r\n");
+    const auto utf16 = [&](QStringConverter::Encoding e) {
+        QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+        return QByteArray(enc(table));
+    };
+    for (const auto e : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        GradeDocument doc;
+        makeClass(doc);
+        const PupilImportResult r = TextPupilImport::run(doc, utf16(e));
+        EXPECT_EQ(r.inserted, 2) << int(e);
+        ASSERT_EQ(doc.PupilCount(), 2) << int(e);
+        EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("||||Jäger|Jörn|Jäger, Jörn|M||||")) << int(e);
+        EXPECT_EQ(pupilRow(doc, 5), QStringLiteral("||||Şahin|Ayşe|Şahin, Ayşe|W||||")) << int(e);
+    }
 }
 
 TEST(TextImport, HeaderOnlyAndOversizedFiles)
