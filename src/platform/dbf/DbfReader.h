@@ -1,6 +1,7 @@
 #pragma once
-// Reads a dBase III/IV table (".dbf") held in memory: header, field descriptors and records, every length and
-// count checked against the bytes. Values come back as text in the chosen code page; memo fields read as empty.
+// Reads a dBase III/IV/7 table (".dbf", also the FoxPro and Clipper variants) held in memory: header, field
+// descriptors and records, every length and count checked against the bytes. Values come back as text in the
+// chosen code page; memo fields read as empty.
 #include "base/KVCodec.h"
 #include "platform/dbf/DbfField.h"
 
