@@ -31,6 +31,8 @@ TEST(TextImport, LineRules)
         {"\"Tab\"\t\"Tina\"\tx\t01.02.2011\tPeine\t\t\tGS\t\t1a\tmehr",
          "|GS|1|1a|Tab|Tina|Tab, Tina|W|01.02.2011|Peine||"},
         {"Solo", "||||Solo||Solo, |W||||"},
+        {"Zeit;Zoe;w;05.10.1997 00:00:00;;;;;;5a", "||5|5a|Zeit|Zoe|Zeit, Zoe|W|05.10.1997|||"},
+        {"Uhr;Udo;m;1.2.2011 0:00;;;;;;1a", "||1|1a|Uhr|Udo|Uhr, Udo|M|01.02.2011|||"},
         {" Rand ; Rolf ;m;;;;;;;Sonne", "|||Sonne|Rand|Rolf|Rand, Rolf|M||||"},
     };
     for (const auto &c : cases) {
