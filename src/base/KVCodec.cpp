@@ -92,6 +92,13 @@ QString decodeImportedText(const QByteArray &bytes)
     static const QByteArray bom("\xEF\xBB\xBF");
     if (bytes.startsWith(bom))
         return QString::fromUtf8(bytes.constData() + bom.size(), bytes.size() - bom.size());
+    // what a spreadsheet saves as "Unicode text": UTF-16 with its byte-order mark
+    const bool utf16le = bytes.startsWith("\xFF\xFE");
+    if (utf16le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return utf16(QByteArrayView(bytes).sliced(2));
+    }
     bool high = false;
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) > 127) {

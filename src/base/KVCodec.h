@@ -19,7 +19,8 @@ QByteArray encodeSingleByte(const QString &text, CodePage cp = CodePage::Windows
 bool fitsCodePage(const QString &text, CodePage cp = CodePage::Windows1252);
 
 // Text that comes from other programs (pupil lists, pasted tables): UTF-8 when it starts with the UTF-8
-// byte-order mark or is valid UTF-8 with bytes above 127 ("CSV UTF-8" of a spreadsheet), else Windows-1252.
+// byte-order mark or is valid UTF-8 with bytes above 127 ("CSV UTF-8" of a spreadsheet), UTF-16 when it starts
+// with a UTF-16 byte-order mark ("Unicode text" of a spreadsheet), else Windows-1252.
 // The byte-order mark is dropped, so it never becomes part of the first field.
 QString decodeImportedText(const QByteArray &bytes);
 // The plain text of a clipboard or drop, decoded as above from the bytes it offers; without plain-text bytes

@@ -5,6 +5,8 @@
 #include "core/kvSchule.h"
 #include "platform/dbf/DbfReader.h"
 
+#include <QDate>
+
 #include <initializer_list>
 
 namespace kv::DbasePupilImport {
@@ -63,7 +65,10 @@ bool readRecord(const DbfReader &t, int rec, const QString &classFilter, PupilMa
     pupil.klasse = text(readGroup(t, rec, {"Klasse"}));
     pupil.geburtsort = readGroup(t, rec, {"Geburtsort", "Geb_Ort", "GEBORT"});
     const auto birth = readGroup(t, rec, {"Geburtsdatum", "Gebdatum", "GEBURTSDAT", "GEBURTSTAG", "GEBTAG", "Geboren"});
-    pupil.setBirthDate(ParseDate(text(birth)));
+    // a date kept in a character field as the eight digits of a date field ("19971005") is that date
+    const QString birthText = text(birth).trimmed();
+    const QDate digits = birthText.size() == 8 ? QDate::fromString(birthText, QStringLiteral("yyyyMMdd")) : QDate();
+    pupil.setBirthDate(digits.isValid() ? digits : ParseDate(text(birth)));
     const auto gender = readGroup(t, rec, {"Geschlecht", "Sex"});
     pupil.geschlecht = gender ? GenderFromWord(*gender) : QStringLiteral("M");
     if (const auto religion = readGroup(t, rec, {"Religion", "Konfession", "Konf"}))

@@ -18,13 +18,20 @@ bool readLine(const QString &rawLine, PupilMasterData &pupil, PupilMasterData *k
     const QStringList f = line.split(QLatin1Char(';'));
     const auto field = [&](int n) { return f.value(n - 1); };
     const QString first = field(1);
-    const QString upper = asciiUpper(first);
-    if (first.isEmpty() || upper == QLatin1String("NACHNAME") || upper == QLatin1String("NAME"))
+    // a name of blanks alone is no name (the row would hold a pupil without one); a header keeps its meaning
+    // with blanks around its first title
+    const QString upper = asciiUpper(trimControl(first));
+    if (upper.isEmpty() || upper == QLatin1String("NACHNAME") || upper == QLatin1String("NAME"))
         return false;
     pupil.name = first;
     pupil.vorname = field(2);
     pupil.geschlecht = asciiUpper(field(3)) == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("W");
-    pupil.setBirthDate(ParseDate(field(4).trimmed()));
+    // a database's text export writes a date field with its time of day ("05.10.1997 00:00:00"): the date counts
+    static const QRegularExpression withTime(QStringLiteral("^(\\S+)\\s+\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    QString birth = field(4).trimmed();
+    if (const QRegularExpressionMatch m = withTime.match(birth); m.hasMatch())
+        birth = m.captured(1);
+    pupil.setBirthDate(ParseDate(birth));
     // fields the line does not reach leave their cells as they are
     if (f.size() >= 5)
         pupil.geburtsort = field(5);

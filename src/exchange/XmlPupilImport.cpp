@@ -116,7 +116,7 @@ PupilImportResult runSchool(GradeDocument &doc, const XmlElement &root, const QS
                 p.personal[P::EB1] = P::guardian(text(&e, "EB1Vorname"), text(&e, "EB1Name"));
             if (child(&e, "EB2Vorname") || child(&e, "EB2Name"))
                 p.personal[P::EB2] = P::guardian(text(&e, "EB2Vorname"), text(&e, "EB2Name"));
-            if (p.name.isEmpty() || !passes(p.klasse, classFilter))
+            if (trimControl(p.name).isEmpty() || !passes(p.klasse, classFilter))
                 continue;
             place(doc, p, result);
         }
@@ -202,7 +202,7 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
                 }
             }
         }
-        if (p.name.isEmpty() || !passes(p.klasse, classFilter))
+        if (trimControl(p.name).isEmpty() || !passes(p.klasse, classFilter))
             continue;
         // A new pupil gets every value as read; a pupil already there keeps what the record does not carry.
         P known = p;

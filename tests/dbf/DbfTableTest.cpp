@@ -101,6 +101,107 @@ TEST(DbfReader, TheWrongCodePageGarblesUmlauts)
     EXPECT_NE(r.value(0, QStringLiteral("NAME")), QStringLiteral("Müßig"));
 }
 
+// Tables of Clipper/Harbour programs (a character field wider than 255) and of Visual FoxPro (integer and
+// date-time fields, a memo file beside the table) are read with their values.
+TEST(DbfReader, ClipperWideCharactersAndFoxProIntegersAndDateTimes)
+{
+    QTemporaryDir dir;
+    const QString clp = dir.filePath(QStringLiteral("clp.dbf"));
+    const QString vfp = dir.filePath(QStringLiteral("vfp.dbf"));
+    python(QStringLiteral(R"(
+import dbf, datetime, sys
+t = dbf.Table(sys.argv[1], 'NAME C(20); BEMERKUNG C(300); KLASSE C(5)', dbf_type='clp', codepage='cp850')
+t.open(dbf.READ_WRITE)
+t.append(('Müller', 'x' * 299 + 'y', '5a'))
+t.close()
+t = dbf.Table(sys.argv[2], 'NAME C(20); GEBURTSTAG T; STUFE I; NOTIZ M; KLASSE C(5)', dbf_type='vfp',
+              codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('Öztürk', datetime.datetime(1997, 10, 5, 13, 30), 7, 'langer Text', '7b'))
+t.append(('Ohne', None, -3, '', '7c'))
+t.close()
+)"),
+           {clp, vfp});
+
+    DbfReader c;
+    ASSERT_TRUE(c.loadFile(clp)) << c.errorString().toStdString();
+    ASSERT_EQ(c.recordCount(), 1);
+    EXPECT_EQ(c.fields().at(1).length, 300);
+    EXPECT_EQ(c.value(0, QStringLiteral("NAME")), QStringLiteral("Müller"));
+    EXPECT_EQ(c.value(0, QStringLiteral("BEMERKUNG")), QString(299, QLatin1Char('x')) + QLatin1Char('y'));
+    EXPECT_EQ(c.value(0, QStringLiteral("KLASSE")), QStringLiteral("5a"));
+
+    DbfReader v;
+    ASSERT_TRUE(v.loadFile(vfp)) << v.errorString().toStdString();
+    v.setCodePage(CodePage::Windows1252);
+    ASSERT_EQ(v.recordCount(), 2);
+    EXPECT_EQ(v.value(0, QStringLiteral("NAME")), QStringLiteral("Öztürk"));
+    EXPECT_EQ(v.value(0, QStringLiteral("GEBURTSTAG")), QStringLiteral("05.10.1997"));
+    EXPECT_EQ(v.value(0, QStringLiteral("STUFE")), QStringLiteral("7"));
+    EXPECT_EQ(v.value(0, QStringLiteral("KLASSE")), QStringLiteral("7b"));
+    EXPECT_EQ(v.value(1, QStringLiteral("GEBURTSTAG")), QString());
+    EXPECT_EQ(v.value(1, QStringLiteral("STUFE")), QStringLiteral("-3"));
+    EXPECT_EQ(v.value(1, QStringLiteral("KLASSE")), QStringLiteral("7c"));
+}
+
+// A dBase 7 table (as the Borland database engine writes "Level 7"): the header names its language driver before
+// the fields, each field is described in 48 bytes with a long name, and a long integer is stored big-endian with
+// its sign bit flipped.
+TEST(DbfReader, DBase7Table)
+{
+    struct F
+    {
+        const char *name;
+        char type;
+        int length;
+    };
+    const F fields[] = {{"NAME", 'C', 20}, {"VORNAME_LANGER_NAME", 'C', 15}, {"GEBDATUM", 'D', 8},
+                        {"STUFE", 'I', 4},  {"KLASSE", 'C', 5}};
+    const int headerLength = 68 + 48 * 5 + 1;
+    const int recordLength = 1 + 20 + 15 + 8 + 4 + 5;
+    QByteArray b(headerLength, '\0');
+    b[0] = char(0x8C); // with memo file
+    b[4] = 2;
+    b[8] = char(headerLength & 0xFF);
+    b[9] = char(headerLength >> 8);
+    b[10] = char(recordLength);
+    b.replace(32, 8, "DBWINUS0");
+    int pos = 68;
+    for (const F &f : fields) {
+        b.replace(pos, int(qstrlen(f.name)), f.name);
+        b[pos + 32] = f.type;
+        b[pos + 33] = char(f.length);
+        pos += 48;
+    }
+    b[pos] = char(0x0D);
+    const auto record = [&](char flag, const QByteArray &name, const QByteArray &vorname, const char *date,
+                            const QByteArray &level, const QByteArray &klasse) {
+        b.append(flag);
+        b.append(name.leftJustified(20, ' '));
+        b.append(vorname.leftJustified(15, ' '));
+        b.append(date);
+        b.append(level);
+        b.append(klasse.leftJustified(5, ' '));
+    };
+    record(' ', "M\x81ller", "Anna", "20111005", QByteArray("\x80\x00\x00\x07", 4), "7b");
+    record('*', "Weg", "Ben", "        ", QByteArray("\x7F\xFF\xFF\xFD", 4), "7c");
+    b.append(char(0x1A));
+
+    DbfReader r;
+    ASSERT_TRUE(r.load(b)) << r.errorString().toStdString();
+    ASSERT_EQ(r.recordCount(), 2);
+    ASSERT_EQ(r.fields().size(), 5);
+    EXPECT_EQ(r.fieldIndex(QStringLiteral("vorname_langer_name")), 1);
+    EXPECT_EQ(r.value(0, QStringLiteral("NAME")), QStringLiteral("Müller"));
+    EXPECT_EQ(r.value(0, 1), QStringLiteral("Anna"));
+    EXPECT_EQ(r.value(0, QStringLiteral("GEBDATUM")), QStringLiteral("05.10.2011"));
+    EXPECT_EQ(r.value(0, QStringLiteral("STUFE")), QStringLiteral("7"));
+    EXPECT_EQ(r.value(0, QStringLiteral("KLASSE")), QStringLiteral("7b"));
+    EXPECT_TRUE(r.isDeleted(1));
+    EXPECT_EQ(r.value(1, QStringLiteral("STUFE")), QStringLiteral("-3"));
+    EXPECT_EQ(r.value(1, QStringLiteral("GEBDATUM")), QString());
+}
+
 TEST(DbfWriter, PythonReadsFieldsLanguageDriverAndValues)
 {
     const QList<DbfField> fields{{QStringLiteral("Name"), 'C', 10, 0},

@@ -5,6 +5,8 @@
 #include "base/KVCodec.h"
 #include "exchange/TextPupilImport.h"
 
+#include <QStringEncoder>
+
 using namespace kv;
 using pupiltest::makeClass;
 using pupiltest::pupilRow;
@@ -22,10 +24,15 @@ TEST(TextImport, LineRules)
         {"Name;Vorname;Geschlecht;Geburtsdatum", ""},
         {"NACHNAME;VORNAME;...", ""},
         {";Anna;w", ""},
+        {"   ;Anna;w;;;;;;;5a", ""},
+        {" \t \t ", ""},
+        {" Name ; Vorname ;Geschlecht", ""},
         {"Kurz;Karl;M;;;;;;;10b", "||10|10b|Kurz|Karl|Kurz, Karl|M||||"},
         {"\"Tab\"\t\"Tina\"\tx\t01.02.2011\tPeine\t\t\tGS\t\t1a\tmehr",
          "|GS|1|1a|Tab|Tina|Tab, Tina|W|01.02.2011|Peine||"},
         {"Solo", "||||Solo||Solo, |W||||"},
+        {"Zeit;Zoe;w;05.10.1997 00:00:00;;;;;;5a", "||5|5a|Zeit|Zoe|Zeit, Zoe|W|05.10.1997|||"},
+        {"Uhr;Udo;m;1.2.2011 0:00;;;;;;1a", "||1|1a|Uhr|Udo|Uhr, Udo|M|01.02.2011|||"},
         {" Rand ; Rolf ;m;;;;;;;Sonne", "|||Sonne|Rand|Rolf|Rand, Rolf|M||||"},
     };
     for (const auto &c : cases) {
@@ -87,6 +94,26 @@ TEST(TextImport, AUtf8FileWithByteOrderMark)
     EXPECT_EQ(r.inserted, 1);
     EXPECT_EQ(doc.PupilCount(), 1);
     EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("||||Jäger|Jörn|Jäger, Jörn|M||||"));
+}
+
+// What a spreadsheet saves as "Unicode text": UTF-16 with its byte-order mark, tab-separated, read in either byte
+// order like the same table in Windows-1252.
+TEST(TextImport, AUtf16FileWithByteOrderMark)
+{
+    const QString table = QStringLiteral("Name\tVorname\tGeschlecht\r\nJäger\tJörn\tm\r\nŞahin\tAyşe\tw\r\n");
+    const auto utf16 = [&](QStringConverter::Encoding e) {
+        QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+        return QByteArray(enc(table));
+    };
+    for (const auto e : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        GradeDocument doc;
+        makeClass(doc);
+        const PupilImportResult r = TextPupilImport::run(doc, utf16(e));
+        EXPECT_EQ(r.inserted, 2) << int(e);
+        ASSERT_EQ(doc.PupilCount(), 2) << int(e);
+        EXPECT_EQ(pupilRow(doc, 4), QStringLiteral("||||Jäger|Jörn|Jäger, Jörn|M||||")) << int(e);
+        EXPECT_EQ(pupilRow(doc, 5), QStringLiteral("||||Şahin|Ayşe|Şahin, Ayşe|W||||")) << int(e);
+    }
 }
 
 TEST(TextImport, HeaderOnlyAndOversizedFiles)

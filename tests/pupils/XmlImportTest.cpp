@@ -22,6 +22,7 @@ const char *kSchool = R"(<?xml version="1.0" encoding="utf-8"?>
     <Schueler><Name>Brandt</Name><Vorname>Ben</Vorname><Klasse>5b</Klasse><Stufe>fünf</Stufe></Schueler>
     <X><Name>Cohn</Name><Klasse>5a</Klasse><Geburtsdatum>kein Datum</Geburtsdatum></X>
     <X><Vorname>Ohne Namen</Vorname><Klasse>5a</Klasse></X>
+    <X><Name>  </Name><Vorname>Nur Leerzeichen</Vorname><Klasse>5a</Klasse></X>
   </Schueler>
 </KVX-Schule>)";
 
@@ -90,6 +91,7 @@ const char *kDanis = R"(<?xml version="1.0" encoding="utf-8"?>
     <jahrgangsdatenliste><j><schulgliederungsbezeichnung>07/08</schulgliederungsbezeichnung>
       <gruppenbezeichnung>3c</gruppenbezeichnung></j></jahrgangsdatenliste>
   </schueler>
+  <schueler><person><nachname> </nachname><rufname>Leer</rufname></person></schueler>
 </danis>)";
 
 // A class table with the elective columns, and "Fach_WPF1" also as the key of a pupil column.

@@ -10,6 +10,10 @@ namespace {
 
 constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
+// dBase 7 (level 7, version byte 0x04 or 0x8C): the header carries the language driver's name before the fields,
+// and each field descriptor is 48 bytes with a name of up to 31 characters
+constexpr int kHeaderSize7 = 68;
+constexpr int kDescriptorSize7 = 48;
 
 quint32 le32(const QByteArray &b, int pos)
 {
@@ -72,31 +76,42 @@ bool DbfReader::load(const QByteArray &bytes)
     const qint64 recordCount = le32(bytes, 4);
     const int headerLength = le16(bytes, 8);
     const int recordLength = le16(bytes, 10);
-    if (headerLength < kHeaderSize + 1 || headerLength > bytes.size())
+    const bool level7 = (version & 0x07) == 4;
+    const int firstField = level7 ? kHeaderSize7 : kHeaderSize;
+    const int descriptorSize = level7 ? kDescriptorSize7 : kDescriptorSize;
+    if (headerLength < firstField + 1 || headerLength > bytes.size())
         return fail(QStringLiteral("Die Kopfdaten der dBase-Datei sind beschädigt (Kopflänge)."));
 
     QList<DbfField> fields;
     QList<int> offsets;
-    int pos = kHeaderSize;
+    int pos = firstField;
     int offset = 1;
     while (true) {
         if (pos >= headerLength)
             return fail(QStringLiteral("Die Feldbeschreibungen der dBase-Datei sind beschädigt."));
         if (quint8(bytes[pos]) == 0x0D)
             break;
-        if (pos + kDescriptorSize > headerLength)
+        if (pos + descriptorSize > headerLength)
             return fail(QStringLiteral("Die Feldbeschreibungen der dBase-Datei sind beschädigt."));
         DbfField f;
-        const QByteArray rawName = bytes.mid(pos, 11);
+        const int nameSize = level7 ? 32 : 11;
+        const QByteArray rawName = bytes.mid(pos, nameSize);
         const int nul = rawName.indexOf('\0');
         f.name = QString::fromLatin1(nul < 0 ? rawName : rawName.left(nul)).trimmed();
-        f.type = char(QChar::toUpper(uint(quint8(bytes[pos + 11]))));
-        f.length = quint8(bytes[pos + 16]);
-        f.decimals = quint8(bytes[pos + 17]);
+        f.type = char(QChar::toUpper(uint(quint8(bytes[pos + nameSize]))));
+        const int sizeAt = pos + nameSize + (level7 ? 1 : 5);
+        if (f.type == 'C') {
+            // Clipper, Harbour and FoxPro keep character fields wider than 255 with the decimals byte as the high
+            // byte of the width; a dBase character field has no decimals, so both bytes are its width
+            f.length = le16(bytes, sizeAt);
+        } else {
+            f.length = quint8(bytes[sizeAt]);
+            f.decimals = quint8(bytes[sizeAt + 1]);
+        }
         fields.append(f);
         offsets.append(offset);
         offset += f.length;
-        pos += kDescriptorSize;
+        pos += descriptorSize;
     }
     if (fields.isEmpty())
         return fail(QStringLiteral("Die dBase-Datei enthält keine Felder."));
@@ -157,6 +172,27 @@ QString DbfReader::value(int record, int field) const
         return QString::fromLatin1(raw.replace('\0', ' ').trimmed());
     case 'D': {
         const QDate d = QDate::fromString(QString::fromLatin1(raw.trimmed()), QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    }
+    case 'I':
+    case '+': {
+        if (raw.size() != 4)
+            return QString();
+        if ((m_version & 0x07) == 4) {
+            // dBase 7 long and autoincrement: big-endian with the sign bit flipped
+            const quint32 v = quint32(quint8(raw[0])) << 24 | quint32(quint8(raw[1])) << 16 |
+                              quint32(quint8(raw[2])) << 8 | quint32(quint8(raw[3]));
+            return QString::number(qint32(v ^ 0x80000000u));
+        }
+        // FoxPro integer: little-endian, signed
+        return f.type == 'I' ? QString::number(qint32(le32(raw, 0))) : QString();
+    }
+    case 'T': {
+        // FoxPro date-time: Julian day number and milliseconds, four bytes each; day 0 is no date
+        if (raw.size() != 8)
+            return QString();
+        const qint32 julianDay = qint32(le32(raw, 0));
+        const QDate d = julianDay > 0 ? QDate::fromJulianDay(julianDay) : QDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a dBase III/IV table (".dbf") held in memory: header, field descriptors and records, every length and
-// count checked against the bytes. Values come back as text in the chosen code page; memo fields read as empty.
+// Reads a dBase III/IV/7 table (".dbf", also the FoxPro and Clipper variants) held in memory: header, field
+// descriptors and records, every length and count checked against the bytes. Values come back as text in the
+// chosen code page; memo fields read as empty.
 #include "base/KVCodec.h"
 #include "platform/dbf/DbfField.h"
 
@@ -35,7 +36,8 @@ public:
     int fieldIndex(const QString &name) const;
     bool isDeleted(int record) const;
     // The value as text: character fields without their right padding, numbers as written without blanks,
-    // dates as "dd.mm.yyyy" ("" when blank or no real date), logicals as their letter, memos "".
+    // dates and FoxPro date-times as "dd.mm.yyyy" ("" when blank or no real date), FoxPro integers as decimal digits,
+    // logicals as their letter, memos "".
     QString value(int record, int field) const;
     // The same by field name; "" when the table has no such field.
     QString value(int record, const QString &fieldName) const;
