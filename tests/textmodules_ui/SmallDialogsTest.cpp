@@ -1,7 +1,9 @@
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "TextModuleWindowFixture.h"
 #include "textmodules/ui/TextModulePicker.h"
 #include "textmodules/ui/TfrmBereichRename.h"
+#include "textmodules/ui/TfrmTBNummer.h"
 #include "textmodules/ui/TfrmTBSaveFachbereich.h"
 #include "textmodules/ui/TfrmTBSelectWPT.h"
 
@@ -136,4 +138,23 @@ TEST_F(SmallDialogsTest, PickerListsAnAreaNoModuleUsesAndFollowsDigitKeys)
     ASSERT_EQ(picker.sgTB->rowCount(), 1);
     EXPECT_EQ(picker.sgTB->item(0, 3)->text(), QStringLiteral("AV.1"));
     EXPECT_EQ(picker.cbTBWertung->currentText(), QStringLiteral("1"));
+}
+
+TEST_F(SmallDialogsTest, CodeEntryJoinsCodesWithPlusAndEscapeCancels)
+{
+    // Typed separators become "+"; Escape cancels like "Abbrechen" and adds nothing to the codes.
+    QString typed;
+    bool openAfterEscape = true;
+    kvtest::onNextModal<TfrmTBNummer>([&](TfrmTBNummer *d) {
+        textedittest::typeText(d->edTBCode, QStringLiteral("AV1 SV2,BM3"));
+        textedittest::pressKey(d->edTBCode, Qt::Key_Escape, QString(QChar(27)));
+        typed = d->edTBCode->text();
+        openAfterEscape = d->isVisible();
+        if (openAfterEscape)
+            d->btnCancel->click();
+    });
+    TfrmTBNummer d;
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(typed, QStringLiteral("AV1+SV2+BM3"));
+    EXPECT_FALSE(openAfterEscape);
 }
