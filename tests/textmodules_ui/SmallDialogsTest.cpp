@@ -158,3 +158,23 @@ TEST_F(SmallDialogsTest, CodeEntryJoinsCodesWithPlusAndEscapeCancels)
     EXPECT_EQ(typed, QStringLiteral("AV1+SV2+BM3"));
     EXPECT_FALSE(openAfterEscape);
 }
+
+TEST_F(SmallDialogsTest, LeavingTheOldNameKeepsTheNewNameTyped)
+{
+    // The old name is checked after the new one was typed: leaving its box is no choice from the list.
+    bool enabled = false;
+    kvtest::onNextModal<TfrmBereichRename>([&](TfrmBereichRename *d) {
+        d->eBezeichnungNeu->setText(QStringLiteral("Sozial"));
+        d->eBezeichnungAlt->setFocus();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->eBezeichnungAlt->lineEdit(), &out);
+        d->eBezeichnungNeu->setFocus();
+        enabled = d->btnOK->isEnabled();
+        enabled ? d->btnOK->click() : d->btnCancel->click();
+    });
+    TfrmBereichRename d;
+    ASSERT_TRUE(d.Execute(QStringLiteral("SV")));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(d.BereichAlt, QStringLiteral("SV"));
+    EXPECT_EQ(d.BereichNeu, QStringLiteral("Sozial"));
+}
