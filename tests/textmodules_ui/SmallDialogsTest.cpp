@@ -1,7 +1,9 @@
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "TextModuleWindowFixture.h"
 #include "textmodules/ui/TextModulePicker.h"
 #include "textmodules/ui/TfrmBereichRename.h"
+#include "textmodules/ui/TfrmTBNummer.h"
 #include "textmodules/ui/TfrmTBSaveFachbereich.h"
 #include "textmodules/ui/TfrmTBSelectWPT.h"
 
@@ -136,4 +138,43 @@ TEST_F(SmallDialogsTest, PickerListsAnAreaNoModuleUsesAndFollowsDigitKeys)
     ASSERT_EQ(picker.sgTB->rowCount(), 1);
     EXPECT_EQ(picker.sgTB->item(0, 3)->text(), QStringLiteral("AV.1"));
     EXPECT_EQ(picker.cbTBWertung->currentText(), QStringLiteral("1"));
+}
+
+TEST_F(SmallDialogsTest, CodeEntryJoinsCodesWithPlusAndEscapeCancels)
+{
+    // Typed separators become "+"; Escape cancels like "Abbrechen" and adds nothing to the codes.
+    QString typed;
+    bool openAfterEscape = true;
+    kvtest::onNextModal<TfrmTBNummer>([&](TfrmTBNummer *d) {
+        textedittest::typeText(d->edTBCode, QStringLiteral("AV1 SV2,BM3"));
+        textedittest::pressKey(d->edTBCode, Qt::Key_Escape, QString(QChar(27)));
+        typed = d->edTBCode->text();
+        openAfterEscape = d->isVisible();
+        if (openAfterEscape)
+            d->btnCancel->click();
+    });
+    TfrmTBNummer d;
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(typed, QStringLiteral("AV1+SV2+BM3"));
+    EXPECT_FALSE(openAfterEscape);
+}
+
+TEST_F(SmallDialogsTest, LeavingTheOldNameKeepsTheNewNameTyped)
+{
+    // The old name is checked after the new one was typed: leaving its box is no choice from the list.
+    bool enabled = false;
+    kvtest::onNextModal<TfrmBereichRename>([&](TfrmBereichRename *d) {
+        d->eBezeichnungNeu->setText(QStringLiteral("Sozial"));
+        d->eBezeichnungAlt->setFocus();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->eBezeichnungAlt->lineEdit(), &out);
+        d->eBezeichnungNeu->setFocus();
+        enabled = d->btnOK->isEnabled();
+        enabled ? d->btnOK->click() : d->btnCancel->click();
+    });
+    TfrmBereichRename d;
+    ASSERT_TRUE(d.Execute(QStringLiteral("SV")));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(d.BereichAlt, QStringLiteral("SV"));
+    EXPECT_EQ(d.BereichNeu, QStringLiteral("Sozial"));
 }

@@ -26,6 +26,12 @@ TfrmBereichRename::TfrmBereichRename(QWidget *parent) : QDialog(parent)
     eBezeichnungAlt->setObjectName(QStringLiteral("eBezeichnungAlt"));
     eBezeichnungAlt->setEditable(true);
     eBezeichnungAlt->setInsertPolicy(QComboBox::NoInsert);
+    // Leaving the box makes it pick the item its text names and report that as a choice; only a choice the
+    // teacher makes in the list empties the new name, leaving the field must not wipe what was typed there.
+    auto *oldNameEdit = new QLineEdit(eBezeichnungAlt);
+    connect(oldNameEdit, &QLineEdit::editingFinished, this, [this] { m_leavingOldName = true; });
+    eBezeichnungAlt->setLineEdit(oldNameEdit);
+    connect(oldNameEdit, &QLineEdit::editingFinished, this, [this] { m_leavingOldName = false; });
     eBezeichnungAlt->setMinimumWidth(180);
     grid->addWidget(eBezeichnungAlt, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("neue Bezeichnung"), group), 1, 0);
@@ -78,6 +84,8 @@ void TfrmBereichRename::eBezeichnungAltChange()
 
 void TfrmBereichRename::eBezeichnungAltClick()
 {
+    if (m_leavingOldName)
+        return;
     eBezeichnungNeu->clear();
     eBezeichnungNeu->setFocus();
 }

@@ -26,6 +26,9 @@ public:
     QLineEdit *eBezeichnungNeu = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+
+private:
+    bool m_leavingOldName = false; // the box matches its typed text to an item when it loses the focus
 };
 
 } // namespace kv

@@ -55,9 +55,11 @@ bool TfrmTBNummer::eventFilter(QObject *object, QEvent *event)
             accept();
             return true;
         }
+        // Escape carries the character 27 but means "Abbrechen"; it must reach the dialog, not become a "+".
         const QString t = key->text();
         if (t.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            filterChar(t.at(0)) != t.at(0) && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab) {
+            filterChar(t.at(0)) != t.at(0) && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab &&
+            key->key() != Qt::Key_Escape) {
             edTBCode->insert(QString(filterChar(t.at(0))));
             return true;
         }
