@@ -210,7 +210,10 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     connect(btEmail, &QToolButton::clicked, this, &TfrmDaten::btEmailClick);
     connect(btFormularauswahl, &QPushButton::clicked, this, &TfrmDaten::btFormularauswahlClick);
     connect(btDeleteEFormular, &QToolButton::clicked, this, &TfrmDaten::btDeleteEFormularClick);
-    connect(eGeschlecht, &QComboBox::activated, this, &TfrmDaten::eGeschlechtChange);
+    connect(eGeschlecht, &QComboBox::activated, this, [this] {
+        m_genderChosen = true;
+        eGeschlechtChange();
+    });
     connect(btFremdsprache, &QToolButton::clicked, this, &TfrmDaten::btFremdspracheClick);
     // F1 shows the window's own help text, as its help button does.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, btFremdsprache, &QToolButton::click);
@@ -258,6 +261,8 @@ void TfrmDaten::LoadRow()
     eName->setText(cell(spName));
     eVorname->setText(cell(spVorname));
     eGeschlecht->setCurrentIndex(cell(spGeschlecht) == QLatin1String("M") ? 0 : 1);
+    m_storedGender = cell(spGeschlecht);
+    m_genderChosen = false;
     // A stored text the date field's mask cannot hold ("1.2.10", "unbekannt") is shown and kept as it is
     // instead of being cut into the mask, which would write a wrong date back.
     static const QRegularExpression fitsMask(QStringLiteral("^[\\d ]{2}\\.[\\d ]{2}\\.[\\d ]{4}$"));
@@ -313,7 +318,12 @@ void TfrmDaten::SaveRow()
     writeCell(spName, name);
     writeCell(spVorname, vorname);
     writeCell(spSchueler, name + QStringLiteral(", ") + vorname);
-    writeCell(spGeschlecht, eGeschlecht->currentText());
+    // A gender the list cannot show ("m" from a school-data file, "weiblich") is shown as "W"; it is kept as it
+    // is unless the gender is chosen anew, so that saving the other fields does not turn a boy into a girl.
+    const bool otherGender = !m_storedGender.isEmpty() && m_storedGender != QLatin1String("M") &&
+                             m_storedGender != QLatin1String("W");
+    if (!otherGender || m_genderChosen)
+        writeCell(spGeschlecht, eGeschlecht->currentText());
     writeCell(spGeburtstag, eGeburtsdatum->displayText());
     writeCell(spGeburtsort, eGeburtsort->text());
     writeCell(spZ1, m_formPath);

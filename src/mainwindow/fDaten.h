@@ -72,6 +72,8 @@ private:
     int m_row = 0;
     QString m_formPath;
     QString m_shownBirthDate;
+    QString m_storedGender; // the gender cell as the row held it when shown
+    bool m_genderChosen = false; // a gender was chosen in the list since the row was shown
     bool m_left = false;
 
     QLabel *m_title = nullptr;

@@ -384,6 +384,34 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
     EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
 }
 
+// A gender the list cannot show is shown as "W" and kept as it is when the dialog is left with OK; chosen anew,
+// the list's gender is written. An empty gender becomes the list's "W", as for a pupil entered here.
+TEST_F(PupilDialog, GenderTheListCannotShowIsKept)
+{
+    addPupils();
+    const struct
+    {
+        const char *stored;
+        const char *choice; // nullptr: left as shown
+        const char *written;
+    } cases[] = {{"m", nullptr, "m"},         {"weiblich", nullptr, "weiblich"}, {"m", "M", "M"},
+                 {"", nullptr, "W"},          {"M", nullptr, "M"},               {"W", "M", "M"}};
+    for (const auto &c : cases) {
+        doc.table().setText(spGeschlecht, 5, QString::fromUtf8(c.stored));
+        doc.table().setCurrentRow(5);
+        TfrmDaten dlg(doc, QString());
+        QString shown;
+        run(dlg, [&] {
+            shown = child<QComboBox>(&dlg, "eGeschlecht")->currentText();
+            if (c.choice)
+                choose(child<QComboBox>(&dlg, "eGeschlecht"), c.choice);
+            child<QPushButton>(&dlg, "btnOK")->click();
+        });
+        EXPECT_EQ(shown, QString::fromUtf8(c.stored) == QLatin1String("M") ? "M" : "W") << c.stored;
+        EXPECT_EQ(doc.table().text(spGeschlecht, 5), QString::fromUtf8(c.written)) << c.stored << " " << c.written;
+    }
+}
+
 // A typed birth date must name a real day: leaving the pupil by any way is refused with a message and the focus
 // back on the field until the date is mended or cleared.
 TEST_F(PupilDialog, ImpossibleBirthDateIsRefused)
