@@ -160,7 +160,7 @@ void ReportCommands::PrintZeugnis(int row)
     }
     const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
     if (isEngineTemplate(form)) {
-        TfrmPreviewFR(doc(), &window()).PreviewFormular(caption, form, QString(), &doc(), false);
+        TfrmPreviewFR(doc(), &window()).PreviewFormular(caption, form, QString(), &doc(), false, pupilRow);
         return;
     }
     TfrmPreviewZeugnis preview(doc(), &window());
