@@ -160,7 +160,7 @@ void ReportCommands::PrintZeugnis(int row)
     }
     const QString caption = QStringLiteral("Zeugnis ") + t.text(spSchueler, pupilRow);
     if (isEngineTemplate(form)) {
-        TfrmPreviewFR(doc(), &window()).PreviewFormular(caption, form, QString(), &doc(), false);
+        TfrmPreviewFR(doc(), &window()).PreviewFormular(caption, form, QString(), &doc(), false, pupilRow);
         return;
     }
     TfrmPreviewZeugnis preview(doc(), &window());
@@ -245,6 +245,9 @@ void ReportCommands::mnuPrintZeugnisAlleClick()
 
 void ReportCommands::acPrintExecute()
 {
+    // the grade being typed is printed with the table; a refused one keeps its cell and nothing is printed
+    if (!grid()->commitEdit())
+        return;
     GradeTablePrintOptions options;
     bool preview = false;
     {
@@ -292,6 +295,8 @@ namespace kv {
 
 void ReportCommands::mnuPrintListenClick()
 {
+    if (!grid()->commitEdit())
+        return;
     const QString choice = listChooser()(doc(), Prog().FormsDir() + QStringLiteral("Listen"));
     if (choice == QString::fromUtf8(TfrmKVFormularAuswahlFR::FixedEinzelfach)) {
         mnuPrintZeugnisdatenFachClick();
@@ -306,6 +311,8 @@ void ReportCommands::mnuPrintListenClick()
 
 void ReportCommands::mnuPrintZeugnisdatenFachClick()
 {
+    if (!grid()->commitEdit())
+        return;
     GradeDocument &d = doc();
     const int col = d.table().currentCol();
     d.AuswahlSpalte = col;

@@ -116,7 +116,7 @@ std::unique_ptr<ReportValues> TfrmPreviewFR::makeValues() const
 }
 
 bool TfrmPreviewFR::PreviewFormular(const QString &Caption, const QString &FileName, const QString &ResourceName,
-                                    GradeDocument *Grid, bool NoShow)
+                                    GradeDocument *Grid, bool NoShow, int PupilRow)
 {
     Q_UNUSED(Caption); // the window says "Druckvorschau" whatever the caller names
     setWindowTitle(QStringLiteral("Druckvorschau"));
@@ -124,7 +124,9 @@ bool TfrmPreviewFR::PreviewFormular(const QString &Caption, const QString &FileN
     if (!QFileInfo(FileName).isFile() && ResourceName.isEmpty())
         return false;
     GradeDocument &g = Grid ? *Grid : *mainGrid();
-    const int row = Grid ? Grid->table().currentRow() : -1;
+    const int row = !Grid ? -1
+                    : PupilRow >= FirstPupilRow && PupilRow < Grid->table().rowCount() ? PupilRow
+                                                                                        : Grid->table().currentRow();
     FrPreparedReport pages;
     QString band;
     const ReportOutcome made = ReportOutput(g).prepareEngine(FileName, ResourceName, row, pages, &band);
@@ -397,9 +399,10 @@ void TfrmPreviewFR::btZeugnisdatenClick()
         return;
     GradeDocument &main = *m_doc;
     if (QFileInfo(main.Zeugnisformular).suffix().toLower() == QLatin1String("fr3")) {
-        const int row = main.table().currentRow();
+        // the pupil shown so far stays, whichever row is current
+        const int row = Grid == &main && Row >= FirstPupilRow ? Row : main.table().currentRow();
         PreviewFormular(QStringLiteral("Zeugnis ") + main.table().text(spSchueler, row), main.Zeugnisformular,
-                        QString(), &main, true);
+                        QString(), &main, true, row);
     } else {
         accept(); // the class form is now a word-processor form
     }

@@ -43,10 +43,11 @@ public:
     ~TfrmPreviewFR() override;
 
     // Loads the template from FileName (or, when that file is missing, from the built-in template
-    // ResourceName), prepares it for Grid and shows the window modally unless NoShow. False when nothing was
-    // prepared (no template, or one that cannot be read: then the user was told why).
+    // ResourceName), prepares it for Grid and shows the window modally unless NoShow. A report shows the pupil
+    // of PupilRow, or of Grid's current row when PupilRow is no pupil row. False when nothing was prepared (no
+    // template, or one that cannot be read: then the user was told why).
     bool PreviewFormular(const QString &Caption, const QString &FileName, const QString &ResourceName,
-                         GradeDocument *Grid, bool NoShow);
+                         GradeDocument *Grid, bool NoShow, int PupilRow = -1);
     // Prepares the reports of all pupil rows into one preview: each pupil's own form when it exists, else
     // FileName; pupils whose form is no ".fr3" template are left out (and named once).
     bool PreviewZeugnisAlle(const QString &Caption, const QString &FileName, GradeDocument *Grid, bool NoShow);

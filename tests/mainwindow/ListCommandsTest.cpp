@@ -6,13 +6,18 @@
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/fPrintTabelle.h"
 #include "mainwindow/fmain.h"
+#include "platform/grid/GridView.h"
 #include "platform/ui/RecordingUi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 
@@ -153,4 +158,62 @@ TEST_F(ListCommandsTest, ListChoiceStartsTheMatchingPrintout)
     }
     EXPECT_EQ(previewed.calls, 2);
     EXPECT_TRUE(ui.asked().isEmpty());
+}
+
+// A grade still being typed in the table is stored, with its check, before a list or the grade table is
+// printed, so the printout shows it; a refused grade keeps its cell and editor, and nothing is printed.
+TEST_F(ListCommandsTest, GradeBeingTypedIsStoredBeforeAListPrints)
+{
+    const QString list = forms.filePath(QStringLiteral("Listen/Notenliste.fr3"));
+    QDir().mkpath(forms.filePath(QStringLiteral("Listen")));
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    w.ApplyTableLayout();
+    w.UpdateDisplay();
+
+    QString seen; // the cell's value when the printout starts
+    ReportCommands::setListPreviewRunner(
+        [&](TfrmPreviewFR &, const QString &, const QString &, const QString &, GradeDocument *grid) {
+            seen = grid->table().text(FirstSubjectCol, FirstPupilRow + 1);
+        });
+    const std::function<void()> commands[] = {
+        [&] { w.reportCommands().mnuPrintZeugnisdatenFachClick(); },
+        [&] {
+            choose(list);
+            w.reportCommands().mnuPrintListenClick();
+        },
+        [&] {
+            kvtest::onNextModal<TfrmPrintTabelle>([&](TfrmPrintTabelle *dlg) {
+                seen = doc.table().text(FirstSubjectCol, FirstPupilRow + 1);
+                dlg->btnCancel->click();
+            });
+            w.reportCommands().acPrintExecute();
+        },
+    };
+    int n = 0;
+    for (const auto &command : commands) {
+        SCOPED_TRACE(n);
+        const QString grade = QString::number(++n);
+        w.sg->setCurrentCell(FirstSubjectCol, FirstPupilRow + 1);
+        w.sg->editCurrent();
+        auto *editor = qobject_cast<QLineEdit *>(w.sg->editor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(grade);
+        seen.clear();
+        command();
+        EXPECT_EQ(seen, grade);
+        EXPECT_EQ(doc.table().text(FirstSubjectCol, FirstPupilRow + 1), grade);
+        EXPECT_FALSE(w.sg->isEditing());
+    }
+
+    // a refused grade: the message, the editor stays, nothing is printed
+    w.sg->setCurrentCell(FirstSubjectCol, FirstPupilRow + 1);
+    w.sg->editCurrent();
+    qobject_cast<QLineEdit *>(w.sg->editor())->setText(QStringLiteral("9"));
+    seen = QStringLiteral("-");
+    w.reportCommands().mnuPrintZeugnisdatenFachClick();
+    EXPECT_EQ(seen, QStringLiteral("-"));
+    EXPECT_TRUE(w.sg->isEditing());
+    EXPECT_EQ(doc.table().text(FirstSubjectCol, FirstPupilRow + 1), QStringLiteral("3"));
 }

@@ -13,6 +13,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingUi.h"
 #include "reports/fFormularauswahl.h"
+#include "reports/fPreviewFR.h"
 #include "reports/fPreviewZeugnis.h"
 #include "wp/model/native/TWPTOOLSWriter.h"
 
@@ -224,6 +225,32 @@ TEST_F(PrintDispatch, EngineTemplateAsClassFormGivesMessage)
     for (const auto &a : ui.asked())
         messages += a.kind == RecordingUi::Kind::Message && a.content.contains(QStringLiteral("Klasse.FR3"));
     EXPECT_EQ(messages, 2);
+}
+
+// A report-engine class form previews the pupil asked for, also when that is not the current row (the
+// text-field editor asks for the row it edits): never the report of the row that happens to be current.
+TEST_F(PrintDispatch, EngineTemplateShowsThePupilAskedFor)
+{
+    doc.Zeugnisformular = forms.filePath(QStringLiteral("Klasse.fr3"));
+    QFile f(doc.Zeugnisformular);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"Page1\" "
+            "PaperWidth=\"210\" PaperHeight=\"297\"><TfrxMasterData Name=\"MasterData1\" Top=\"40\" "
+            "Height=\"60\" Width=\"718\"><TfrxMemoView Name=\"N\" Left=\"0\" Top=\"0\" Width=\"400\" "
+            "Height=\"18\" Text=\"[Schueler.Name]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>");
+    f.close();
+    for (int row : {FirstPupilRow + 2, -1, FirstPupilRow}) {
+        SCOPED_TRACE(row);
+        QString name = QStringLiteral("?");
+        kvtest::onNextModal<TfrmPreviewFR>([&](TfrmPreviewFR *preview) {
+            name = preview->frxReport1GetValue(QStringLiteral("Schueler.Name"), false).value_or(QVariant()).toString();
+            preview->reject();
+        });
+        w.PrintZeugnis(row);
+        const char *expected = row == FirstPupilRow + 2 ? "Busch" : row == FirstPupilRow ? "Meier" : "Albers";
+        EXPECT_EQ(name, QString::fromLatin1(expected));
+        EXPECT_EQ(doc.table().currentRow(), FirstPupilRow + 1);
+    }
 }
 
 // Without an existing class form the report data is asked first: a form chosen there is used even for a pupil
