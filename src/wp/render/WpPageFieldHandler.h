@@ -24,8 +24,13 @@ public:
     // Lays the lines with page numbers of `doc` (a header or footer shared by many pages) out again when they
     // were laid out for another page, so that a number of more digits gets its room ("Seite 10 von 12").
     void refresh(QTextDocument *doc);
-    // Forgets the documents laid out before (they are rebuilt).
-    void forgetLayouts() { m_laidOutFor.clear(); }
+    // Forgets the documents laid out before (they are rebuilt); the new layout is made for the first page,
+    // whichever page was painted last.
+    void forgetLayouts()
+    {
+        m_laidOutFor.clear();
+        m_page = 1;
+    }
     QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
                     const QTextFormat &format) override;
