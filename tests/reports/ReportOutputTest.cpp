@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -329,4 +330,59 @@ TEST(ReportOutput, PagesFollowSectionsAndHeaderRanges)
     EXPECT_EQ(pageText(1), QStringLiteral("Kopf der ersten Seite Erste Seite Seite 1"));
     EXPECT_EQ(pageText(2), QStringLiteral("Kopf aller Seiten Zweite Seite Seite 2"));
     EXPECT_EQ(pageText(3), QStringLiteral("Kopf der ersten Seite Dritte Seite quer Seite 3"));
+}
+
+// Page numbers of more than one digit get their room in a footer shared by every page: "Seite 10 von 12"
+// does not run into the words after the numbers.
+TEST(ReportOutput, PageNumbersOfManyDigitsKeepTheirRoom)
+{
+    using namespace kv::wp;
+    WpRichText view;
+    WpDocument &doc = view.document();
+    for (int i = 0; i < 12; ++i) {
+        WpParagraph p;
+        p.appendText(QStringLiteral("Text"));
+        if (i)
+            p.mode |= WpParagraph::PageBreakBefore;
+        doc.body.push_back(p);
+    }
+    auto field = [](const char *name) {
+        QSharedDataPointer<WpTextObject> o(new WpTextObject);
+        o->type = wpobjTextObject;
+        o->name = QString::fromLatin1(name);
+        return WpChar{1, false, -1, o};
+    };
+    WpParagraph footer;
+    footer.appendText(QStringLiteral("Seite "));
+    footer.chars.push_back(field("PAGE"));
+    footer.appendText(QStringLiteral(" von "));
+    footer.chars.push_back(field("NUMPAGES"));
+    footer.appendText(QStringLiteral(" Ende"));
+    doc.ensureElement(WpElementKind::Footer, WpElementRange::OnAllPages).paragraphs.push_back(footer);
+    view.reformat();
+    ASSERT_EQ(view.pageCount(), 12);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("seiten.pdf"));
+    WpPageOutput out;
+    ASSERT_TRUE(out.beginPdf(pdf, QStringLiteral("Test"), QString()));
+    ASSERT_TRUE(out.printDocument(view));
+    ASSERT_TRUE(out.end());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (int page : {1, 9, 10, 12}) {
+        const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                             QString::number(page), QStringLiteral("-l"),
+                                                             QString::number(page), pdf, QStringLiteral("-")});
+        QStringList words;
+        double right = 0;
+        for (auto m = word.globalMatch(boxes); m.hasNext();) {
+            const auto w = m.next();
+            if (w.captured(3) == QLatin1String("Text"))
+                continue;
+            words << w.captured(3);
+            EXPECT_GE(w.captured(1).toDouble(), right) << page << " " << w.captured(3).toStdString();
+            right = w.captured(2).toDouble();
+        }
+        EXPECT_EQ(words.join(QLatin1Char(' ')), QStringLiteral("Seite %1 von 12 Ende").arg(page));
+    }
 }

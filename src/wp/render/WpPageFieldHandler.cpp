@@ -5,7 +5,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 namespace kv::wp {
 
@@ -28,15 +30,34 @@ QString WpPageFieldHandler::text(const QTextFormat &format) const
     return QString::number(name == QLatin1String("NUMPAGES") ? m_pageCount : m_page);
 }
 
-QSizeF WpPageFieldHandler::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
+QSizeF WpPageFieldHandler::intrinsicSize(QTextDocument *doc, int, const QTextFormat &format)
 {
     if (format.objectType() == WpTextConverter::HorizontalLineObject) {
         // the stroke with some air above and below
         const double thickness = format.doubleProperty(WpTextConverter::LineThicknessProperty);
         return QSizeF(format.doubleProperty(WpTextConverter::LineWidthProperty), thickness + 2 * LineAir);
     }
+    // as wide as the number of the page being laid out, so that more digits do not run into the next word
+    if (doc)
+        m_laidOutFor[doc] = {m_page, m_pageCount};
     const QFontMetricsF fm(layoutFont(format));
-    return QSizeF(fm.horizontalAdvance(QStringLiteral("9")), fm.ascent());
+    return QSizeF(fm.horizontalAdvance(text(format)), fm.ascent());
+}
+
+void WpPageFieldHandler::refresh(QTextDocument *doc)
+{
+    const auto found = m_laidOutFor.find(doc);
+    if (found == m_laidOutFor.end() || found->second == std::make_pair(m_page, m_pageCount))
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == WpTextConverter::PageFieldObject) {
+                doc->markContentsDirty(b.position(), b.length());
+                break;
+            }
+        }
+    }
+    m_laidOutFor[doc] = {m_page, m_pageCount};
 }
 
 void WpPageFieldHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,

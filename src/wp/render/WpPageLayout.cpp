@@ -184,6 +184,7 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
     m_elements.clear();
     m_pages.clear();
     m_error.clear();
+    m_fieldHandler->forgetLayouts();
     WpTextConverter::Options opt = options;
     opt.pageFieldHandler = m_fieldHandler.get();
     WpTextConverter converter(document, opt);
@@ -475,6 +476,9 @@ void WpPageLayout::paintPage(int page, QPainter &painter, const QRectF &target, 
     const double shift = left - qMax(0, s.format.marginLeft); // the body was laid out at the left margin
     const Element *header = elementFor(WpElementKind::Header, page, s, local);
     const Element *footer = elementFor(WpElementKind::Footer, page, s, local);
+    for (const Element *e : {header, footer})
+        if (e)
+            m_fieldHandler->refresh(e->part.doc.get());
     const QPointF marginsOrigin(left, s.top);
     for (bool behind : {true, false}) {
         if (!behind) {
