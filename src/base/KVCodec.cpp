@@ -1,5 +1,7 @@
 #include "base/KVCodec.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QMimeData>
 #include <QStringDecoder>
 
@@ -85,6 +87,17 @@ bool fitsCodePage(const QString &text, CodePage cp)
         if (c.isSurrogate() || byteFor(c.unicode(), cp) < 0)
             return false;
     return true;
+}
+
+int compareGerman(const QString &a, const QString &b)
+{
+    static const QCollator german = [] {
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const int c = german.compare(a, b);
+    return c != 0 ? c : QString::compare(a, b);
 }
 
 QString decodeImportedText(const QByteArray &bytes)

@@ -27,6 +27,10 @@ QString decodeImportedText(const QByteArray &bytes);
 // its text, without a byte-order mark.
 QString importedPlainText(const QMimeData &data);
 
+// The order of German lists (pupil names, file lists): letter case does not count, umlauts stand with their
+// base letters and "ß" as "ss"; texts that differ only in case keep a fixed order. < 0, 0 or > 0 as compare().
+int compareGerman(const QString &a, const QString &b);
+
 inline QString fromWindows1252(const QByteArray &bytes)
 {
     return decodeSingleByte(bytes, CodePage::Windows1252);

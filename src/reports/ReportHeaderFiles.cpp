@@ -1,6 +1,7 @@
 #include "reports/ReportHeaderFiles.h"
 
 #include "base/AtomicFile.h"
+#include "base/KVCodec.h"
 #include "core/KVFile.h"
 
 #include <QDir>
@@ -16,47 +17,12 @@ QString ReportHeaderFiles::patternFolder(const QString &programDir)
     return WithBackslash(programDir) + QStringLiteral("Zeugniskopf");
 }
 
-namespace {
-
-// The order of a German list: letter case does not count, and the umlauts and ß stand with their base letters
-// ("Übersicht" after "Uhr", not after "Zeugnis").
-QString germanSortKey(const QString &name)
-{
-    QString key;
-    key.reserve(name.size());
-    for (const QChar c : name.toLower()) {
-        switch (c.unicode()) {
-        case 0x00E4: // ä
-            key += QLatin1Char('a');
-            break;
-        case 0x00F6: // ö
-            key += QLatin1Char('o');
-            break;
-        case 0x00FC: // ü
-            key += QLatin1Char('u');
-            break;
-        case 0x00DF: // ß
-            key += QLatin1String("ss");
-            break;
-        default:
-            key += c;
-        }
-    }
-    return key;
-}
-
-} // namespace
-
 QStringList ReportHeaderFiles::patternList(const QString &programDir)
 {
     QStringList names;
     ListFiles(patternFolder(programDir), QStringLiteral("*.skv"), names, true);
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int byKey = germanSortKey(a).compare(germanSortKey(b));
-        if (byKey != 0)
-            return byKey < 0;
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return compareGerman(a, b) < 0; });
     names.prepend(QString::fromUtf8(Prompt));
     return names;
 }

@@ -2,7 +2,8 @@
 
 #include "platform/grid/GridSource.h"
 
-#include <QCollator>
+#include "base/KVCodec.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -41,16 +42,6 @@ std::optional<QDate> asDate(const QString &text)
     return d;
 }
 
-const QCollator &germanCollator()
-{
-    static const QCollator c = [] {
-        QCollator col(QLocale(QLocale::German, QLocale::Germany));
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        return col;
-    }();
-    return c;
-}
-
 } // namespace
 
 int GridSort::compareCells(const QString &a, const QString &b)
@@ -61,10 +52,7 @@ int GridSort::compareCells(const QString &a, const QString &b)
         return *da < *db ? -1 : (*db < *da ? 1 : 0);
     if (const auto na = asNumber(a), nb = asNumber(b); na && nb)
         return *na < *nb ? -1 : (*nb < *na ? 1 : 0);
-    const int c = germanCollator().compare(a, b);
-    if (c != 0)
-        return c;
-    return QString::compare(a, b);
+    return compareGerman(a, b);
 }
 
 void GridSort::sortRows(GridSource &source, int firstRow, const QList<int> &columns, bool ascending)
