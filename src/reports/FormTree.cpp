@@ -89,7 +89,8 @@ FormTree::FormTree(const Setup &setup, QWidget *parent) : QTreeWidget(parent), m
     m_delete->setEnabled(false);
 
     // Only a selected node is a choice: the tree makes its first node current without selecting it when it
-    // gets the focus, and that must neither choose anything nor open a folder nobody picked.
+    // gets the focus (dropped again in focusInEvent), and that must neither choose anything nor open a folder
+    // nobody picked.
     connect(this, &QTreeWidget::currentItemChanged, this, &FormTree::onSelectionChanged);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &FormTree::onSelectionChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
@@ -274,6 +275,15 @@ void FormTree::dropUnchosenCurrent()
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
+void FormTree::focusInEvent(QFocusEvent *event)
+{
+    // Only here: a mouse press, too, makes the clicked node current before it selects it, and dropping that
+    // node would leave the first click of the user without a choice.
+    QTreeWidget::focusInEvent(event);
+    if (!m_building)
+        dropUnchosenCurrent();
+}
+
 QTreeWidgetItem *FormTree::selectedNode() const
 {
     QTreeWidgetItem *node = currentItem();
@@ -304,7 +314,6 @@ void FormTree::onSelectionChanged()
 {
     if (m_building)
         return;
-    dropUnchosenCurrent();
     updateChoice();
     QTreeWidgetItem *node = selectedNode();
     if (node && nodeRole(node) == Role::Folder)

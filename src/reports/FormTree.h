@@ -88,6 +88,9 @@ signals:
     // A choice was double-clicked.
     void choiceActivated();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, Role role, int image, Picture picture,
                              const QString &suffix = QString());

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "WidgetInput.h"
 #include <QTreeWidget>
 
 using namespace kv;
@@ -204,7 +205,9 @@ TEST(ListChooser, OpensWithoutAChoiceUntilTheUserMakesOne)
         EXPECT_EQ(c->tvFormu->currentItem(), nullptr); // nothing even looks chosen
         EXPECT_FALSE(c->pmnuDeleteFormular->isEnabled());
         c->btOK->click(); // disabled: nothing happens
-        c->tvFormu->setCurrentItem(find(c->tvFormu, QStringLiteral("Telefonliste")));
+        // the user's first click chooses (the press makes the node current before it selects it)
+        QTreeWidgetItem *item = find(c->tvFormu, QStringLiteral("Telefonliste"));
+        kvtest::mouseClick(c->tvFormu->viewport(), Qt::LeftButton, {}, c->tvFormu->visualItemRect(item).center());
         chosen = c->FileName;
         EXPECT_TRUE(c->btOK->isEnabled());
         c->btCancel->click();
