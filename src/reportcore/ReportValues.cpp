@@ -138,12 +138,23 @@ ReportValues::ReportValues(const GradeDocument &document)
     : m_doc(&document), m_school(document.SchoolRecord()), m_today(today())
 {}
 
+namespace {
+
+// The rows above the first pupil hold the column titles, keys, kinds and descriptions, no pupil's values: the
+// current cell stays there in a class without pupils.
+int pupilRowOrNone(int row)
+{
+    return row >= FirstPupilRow ? row : -1;
+}
+
+} // namespace
+
 ReportValues::ReportValues(const GradeDocument &document, int row)
-    : ReportValues(document, row, document.PupilRecord(row), document.SchoolRecord())
+    : ReportValues(document, row, document.PupilRecord(pupilRowOrNone(row)), document.SchoolRecord())
 {}
 
 ReportValues::ReportValues(const GradeDocument &document, int row, const TKVSchueler &pupil, const TKVSchule &school)
-    : m_doc(&document), m_row(row), m_hasPupil(true), m_pupil(pupil), m_school(school), m_today(today())
+    : m_doc(&document), m_row(pupilRowOrNone(row)), m_hasPupil(true), m_pupil(pupil), m_school(school), m_today(today())
 {}
 
 QString ReportValues::cell(int col, int row) const

@@ -27,8 +27,8 @@ class ReportValues
 public:
     // A form shown without pupil data: the school and report values; the pupil values are empty.
     explicit ReportValues(const GradeDocument &document);
-    // The pupil in `row` (a row outside the table gives empty pupil values), with the pupil and school records
-    // built from the document (GradeDocument::PupilRecord, SchoolRecord).
+    // The pupil in `row` (a title row or a row outside the table gives empty pupil values), with the pupil and school
+    // records built from the document (GradeDocument::PupilRecord, SchoolRecord).
     ReportValues(const GradeDocument &document, int row);
     // The same with records the caller built.
     ReportValues(const GradeDocument &document, int row, const TKVSchueler &pupil, const TKVSchule &school);

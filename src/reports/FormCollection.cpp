@@ -1,5 +1,6 @@
 #include "reports/FormCollection.h"
 
+#include "base/KVCodec.h"
 #include "core/KVFile.h"
 #include "platform/zip/SafeExtractor.h"
 
@@ -13,10 +14,11 @@ namespace kv {
 
 namespace {
 
+// German order, as the file lists of the program sort: letter case does not count, and umlauts stand with their
+// base letters ("Übersicht" after "Telefonliste", not after "Zensurenliste")
 QStringList sortedNames(QStringList names)
 {
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return compareGerman(a, b) < 0; });
     return names;
 }
 

@@ -103,6 +103,8 @@ void TfrmPreviewFR::readPupilTexts(int row)
 {
     Row = row;
     const GradeDocument &g = globals();
+    // the title rows of a class without pupils are no pupil's row
+    row = row >= FirstPupilRow ? row : -1;
     Klasse = g.table().text(spKlasse, row);
     Stufe = g.table().text(spStufe, row);
     Schulform = g.table().text(spSchulform, row);

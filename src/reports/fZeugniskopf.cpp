@@ -525,8 +525,19 @@ bool TfrmZeugniskopf::storeEntries()
     m_doc.Schulname3 = eSchulname3->text();
     if (documentEmpty())
         return true;
+    const QByteArray bytes = m_rt.saveToBytes(QStringLiteral("WPTOOLS"));
+    // a header stored as it stands is not written again: its backup would become the same header, and the
+    // header before it (the teacher's own, kept when a form collection installed another one) would be gone
+    if (QFileInfo(m_doc.ZeugniskopfDatei).isFile()) {
+        WpRichText stored;
+        if (stored.loadFromFile(m_doc.ZeugniskopfDatei, QStringLiteral("AUTO")) &&
+            stored.saveToBytes(QStringLiteral("WPTOOLS")) == bytes) {
+            m_rt.modified = false;
+            return true;
+        }
+    }
     QString error;
-    if (!ReportHeaderFiles::save(m_rt.saveToBytes(QStringLiteral("WPTOOLS")), m_doc.ZeugniskopfDatei, &error)) {
+    if (!ReportHeaderFiles::save(bytes, m_doc.ZeugniskopfDatei, &error)) {
         ui().messageBox(QStringLiteral("Der Zeugniskopf konnte nicht gespeichert werden.\n") + error);
         return false;
     }

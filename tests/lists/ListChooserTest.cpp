@@ -116,6 +116,27 @@ TEST(ListChooser, TreeListsFoldersThenTemplatesThenTheBuiltInPrintouts)
     EXPECT_TRUE(ui.asked().isEmpty());
 }
 
+// Folders and templates stand in German order: letter case does not count, umlauts stand with their base letters.
+TEST(ListChooser, NamesAreInGermanOrder)
+{
+    ListFolder f({QStringLiteral("Zensurenliste.fr3"), QStringLiteral("Übersicht.fr3"), QStringLiteral("uhr.fr3"),
+                  QStringLiteral("Adressen.fr3"), QStringLiteral("Zeugnisse/"), QStringLiteral("Ärzte/"),
+                  QStringLiteral("berichte/Öffentlich.fr3"), QStringLiteral("berichte/Ort.fr3"),
+                  QStringLiteral("berichte/Zahl.fr3")});
+    Chooser d;
+    d.BaseDir = f.base();
+    d.RefreshTree();
+    EXPECT_EQ(level(d.tvFormu),
+              QStringList({QStringLiteral("Ärzte:0"), QStringLiteral("berichte:0"), QStringLiteral("Zeugnisse:0"),
+                           QStringLiteral("Adressen:5"), QStringLiteral("Übersicht:5"), QStringLiteral("uhr:5"),
+                           QStringLiteral("Zensurenliste:5"), kEinzelfach, kTabelle}));
+    QTreeWidgetItem *berichte = find(d.tvFormu, QStringLiteral("berichte"));
+    ASSERT_TRUE(berichte);
+    d.tvFormu->setCurrentItem(berichte);
+    EXPECT_EQ(level(d.tvFormu, berichte),
+              QStringList({QStringLiteral("Öffentlich:5"), QStringLiteral("Ort:5"), QStringLiteral("Zahl:5")}));
+}
+
 TEST(ListChooser, ExecuteSelectsTheLastChoiceOrReportsAMissingFolder)
 {
     ListFolder f({QStringLiteral("Telefonliste.fr3")});

@@ -161,6 +161,32 @@ TEST(ReportValues, VariablesOfAReport)
     }
 }
 
+// A class without pupils leaves the current cell in the title rows: they hold the column titles, keys and
+// kinds, which are no pupil's values, so a list of such a class names no class "Klasse".
+TEST(ReportValues, TitleRowsGiveNoPupilValues)
+{
+    Klasse k;
+    for (int c = 0; c < PupilColumnCount; ++c)
+        k.doc.table().setText(c, rowFachkuerzel, SchuelerspalteTitle(c));
+    for (int row : {0, 1, 3}) {
+        ReportValues values(k.doc, row);
+        EXPECT_EQ(text(values.variable(QStringLiteral("Zeugnis.Klasse"))), QString()) << row;
+        EXPECT_EQ(text(values.variable(QStringLiteral("Zeugnis.Stufe"))), QString()) << row;
+        EXPECT_EQ(text(values.variable(QStringLiteral("Schueler.Name"))), QString()) << row;
+        EXPECT_EQ(text(values.variable(QStringLiteral("Zeugnis.Note_DE"))), QStringLiteral("---")) << row;
+        EXPECT_EQ(text(values.variable(QStringLiteral("Zeugnis.Notendurchschnitt"))), QString()) << row;
+        EXPECT_EQ(values.replaceTextVariables(QStringLiteral("<Schülervorname>")), QString()) << row;
+        for (const ReportValues::Field &f : values.fixedFields())
+            if (f.name.endsWith(QLatin1String("@schueler")) || f.name == QLatin1String("Klasse@zeugnis") ||
+                f.name == QLatin1String("Stufe@zeugnis"))
+                EXPECT_TRUE(f.value.trimmed().isEmpty()) << row << " " << f.name.toStdString();
+        EXPECT_TRUE(values.columnFields().isEmpty()) << row;
+        // a list still reads its records' rows
+        values.setListRow(FirstPupilRow);
+        EXPECT_EQ(text(values.variable(QStringLiteral("Schueler.Vorname"))), QStringLiteral("Anna")) << row;
+    }
+}
+
 // A list reads the pupil values of each record's row as stored (marks appended, behaviour grades as levels);
 // the class, level and school type stay those of the report's own row.
 TEST(ReportValues, VariablesOfAList)

@@ -133,6 +133,27 @@ TEST_F(PreviewFR, MasterBandNamesTheMode)
     }
 }
 
+// A class without pupils: the current cell stays in the title rows, whose column titles are no class or level.
+TEST_F(PreviewFR, ListOfAClassWithoutPupilsNamesNoClass)
+{
+    doc.table().setSize(doc.table().colCount(), FirstPupilRow);
+    doc.table().setCurrentCell(0, 0);
+    const QString heading = memo(QStringLiteral("Kopf"), 0, QStringLiteral("Klasse [Zeugnis.Klasse] [Zeugnis.Stufe]"));
+    const QString file =
+        write(QStringLiteral("Liste.fr3"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage "
+                             "Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\"><TfrxReportTitle "
+                             "Name=\"Titel\" Top=\"0\" Height=\"30\" Width=\"718\">%1</TfrxReportTitle>"
+                             "<TfrxMasterData Name=\"Schueler\" Top=\"40\" Height=\"20\" "
+                             "Width=\"718\"></TfrxMasterData></TfrxReportPage></TfrxReport>")
+                  .arg(heading)
+                  .toUtf8());
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QStringLiteral("x"), file, QString(), &doc, true));
+    EXPECT_TRUE(preview.listMode());
+    EXPECT_EQ(memoTexts(preview), QStringList({QStringLiteral("Klasse  ")}));
+}
+
 TEST_F(PreviewFR, ReportVariablesOfListAndReport)
 {
     doc.Halbjahr = 2;

@@ -201,6 +201,43 @@ TEST(ReportHeaderEditor, DeletedHeaderIsNotSavedAndNamesAreStored)
     EXPECT_FALSE(QFile::exists(ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei)));
 }
 
+// Leaving the editor with the header as it is stored writes nothing: the backup keeps the header it holds (the
+// teacher's own, kept when a form collection installed another one) instead of getting the same header twice.
+TEST(ReportHeaderEditor, UnchangedHeaderKeepsItsBackup)
+{
+    HeaderFixture f;
+    const QString backup = ReportHeaderFiles::backupName(f.doc.ZeugniskopfDatei);
+    writeBytes(backup, headerBytes(QStringLiteral("Eigener Kopf")));
+    const QByteArray stored = readBytes(f.doc.ZeugniskopfDatei);
+    f.doc.EigenerZeugniskopf = true;
+    for (const char *button : {"btSave", "btClose", "btPreview"}) {
+        TfrmZeugniskopf dlg(f.doc);
+        kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
+            d->eSchulname1->setText(QStringLiteral("Grundschule Sonnenhof"));
+            if (QLatin1String(button) == QLatin1String("btPreview")) {
+                kvtest::onNextModal<TfrmPreviewZeugnis>([](TfrmPreviewZeugnis *p) { p->accept(); });
+                d->btPreview->click();
+                d->btSave->click();
+            } else {
+                d->findChild<QPushButton *>(QLatin1String(button))->click();
+            }
+        });
+        EXPECT_TRUE(dlg.Execute()) << button;
+        EXPECT_EQ(f.doc.Schulname1, QStringLiteral("Grundschule Sonnenhof")) << button;
+        EXPECT_EQ(readBytes(f.doc.ZeugniskopfDatei), stored) << button;
+        EXPECT_EQ(headerText(backup), QStringLiteral("Eigener Kopf")) << button;
+    }
+    // a changed header is stored, the header it replaces kept as the backup
+    TfrmZeugniskopf dlg(f.doc);
+    kvtest::onNextModal<TfrmZeugniskopf>([&](TfrmZeugniskopf *d) {
+        d->cbMusterkopfChange(1);
+        d->btSave->click();
+    });
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(headerText(f.doc.ZeugniskopfDatei), QStringLiteral("Einfach"));
+    EXPECT_EQ(headerText(backup), QStringLiteral("Alter Kopf"));
+}
+
 TEST(ReportHeaderEditor, EscapeStoresLikeAbbrechen)
 {
     HeaderFixture f;
