@@ -1,5 +1,7 @@
 #include "core/CellValue.h"
 
+#include "core/KVText.h"
+
 #include <limits>
 
 namespace kv {
@@ -36,7 +38,7 @@ bool readCellInt(const QString &text, int *value)
 int cellIntValue(const QString &text)
 {
     int v = 0;
-    return readCellInt(text, &v) ? v : 0;
+    return readCellInt(trimControl(text), &v) ? v : 0;
 }
 
 } // namespace kv

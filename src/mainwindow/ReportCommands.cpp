@@ -286,7 +286,11 @@ bool ReportCommands::printTable(const GradeDocument &doc, const GradeTablePrintO
     }
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF());
-    return GradeTablePrint(doc, options, GradeTablePrint::sheetSize(printer)).print(printer);
+    if (GradeTablePrint(doc, options, GradeTablePrint::sheetSize(printer)).print(printer))
+        return true;
+    // a printer that cannot take the job must not leave the teacher waiting for pages that never come
+    ui().messageBox(ReportOutput::printFailedMessage(), Prog().ProductName, ButtonOk, DialogIcon::Error);
+    return false;
 }
 
 } // namespace kv

@@ -39,7 +39,7 @@ public:
     // The single-subject list of the current column (a text column gets the text list).
     void mnuPrintZeugnisdatenFachClick();
     // Asks for the printer of the grade-table print and prints the pages; a printer set to PDF output gets them
-    // as that file. False when cancelled or when nothing could be printed.
+    // as that file. False when cancelled or when nothing could be printed; a failed print or PDF is named.
     static bool printTable(const GradeDocument &doc, const GradeTablePrintOptions &options);
     // The form for the pupil in this row: the pupil's own form (column 10, inside the forms folder) when it
     // exists, else the class form. Empty for a row that is no pupil row.

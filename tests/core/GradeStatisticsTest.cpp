@@ -104,6 +104,12 @@ TEST_F(GradeStatistics, RowAveragesByKind)
     EXPECT_EQ(doc.NotenAnzahl(row, 6), 1);
     EXPECT_EQ(doc.NotenAnzahl(row, 5), 0);
 
+    // A grade typed with a blank before or after it is that grade, as its cell and the report show it.
+    set(ku, " 3");
+    set(wf, "6 ");
+    EXPECT_DOUBLE_EQ(doc.Notendurchschnitt(row), (2 + 4 + 3 + 6 - 1) / 4.0); // "E" in K-MA
+    EXPECT_EQ(doc.NotenAnzahl(row, 6), 1);
+
     // No positive grade at all: every average is 0, the E-course correction included.
     for (int col : {de, ma, en, ku, wf})
         set(col, "");
@@ -116,8 +122,8 @@ TEST_F(GradeStatistics, RowAveragesByKind)
 
 TEST_F(GradeStatistics, ColumnStatistics)
 {
-    const char *grades[] = {"1", "2", "", "TG", "3"};
-    const char *absences[] = {"3", "", "4", "-2", "x"};
+    const char *grades[] = {"1", " 2", "", "TG", "3 "};
+    const char *absences[] = {"3", "", " 4", "-2", "x"};
     doc.table().removeRows(row);
     for (int i = 0; i < 5; ++i) {
         const int r = addPupil(doc, QStringLiteral("7a"), QString::number(i), QString(), QString());

@@ -100,6 +100,8 @@ TEST(TextHelpers, CaseFoldingTouchesOnlyAsciiLetters)
     EXPECT_EQ(trimControl(QStringLiteral("\t x \r\n")), QStringLiteral("x"));
 }
 
+// readCellInt takes a sign and digits alone; a cell's value leaves out blanks and control characters around them,
+// so a grade typed with a blank counts, and is checked, as the grade it shows.
 TEST(CellValue, OnlySignAndDigitsAreNumbers)
 {
     struct Case
@@ -107,26 +109,30 @@ TEST(CellValue, OnlySignAndDigitsAreNumbers)
         const char *text;
         int expected;
         bool ok;
+        int cell; // cellIntValue
     } cases[] = {
-        {"2", 2, true},
-        {"-3", -3, true},
-        {"+4", 4, true},
-        {"0", 0, true},
-        {"", 0, false},
-        {"2-", 0, false},
-        {"3+", 0, false},
-        {"TG", 0, false},
-        {"E", 0, false},
-        {" 2", 0, false},
-        {"2 ", 0, false},
-        {"-", 0, false},
-        {"1.5", 0, false},
-        {"99999999999", 0, false},
-        {"-2147483648", -2147483647 - 1, true},
+        {"2", 2, true, 2},
+        {"-3", -3, true, -3},
+        {"+4", 4, true, 4},
+        {"0", 0, true, 0},
+        {"", 0, false, 0},
+        {"2-", 0, false, 0},
+        {"3+", 0, false, 0},
+        {"TG", 0, false, 0},
+        {"E", 0, false, 0},
+        {" 2", 0, false, 2},
+        {"2 ", 0, false, 2},
+        {"\t7\r\n", 0, false, 7},
+        {" - 2", 0, false, 0},
+        {"2 -", 0, false, 0},
+        {"-", 0, false, 0},
+        {"1.5", 0, false, 0},
+        {"99999999999", 0, false, 0},
+        {"-2147483648", -2147483647 - 1, true, -2147483647 - 1},
     };
     for (const Case &c : cases) {
         int v = 12345;
         EXPECT_EQ(readCellInt(QString::fromUtf8(c.text), &v), c.ok) << c.text;
-        EXPECT_EQ(cellIntValue(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(cellIntValue(QString::fromUtf8(c.text)), c.cell) << c.text;
     }
 }

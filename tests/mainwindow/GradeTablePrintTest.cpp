@@ -235,6 +235,22 @@ TEST_F(GradeTablePrintTest, CancelledOptionsPrintNothing)
     EXPECT_FALSE(asked);
 }
 
+// A printer that cannot take the job (here one that does not exist) is named as a failed print; nothing is left
+// to look as if it had been printed.
+TEST_F(GradeTablePrintTest, FailedPrintIsNamed)
+{
+    const auto previous = ReportCommands::setTablePrinterChooser([](QPrinter &printer) {
+        printer.setPrinterName(QStringLiteral("Kein Drucker dieses Namens"));
+        return true;
+    });
+    kvtest::onNextModal<TfrmPrintTabelle>([](TfrmPrintTabelle *dlg) { dlg->btnOK->click(); });
+    w.reportCommands().acPrintExecute();
+    ReportCommands::setTablePrinterChooser(previous);
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].content, QStringLiteral("Das Drucken ist fehlgeschlagen."));
+    EXPECT_EQ(ui.asked()[0].icon, DialogIcon::Error);
+}
+
 // "Vorschau" in the options dialog opens the preview of the very pages the printer gets; it turns them with its
 // buttons, the page box and the page keys (one page each, also in the page box), and stays within the pages there
 // are. Nothing is printed.

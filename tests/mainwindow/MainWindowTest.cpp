@@ -448,8 +448,9 @@ TEST(MainWindow, InPlaceEditingRulesAndGradeValidation)
         int col;
         const char *value;
         bool valid;
-    } values[] = {{DE, "7", false}, {DE, "-7", false}, {EN, "12", false}, {DE, "6", true}, {DE, "-6", true},
-                  {DE, "2-", true}, {DE, "TG", true},  {DE, "", true},    {DE, "0", true}, {FTG, "17", true}};
+    } values[] = {{DE, "7", false}, {DE, "-7", false}, {EN, "12", false}, {DE, " 7", false}, {DE, "7 ", false},
+                  {DE, "6", true},  {DE, "-6", true},  {DE, "2-", true},  {DE, "TG", true},  {DE, "", true},
+                  {DE, "0", true},  {DE, " 6 ", true}, {FTG, "17", true}};
     for (const auto &v : values) {
         GridNotice notice;
         EXPECT_EQ(f.w.rules().validateCell(v.col, QString::fromLatin1(v.value), notice), v.valid) << v.value;
