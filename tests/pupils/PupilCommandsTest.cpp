@@ -5,13 +5,16 @@
 #include "TestSupport.h"
 
 #include "base/KVCodec.h"
+#include "core/KVProg.h"
 #include "exchange/fImportMessage.h"
 #include "exchange/fImportXMLKlassenAuswahl.h"
 #include "exchange/fSchnelleingabeSchueler.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "mainwindow/fmain.h"
 #include "platform/ui/RecordingUi.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +179,41 @@ TEST(PupilCommands, ExportReportsTheFileAndItsFolder)
     w.pupilImportCommands().mnuExportDBFClick();
     EXPECT_FALSE(ui.wasAsked(QStringLiteral("Datenexport abgeschlossen")));
     EXPECT_EQ(ui.asked().last().kind, RecordingUi::Kind::Message);
+}
+
+// The file dialogs of the imports are the main window's open dialog, the export's its save dialog: they start
+// where grade files are opened from, and in the data folder; not in the folder the program was started from.
+TEST(PupilCommands, FileDialogsStartInTheMainWindowsFolders)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Daten"));
+    const QString opened = dir.filePath(QStringLiteral("Klassen"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(opened));
+    TKVProg &prog = Prog();
+    const QString oldData = prog.DataPath;
+    prog.DataPath = data;
+    RecordingUi ui;
+    TfrmMain w{TfrmMain::NoStartUp};
+    pupiltest::makeClass(w.document());
+    w.fileCommands().setOpenDialogFolder(opened);
+
+    ui.answer(ResultOk);
+    ui.answerFile(QString());
+    w.pupilImportCommands().mnuImportTextClick();
+    EXPECT_EQ(ui.lastInitialDir(), opened);
+
+    ui.clear();
+    ui.answerFile(QString());
+    kvtest::onNextModal<TfrmImportXMLKlassenAuswahl>([](TfrmImportXMLKlassenAuswahl *d) { d->btnOK->click(); });
+    w.pupilImportCommands().mnuImportXMLClick();
+    EXPECT_EQ(ui.lastInitialDir(), opened);
+
+    ui.clear();
+    ui.answerFile(QString());
+    w.pupilImportCommands().mnuExportDBFClick();
+    EXPECT_EQ(QDir(ui.lastInitialDir()).absolutePath(), QDir(data).absolutePath());
+    prog.DataPath = oldData;
 }
 
 // The table holds only code page 850 and fields of fixed width: whose data it changes is named in the summary,
