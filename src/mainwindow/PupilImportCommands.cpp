@@ -227,8 +227,9 @@ void PupilImportCommands::mnuExportDBFClick()
         d.content += QStringLiteral("<br><br>Bei diesen Schülern konnten nicht alle Angaben unverändert gespeichert "
                                     "werden (zu lange Angaben wurden gekürzt, Zeichen, die eine dBase-Datei nicht "
                                     "aufnehmen kann, durch \"?\" ersetzt):");
+        // the dialog shows the content's text as it is, apart from its own tags: a name is not escaped again
         for (const QString &line : changed)
-            d.content += QStringLiteral("<br>") + line.toHtmlEscaped();
+            d.content += QStringLiteral("<br>") + line;
     }
     d.standardButtons = ButtonOk;
     ui().taskDialog(d);

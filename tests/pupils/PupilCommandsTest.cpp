@@ -235,6 +235,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
         {"Wałęsa", "Łucja", "5a", "31.02.2010"}, // kept as typed: no date the table can hold
         {"Meier-Schulze-Oberhausen-Rinteln-Altenbergen", "Anna", "5a", "30.12.1899"},
         {"Kurz", "Tom", "Klasse 5a Nord", "03.04.2010"},
+        {"Ołbrycht & \"Söhne\"", "Jan", "5a", ""}, // shown as written, not as "&amp;" or "&quot;"
     };
     for (const auto &p : pupils) {
         const int row = t.rowCount();
@@ -253,6 +254,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Wałęsa, Łucja (Name, Vorname, Gebdatum)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Meier-Schulze-Oberhausen-Rinteln-Altenbergen, Anna (Name)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Kurz, Tom (Klasse)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("<br>Ołbrycht & \"Söhne\", Jan (Name)")));
     EXPECT_FALSE(summary.contains(QStringLiteral("Müller")));
     EXPECT_EQ(ui.asked().last().icon, DialogIcon::Warning);
 }
