@@ -208,8 +208,8 @@ void TKVProg::ShowAbout(const QString &title)
     d.instruction = title.isEmpty() ? ProductName : title;
     const QString page = WebPage.trimmed();
     d.content = QStringLiteral("Version ") + ProductVersion + QStringLiteral("<br><br>") + QLatin1String(MakerName) +
-                (page.isEmpty() ? QString() : QStringLiteral("<br>") + page.toHtmlEscaped()) +
-                QStringLiteral("<br><br>") + LegalCopyright;
+                (page.isEmpty() ? QString() : QStringLiteral("<br>") + page) + QStringLiteral("<br><br>") +
+                LegalCopyright;
     if (!page.isEmpty())
         d.buttons = {TaskButton{100, QStringLiteral("Internetseite öffnen")}};
     d.standardButtons = ButtonOk;

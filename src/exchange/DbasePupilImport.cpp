@@ -126,7 +126,8 @@ PupilImportResult run(GradeDocument &doc, const DbfReader &table, const QString 
             // A new pupil gets the record's values with their defaults ("M" without a gender field, no level
             // when neither the table nor the class name gives one); a pupil already there keeps those cells.
             PupilMasterData known = pupil;
-            if (!hasGender)
+            // an empty gender field gives "W" for a new pupil; one already there keeps the gender set for him
+            if (!hasGender || trimControl(text(readGroup(table, rec, {"Geschlecht", "Sex"}))).isEmpty())
                 known.geschlecht.reset();
             if (known.stufe && known.stufe->isEmpty())
                 known.stufe.reset();

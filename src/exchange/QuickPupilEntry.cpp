@@ -77,6 +77,13 @@ int transfer(GradeDocument &doc, const QList<QStringList> &rows)
         if (where.isNew) {
             p.stufe = IntOrText(ClassLevel(p.klasse), QString());
             p.schulform = schoolType;
+        } else {
+            // An empty cell carries nothing: a class list pasted again without genders or birthplaces does not
+            // wipe what the grade file knows of the pupils already there (a boy without gender reads as a girl).
+            if (p.geschlecht->isEmpty())
+                p.geschlecht.reset();
+            if (p.geburtsort->isEmpty())
+                p.geburtsort.reset();
         }
         PupilPlacement::write(doc, where.row, p);
         PupilPlacement::applyEnglishRule(doc, where.row);

@@ -44,9 +44,15 @@ bool readLine(const QString &rawLine, PupilMasterData &pupil, PupilMasterData *k
         stufe = ClassLevel(pupil.klasse.trimmed());
     pupil.stufe = IntOrText(stufe, QString());
     if (known) {
+        // A pupil already there keeps what the line leaves out or empty: a list imported again without genders
+        // does not turn the boys the teacher has set into girls, nor does it wipe birthplace or school type.
         *known = pupil;
-        if (f.size() < 3)
+        if (trimControl(field(3)).isEmpty())
             known->geschlecht.reset();
+        if (trimControl(field(5)).isEmpty())
+            known->geburtsort.reset();
+        if (trimControl(field(8)).isEmpty())
+            known->schulform.reset();
         if (stufe < 1)
             known->stufe.reset();
     }

@@ -101,6 +101,9 @@ PupilImportResult runSchool(GradeDocument &doc, const XmlElement &root, const QS
             p.vorname = text(&e, "Vorname");
             p.setBirthDate(XmlGradeFile::ParseXmlDate(text(&e, "Geburtsdatum")));
             p.geschlecht = carried(&e, "Geschlecht");
+            // an empty element names no gender: a pupil already there keeps his
+            if (p.geschlecht && trimControl(*p.geschlecht).isEmpty())
+                p.geschlecht.reset();
             p.geburtsort = carried(&e, "Geburtsort");
             p.schulform = carried(&e, "Schulform");
             p.klasse = text(&e, "Klasse");
@@ -206,7 +209,7 @@ PupilImportResult runDanis(GradeDocument &doc, const XmlElement &root, const QSt
             continue;
         // A new pupil gets every value as read; a pupil already there keeps what the record does not carry.
         P known = p;
-        if (!child(person, "geschlecht"))
+        if (trimControl(text(person, "geschlecht")).isEmpty()) // "W" for a new pupil, nothing for one found again
             known.geschlecht.reset();
         if (!child(&record, "geburtsort"))
             known.geburtsort.reset();

@@ -87,10 +87,10 @@ void DocumentCommands::pmnuDateiInfoClick()
     d.title = TfrmMain::productName();
     d.icon = DialogIcon::Information;
     d.instruction = QStringLiteral("Dateiinfo");
-    // File names are shown as they are, also with "&" or "<" in a folder's name.
-    d.content = QStringLiteral("Geöffnete Notendatei:<br><br><b>") + Prog().LastFile.toHtmlEscaped() +
-                QStringLiteral("</b><br><br>") + QStringLiteral("Textbausteindatei:<br><br>") + QStringLiteral("<b>") +
-                Textbausteine().FileName.toHtmlEscaped() + QStringLiteral("</b>");
+    // File names are shown as they are, also with "&" or "<" in a folder's name: the dialog escapes its text itself.
+    d.content = QStringLiteral("Geöffnete Notendatei:<br><br><b>") + Prog().LastFile + QStringLiteral("</b><br><br>") +
+                QStringLiteral("Textbausteindatei:<br><br>") + QStringLiteral("<b>") + Textbausteine().FileName +
+                QStringLiteral("</b>");
     d.standardButtons = ButtonOk;
     ui().taskDialog(d);
 }

@@ -4,6 +4,7 @@
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/KVSound.h"
+#include "core/KVStartup.h"
 #include "exchange/PupilDbfExport.h"
 #include "exchange/TextPupilImport.h"
 #include "exchange/XmlPupilImport.h"
@@ -11,6 +12,7 @@
 #include "exchange/fImportMessage.h"
 #include "exchange/fImportXMLKlassenAuswahl.h"
 #include "exchange/fSchnelleingabeSchueler.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "mainwindow/fmain.h"
 #include "platform/xml/XmlElement.h"
 
@@ -99,6 +101,8 @@ void PupilImportCommands::mnuImportTextClick()
     request.title = QStringLiteral("Textdatei importieren");
     request.filter = QStringLiteral("Textdateien (*.txt;*.csv)|*.txt;*.csv|alle Dateien (*.*)|*.*");
     request.filterIndex = 1;
+    // the main window's open dialog: where grade files are opened from (the data folder at first)
+    request.initialDir = window().fileCommands().openDialogFolder();
     const QString fileName = ui().openFileName(request);
     if (fileName.isEmpty()) {
         refreshTable();
@@ -140,6 +144,7 @@ void PupilImportCommands::mnuImportXMLClick()
     FileDialogRequest request;
     request.title = QStringLiteral("XML-Datei importieren");
     request.filter = QStringLiteral("alle Dateien (*.xml)|*.xml");
+    request.initialDir = window().fileCommands().openDialogFolder();
     const QString fileName = ui().openFileName(request);
     if (fileName.isEmpty()) {
         refreshTable();
@@ -189,6 +194,9 @@ void PupilImportCommands::mnuExportDBFClick()
     request.filter = QStringLiteral("dBase IV-Datei (*.dbf)|*.DBF");
     request.defaultSuffix = QStringLiteral("DBF");
     request.overwritePrompt = true;
+    // the main window's save dialog starts in the data folder (the documents folder without one), never in the
+    // folder the program happened to be started from
+    request.initialDir = InitialDialogFolder();
     const QString fileName = ui().saveFileName(request);
     if (fileName.isEmpty())
         return;
@@ -219,8 +227,9 @@ void PupilImportCommands::mnuExportDBFClick()
         d.content += QStringLiteral("<br><br>Bei diesen Schülern konnten nicht alle Angaben unverändert gespeichert "
                                     "werden (zu lange Angaben wurden gekürzt, Zeichen, die eine dBase-Datei nicht "
                                     "aufnehmen kann, durch \"?\" ersetzt):");
+        // the dialog shows the content's text as it is, apart from its own tags: a name is not escaped again
         for (const QString &line : changed)
-            d.content += QStringLiteral("<br>") + line.toHtmlEscaped();
+            d.content += QStringLiteral("<br>") + line;
     }
     d.standardButtons = ButtonOk;
     ui().taskDialog(d);

@@ -174,8 +174,8 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     auto *infoText = new QLabel(QStringLiteral(
         "Mit der Schaltfläche [+] fügen Sie einen neuen Schüler am Ende der Tabelle ein, mit [-] löschen Sie den "
         "angezeigten Schüler.\n\nMit [>] und [<] blättern Sie zum nächsten bzw. vorherigen Schüler.\n\n"
-        "Schülerdaten aus anderen Programmen übernehmen Sie im Hauptfenster über \"Datei > Daten "
-        "importieren/exportieren\"."));
+        "Schülerdaten aus anderen Programmen übernehmen Sie über das Menü \"Datei > Daten importieren/exportieren\" "
+        "des Hauptfensters."));
     infoText->setWordWrap(true);
     infoLayout->addWidget(infoHead);
     infoLayout->addWidget(infoText);

@@ -279,4 +279,26 @@ TEST(DbfReader, BrokenHeadersAreRefused)
     }
 }
 
+// A table that cannot be read is named with a German reason; the system's English text never reaches the
+// import's message.
+TEST(DbfReader, UnreadableFilesAreNamedInGerman)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("fehlt.dbf")), "Die Datei ist nicht vorhanden."},
+        {dir.path(), "Unter diesem Namen gibt es einen Ordner, keine Datei."},
+    };
+    for (const auto &c : cases) {
+        DbfReader r;
+        EXPECT_FALSE(r.loadFile(c.path)) << c.reason;
+        EXPECT_EQ(
+            r.errorString(),
+            QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(c.path, QString::fromUtf8(c.reason)));
+    }
+}
+
 } // namespace

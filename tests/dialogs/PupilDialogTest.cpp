@@ -77,10 +77,13 @@ TEST_F(PupilDialog, CreatesAClassFromAnEmptyTable)
     DataDialogHooks hooks;
     TfrmDaten dlg(doc, QStringLiteral("/tmp/forms"), hooks);
     bool infoFirst = false;
+    QString infoText;
     bool presetKlasse = false;
     bool focusOnName = false;
     const bool ok = run(dlg, [&] {
         infoFirst = child<QWidget>(&dlg, "pnInfo")->isVisible() && !child<QWidget>(&dlg, "pnDaten")->isVisible();
+        for (const QLabel *label : child<QWidget>(&dlg, "pnInfo")->findChildren<QLabel *>())
+            infoText += label->text();
         // No pupil yet: deleting is refused with its notice.
         child<QToolButton>(&dlg, "btDelete")->click();
 
@@ -111,6 +114,8 @@ TEST_F(PupilDialog, CreatesAClassFromAnEmptyTable)
 
     EXPECT_TRUE(ok);
     EXPECT_TRUE(infoFirst);
+    // the information names the menu the imports are really found in
+    EXPECT_TRUE(infoText.contains(QStringLiteral("\"Datei > Daten importieren/exportieren\"")));
     EXPECT_TRUE(presetKlasse);
     EXPECT_TRUE(focusOnName);
     EXPECT_TRUE(doc.GradeFileModified());

@@ -310,4 +310,13 @@ TEST(ProgramEnvironment, ProgramShortcutAndAbout)
     // No web address is built in: without one set up the box names none and offers none to open.
     EXPECT_FALSE(ui.asked().first().content.contains(QStringLiteral("http")));
     EXPECT_TRUE(ui.asked().first().buttons.isEmpty());
+
+    // A web address set up by the school is shown as it is written: the box escapes its text itself.
+    ui.clear();
+    ui.answer(ResultOk);
+    Prog().WebPage = QStringLiteral("https://schule.example/?seite=1&art=2");
+    Prog().ShowAbout(QString());
+    Prog().WebPage.clear();
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_TRUE(ui.asked().first().content.contains(QStringLiteral("<br>https://schule.example/?seite=1&art=2<br>")));
 }

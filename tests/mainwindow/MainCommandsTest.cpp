@@ -107,8 +107,10 @@ TEST(MainCommands, FileInfoNamesTheGradeFileAndTheModuleFileAsTheyAre)
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_EQ(ui.asked()[0].instruction, QStringLiteral("Dateiinfo"));
     EXPECT_EQ(ui.asked()[0].icon, DialogIcon::Information);
+    // the content is the dialog's text with its own tags; the dialog escapes the rest (an escaped "&amp;" would
+    // show as such)
     EXPECT_EQ(ui.asked()[0].content,
-              QStringLiteral("Geöffnete Notendatei:<br><br><b>/home/lehrer/Noten &amp; Zeugnisse/7a.zonx</b><br><br>"
+              QStringLiteral("Geöffnete Notendatei:<br><br><b>/home/lehrer/Noten & Zeugnisse/7a.zonx</b><br><br>"
                              "Textbausteindatei:<br><br><b>/home/lehrer/Daten/textbausteine.tbs</b>"));
 }
 

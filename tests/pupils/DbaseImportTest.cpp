@@ -167,6 +167,23 @@ TEST(DbaseImport, SecondImportFindsEveryoneAndEmptiesNothing)
     EXPECT_TRUE(doc.GradeFileModified());
 }
 
+// A gender field left empty: a new pupil is "W" as GenderFromWord gives; a pupil found again keeps the gender the
+// teacher set, while a filled field still changes it.
+TEST(DbaseImport, EmptyGenderFieldKeepsTheGenderOfAPupilFoundAgain)
+{
+    const DbfReader t = dbfTable({"Name", "Vorname", "Klasse", "Geschlecht"},
+                                 {{"Abel", "Anna", "5a", "weiblich"}, {"Brandt", "Ben", "5a", ""}});
+    GradeDocument doc;
+    makeClass(doc);
+    DbasePupilImport::run(doc, t, DbasePupilImport::allClasses());
+    EXPECT_EQ(doc.table().text(spGeschlecht, 5), QStringLiteral("W"));
+    doc.table().setText(spGeschlecht, 4, QStringLiteral("M"));
+    doc.table().setText(spGeschlecht, 5, QStringLiteral("M"));
+    EXPECT_EQ(DbasePupilImport::run(doc, t, DbasePupilImport::allClasses()).found, 2);
+    EXPECT_EQ(doc.table().text(spGeschlecht, 4), QStringLiteral("W"));
+    EXPECT_EQ(doc.table().text(spGeschlecht, 5), QStringLiteral("M"));
+}
+
 // A class name without a level ("Q1") and no level field: a new pupil's level stays empty, a pupil found again
 // keeps the level the teacher gave.
 TEST(DbaseImport, NoLevelInTableOrClassKeepsTheLevel)

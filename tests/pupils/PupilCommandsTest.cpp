@@ -5,13 +5,16 @@
 #include "TestSupport.h"
 
 #include "base/KVCodec.h"
+#include "core/KVProg.h"
 #include "exchange/fImportMessage.h"
 #include "exchange/fImportXMLKlassenAuswahl.h"
 #include "exchange/fSchnelleingabeSchueler.h"
+#include "mainwindow/GradeFileCommands.h"
 #include "mainwindow/fmain.h"
 #include "platform/ui/RecordingUi.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +181,41 @@ TEST(PupilCommands, ExportReportsTheFileAndItsFolder)
     EXPECT_EQ(ui.asked().last().kind, RecordingUi::Kind::Message);
 }
 
+// The file dialogs of the imports are the main window's open dialog, the export's its save dialog: they start
+// where grade files are opened from, and in the data folder; not in the folder the program was started from.
+TEST(PupilCommands, FileDialogsStartInTheMainWindowsFolders)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Daten"));
+    const QString opened = dir.filePath(QStringLiteral("Klassen"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(opened));
+    TKVProg &prog = Prog();
+    const QString oldData = prog.DataPath;
+    prog.DataPath = data;
+    RecordingUi ui;
+    TfrmMain w{TfrmMain::NoStartUp};
+    pupiltest::makeClass(w.document());
+    w.fileCommands().setOpenDialogFolder(opened);
+
+    ui.answer(ResultOk);
+    ui.answerFile(QString());
+    w.pupilImportCommands().mnuImportTextClick();
+    EXPECT_EQ(ui.lastInitialDir(), opened);
+
+    ui.clear();
+    ui.answerFile(QString());
+    kvtest::onNextModal<TfrmImportXMLKlassenAuswahl>([](TfrmImportXMLKlassenAuswahl *d) { d->btnOK->click(); });
+    w.pupilImportCommands().mnuImportXMLClick();
+    EXPECT_EQ(ui.lastInitialDir(), opened);
+
+    ui.clear();
+    ui.answerFile(QString());
+    w.pupilImportCommands().mnuExportDBFClick();
+    EXPECT_EQ(QDir(ui.lastInitialDir()).absolutePath(), QDir(data).absolutePath());
+    prog.DataPath = oldData;
+}
+
 // The table holds only code page 850 and fields of fixed width: whose data it changes is named in the summary,
 // and pupils it holds as they are (umlauts included) are not.
 TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
@@ -197,6 +235,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
         {"Wałęsa", "Łucja", "5a", "31.02.2010"}, // kept as typed: no date the table can hold
         {"Meier-Schulze-Oberhausen-Rinteln-Altenbergen", "Anna", "5a", "30.12.1899"},
         {"Kurz", "Tom", "Klasse 5a Nord", "03.04.2010"},
+        {"Ołbrycht & \"Söhne\"", "Jan", "5a", ""}, // shown as written, not as "&amp;" or "&quot;"
     };
     for (const auto &p : pupils) {
         const int row = t.rowCount();
@@ -215,6 +254,7 @@ TEST(PupilCommands, ExportNamesThePupilsWhoseDataTheTableChanges)
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Wałęsa, Łucja (Name, Vorname, Gebdatum)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Meier-Schulze-Oberhausen-Rinteln-Altenbergen, Anna (Name)")));
     EXPECT_TRUE(summary.contains(QStringLiteral("<br>Kurz, Tom (Klasse)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("<br>Ołbrycht & \"Söhne\", Jan (Name)")));
     EXPECT_FALSE(summary.contains(QStringLiteral("Müller")));
     EXPECT_EQ(ui.asked().last().icon, DialogIcon::Warning);
 }

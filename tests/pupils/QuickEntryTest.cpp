@@ -99,6 +99,12 @@ TEST(QuickEntry, TransferUpdatesTheSamePupilAndAddsOthers)
               3);
     EXPECT_EQ(doc.PupilCount(), 4);
     EXPECT_EQ(pupilRow(doc, 5), QStringLiteral("4||3|3a|Brandt|Ben|Brandt, Ben|W||Hameln||EV"));
+
+    // the list pasted again without gender and birthplace keeps both; a new pupil takes the empty cells
+    EXPECT_EQ(QuickPupilEntry::transfer(doc, {{"3a", "Brandt", "Ben", "", "", ""}, {"3a", "Cohn", "Cem", "", "", ""}}),
+              2);
+    EXPECT_EQ(pupilRow(doc, 5), QStringLiteral("4||3|3a|Brandt|Ben|Brandt, Ben|W||Hameln||EV"));
+    EXPECT_EQ(pupilRow(doc, 8), QStringLiteral("||3|3a|Cohn|Cem|Cohn, Cem|||||"));
 }
 
 TEST(QuickEntry, PasteClassForAllAndTransferThroughTheWindow)

@@ -71,6 +71,11 @@ TEST(TextImport, SecondImportUpdatesEveryoneAndKeepsWhatTheFileLacks)
     doc.table().setText(spStufe, 7, QStringLiteral("8"));
     EXPECT_EQ(TextPupilImport::run(doc, QByteArray("Kurz;Karl")).found, 1);
     EXPECT_EQ(pupilRow(doc, 7), QStringLiteral("||8||Kurz|Karl|Kurz, Karl|M||||"));
+    // nor does a line whose gender, birthplace and school type are there but empty
+    doc.table().setText(spGeburtsort, 7, QStringLiteral("Celle"));
+    doc.table().setText(spSchulform, 7, QStringLiteral("HS"));
+    EXPECT_EQ(TextPupilImport::run(doc, QByteArray("Kurz;Karl; ;;;EV;D;;;")).found, 1);
+    EXPECT_EQ(pupilRow(doc, 7), QStringLiteral("|HS|8||Kurz|Karl|Kurz, Karl|M||Celle||"));
     doc.table().removeRows(7);
 
     const PupilImportResult second = TextPupilImport::run(doc, file);

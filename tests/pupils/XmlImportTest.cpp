@@ -175,6 +175,31 @@ TEST(XmlImport, DanisKeepsWhatARecordDoesNotCarry)
     EXPECT_EQ(t.text(14, 6), QStringLiteral("Latein"));
 }
 
+// An empty gender element names no gender: a new pupil gets what the format gives for it ("W" from DANIS, nothing
+// from school data), a pupil found again keeps the gender the teacher set.
+TEST(XmlImport, EmptyGenderKeepsTheGenderOfAPupilFoundAgain)
+{
+    const QByteArray danis("<danis><s><person><nachname>Alt</nachname><rufname>Alf</rufname><geschlecht/></person>"
+                           "</s></danis>");
+    const QByteArray school("<KVX-Schule><Schueler><S><Name>Bode</Name><Vorname>Bo</Vorname><Geschlecht> </Geschlecht>"
+                            "</S></Schueler></KVX-Schule>");
+    XmlElement danisRoot, schoolRoot;
+    ASSERT_EQ(XmlPupilImport::parse(danis, danisRoot), XmlPupilImport::Kind::Danis);
+    ASSERT_EQ(XmlPupilImport::parse(school, schoolRoot), XmlPupilImport::Kind::School);
+    GradeDocument doc;
+    makeClass(doc);
+    XmlPupilImport::runDanis(doc, danisRoot, QStringLiteral("<alle>"), doc.Schuljahr);
+    XmlPupilImport::runSchool(doc, schoolRoot, QStringLiteral("<alle>"));
+    EXPECT_EQ(doc.table().text(spGeschlecht, 4), QStringLiteral("W"));
+    EXPECT_EQ(doc.table().text(spGeschlecht, 5), QString());
+    doc.table().setText(spGeschlecht, 4, QStringLiteral("M"));
+    doc.table().setText(spGeschlecht, 5, QStringLiteral("M"));
+    EXPECT_EQ(XmlPupilImport::runDanis(doc, danisRoot, QStringLiteral("<alle>"), doc.Schuljahr).found, 1);
+    EXPECT_EQ(XmlPupilImport::runSchool(doc, schoolRoot, QStringLiteral("<alle>")).found, 1);
+    EXPECT_EQ(doc.table().text(spGeschlecht, 4), QStringLiteral("M"));
+    EXPECT_EQ(doc.table().text(spGeschlecht, 5), QStringLiteral("M"));
+}
+
 TEST(XmlImport, FilesThatAreNoPupilXml)
 {
     const struct

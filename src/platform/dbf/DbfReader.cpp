@@ -1,7 +1,8 @@
 #include "platform/dbf/DbfReader.h"
 
+#include "base/FileAccess.h"
+
 #include <QDate>
-#include <QFile>
 #include <QIODevice>
 
 namespace kv {
@@ -14,6 +15,7 @@ constexpr int kDescriptorSize = 32;
 // and each field descriptor is 48 bytes with a name of up to 31 characters
 constexpr int kHeaderSize7 = 68;
 constexpr int kDescriptorSize7 = 48;
+constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 
 quint32 le32(const QByteArray &b, int pos)
 {
@@ -48,11 +50,13 @@ bool DbfReader::fail(const QString &text)
 
 bool DbfReader::loadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(
-            QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(fileName, file.errorString()));
-    return load(file);
+    // The reason is the German one, never the system's English text; a read that breaks off is reported as such
+    // instead of as a damaged table.
+    QByteArray bytes;
+    QString reason;
+    if (!readWholeFile(fileName, kMaxFileBytes, bytes, &reason))
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(fileName, reason));
+    return load(bytes);
 }
 
 bool DbfReader::load(QIODevice &device, qint64 maxBytes)
