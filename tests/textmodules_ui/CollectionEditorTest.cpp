@@ -437,9 +437,10 @@ TEST_F(CollectionEditorTest, SaveHelpAndNoticesShowTheirTexts)
     EXPECT_EQ(ui.asked().last().instruction, QStringLiteral("Textbausteine zum Download"));
     EXPECT_FALSE(ui.asked().last().content.contains(QStringLiteral("http"))); // no address set up, none named
     const QString page = kv::Prog().WebPage;
-    kv::Prog().WebPage = QStringLiteral("http://127.0.0.1/textbausteine");
+    // the dialog escapes the text itself: the address goes in as written
+    kv::Prog().WebPage = QStringLiteral("http://127.0.0.1/textbausteine?a=1&b=2");
     w.mnuDownloadClick();
-    EXPECT_TRUE(ui.asked().last().content.contains(QStringLiteral("<b>http://127.0.0.1/textbausteine</b>")));
+    EXPECT_TRUE(ui.asked().last().content.contains(QStringLiteral("<b>http://127.0.0.1/textbausteine?a=1&b=2</b>")));
     kv::Prog().WebPage = page;
     w.mnuImportKVXClick();
     EXPECT_EQ(ui.asked().last().instruction, QStringLiteral("Textbausteine aus anderen KVX-Programmen"));

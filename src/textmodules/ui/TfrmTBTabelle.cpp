@@ -702,7 +702,7 @@ void TfrmTBTabelle::mnuDownloadClick()
     const QString page = kv::Prog().WebPage.trimmed();
     notice.content =
         QStringLiteral("Textbausteinsammlungen mit Musterbausteinen können Sie auf unserer Internetseite") +
-        (page.isEmpty() ? QString() : QStringLiteral(" <b>") + page.toHtmlEscaped() + QStringLiteral("</b>")) +
+        (page.isEmpty() ? QString() : QStringLiteral(" <b>") + page + QStringLiteral("</b>")) +
         QStringLiteral(" herunterladen.<br><br>Die heruntergeladene Textbausteindatei (*.tbs) lesen "
                        "Sie anschließend über <b>Textbausteine aus Textbausteindatei (*.tbs) "
                        "einfügen</b> ein.");
