@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include <exception>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -62,8 +63,12 @@ int main(int argc, char **argv)
     int rc = 0;
     {
         std::unique_ptr<kv::TfrmMain> frmMain;
+        QString failure;
         try {
             frmMain = std::make_unique<kv::TfrmMain>();
+        } catch (const std::exception &e) {
+            frmMain.reset();
+            failure = QString::fromLocal8Bit(e.what());
         } catch (...) {
             frmMain.reset();
         }
@@ -71,6 +76,17 @@ int main(int argc, char **argv)
         if (splash)
             splash->deleteLater();
         if (!frmMain) {
+            // the start ends, but not without a word
+            if (splash)
+                splash->hide();
+            kv::TaskDialog d;
+            d.title = title;
+            d.icon = kv::DialogIcon::Error;
+            d.instruction = QStringLiteral("Das Programm konnte nicht gestartet werden.");
+            d.content = failure.isEmpty() ? QStringLiteral("Das Hauptfenster ließ sich nicht anlegen.")
+                                          : QStringLiteral("Das Hauptfenster ließ sich nicht anlegen: ") + failure;
+            d.standardButtons = kv::ButtonOk;
+            kv::ui().taskDialog(d);
             kv::FinalizeProgramEnvironment();
             return 1;
         }
