@@ -10,10 +10,10 @@
 
 namespace kv::ExchangeExport {
 
-QString withXmlExtension(const QString &fileName)
+QString withXmlExtension(const QString &fileName, const QString &proposal)
 {
     // the same rule as the grade file's Save as: a name ending in "." has an empty extension, which is replaced too
-    return GradeFileFormats::changeExtension(fileName, QLatin1String(GradeFileFormats::XmlExtension));
+    return GradeFileFormats::nameWithExtension(fileName, QLatin1String(GradeFileFormats::XmlExtension), proposal);
 }
 
 bool write(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &fileName,

@@ -12,8 +12,9 @@ class GradeDocument;
 
 namespace ExchangeExport {
 
-// The chosen name with its extension replaced by ".xml" (appended when it has none).
-QString withXmlExtension(const QString &fileName);
+// The chosen name with its extension replaced by ".xml" (appended when it has none). The proposal the dialog
+// offered keeps all of its text: ".xml" is appended to it.
+QString withXmlExtension(const QString &fileName, const QString &proposal = QString());
 // Writes the file atomically with the reports of pupilRows (table order) and the full column table.
 bool write(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &fileName,
            const QList<int> &pupilRows, QString *error = nullptr);

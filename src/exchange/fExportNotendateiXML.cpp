@@ -99,11 +99,12 @@ void TfrmExportNotendateiXML::btnOKClick()
     request.filter = QStringLiteral("Zensoria-Notendatei XML (*.xml)|*.xml");
     request.filterIndex = 1;
     request.defaultSuffix = QStringLiteral("xml");
-    request.fileName = m_doc->ProposedFileName();
+    const QString proposal = m_doc->ProposedFileName();
+    request.fileName = proposal;
     const QString chosen = ui().saveFileName(request);
     if (chosen.isEmpty())
         return;
-    const QString fileName = ExchangeExport::withXmlExtension(chosen);
+    const QString fileName = ExchangeExport::withXmlExtension(chosen, proposal);
     // The file dialog asked about the name typed; a file of the name the extension turned it into (the open XML
     // grade file, say) is not replaced unasked.
     if (fileName != chosen && QFileInfo::exists(fileName) &&

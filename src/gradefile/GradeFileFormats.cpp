@@ -116,4 +116,14 @@ QString GradeFileFormats::changeExtension(const QString &fileName, const QString
     return (dot < 0 ? fileName : fileName.left(dot)) + extension;
 }
 
+QString GradeFileFormats::nameWithExtension(const QString &chosen, const QString &extension, const QString &proposal)
+{
+    // the proposal holds no "/" or "\" of its own; a ":" may be part of it
+    const qsizetype start = chosen.size() - proposal.size();
+    const bool isProposal =
+        !proposal.isEmpty() && chosen.endsWith(proposal) &&
+        (start == 0 || chosen.at(start - 1) == QLatin1Char('/') || chosen.at(start - 1) == QLatin1Char('\\'));
+    return isProposal ? chosen + extension : changeExtension(chosen, extension);
+}
+
 } // namespace kv

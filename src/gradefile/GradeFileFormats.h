@@ -53,6 +53,10 @@ public:
     // The name with its extension replaced: the text from the last "." after the last "\", "/" or ":" is
     // replaced; a name without such a point gets the extension appended.
     static QString changeExtension(const QString &fileName, const QString &extension);
+    // The name a save dialog gave back, with the format's extension. When its file name is the program's own
+    // proposal, the whole proposal is the name (a point in a teacher's name, "Fr. Müller", starts no extension) and
+    // the extension is appended; any other name gets its extension replaced as changeExtension does.
+    static QString nameWithExtension(const QString &chosen, const QString &extension, const QString &proposal);
 
 private:
     static QList<GradeFileFormat> &table();

@@ -121,6 +121,17 @@ QString birthDateElement(const QString &cell)
     return text;
 }
 
+// The level is a year number, written and read as a decimal integer ("05" gives 5, an empty level 0). A level that
+// is no number ("Q1", "EF" of the upper school, typed into the pupil dialog) is written and read as the text it is:
+// turned into 0 it would be gone after saving, and reports print it.
+QString levelText(const QString &text)
+{
+    int level = 0;
+    if (readCellInt(text.trimmed(), &level))
+        return QString::number(level);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+}
+
 // Columns 0 to 11 of a new pupil row from the texts of the pupil's elements.
 void fillPupilColumns(GradeTable &t, int r, const QString *v)
 {
@@ -138,7 +149,7 @@ void fillPupilColumns(GradeTable &t, int r, const QString *v)
     }
     t.setText(spGeburtsort, r, v[pfGeburtsort]);
     t.setText(spSchulform, r, v[pfSchulform]);
-    t.setText(spStufe, r, QString::number(intOr(v[pfStufe], 0)));
+    t.setText(spStufe, r, levelText(v[pfStufe]));
     t.setText(spKlasse, r, v[pfKlasse]);
     t.setText(spZ1, r, v[pfZeugnisformular]);
     // All ten fields come back, religion and nationality too (reports print them); a "#" inside a field would
@@ -694,7 +705,7 @@ void writeGradeDocument(Out &out, const GradeDocument &doc, const GradeFileEnvir
         out.textElement(QStringLiteral("Geburtsdatum"), birthDateElement(t.text(spGeburtstag, r)));
         out.textElement(QStringLiteral("Geburtsort"), t.text(spGeburtsort, r));
         out.textElement(QStringLiteral("Schulform"), t.text(spSchulform, r));
-        out.textElement(QStringLiteral("Stufe"), QString::number(intOr(t.text(spStufe, r), 0)));
+        out.textElement(QStringLiteral("Stufe"), levelText(t.text(spStufe, r)));
         out.textElement(QStringLiteral("Klasse"), t.text(spKlasse, r));
         out.textElement(QStringLiteral("Zeugnisformular"), t.text(spZ1, r));
         // "Religion", "Staat" and the eight parts are the first ten "#"-separated fields of the personal data (a

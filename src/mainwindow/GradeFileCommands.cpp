@@ -511,9 +511,11 @@ bool GradeFileCommands::mnuFileSaveAsClick()
                                                                                  : 3;
     request.overwritePrompt = true;
     request.defaultSuffix = QStringLiteral("zon");
+    QString proposal;
     if (current.isEmpty()) {
         request.filterIndex = 1;
-        request.fileName = ProposedFileName();
+        proposal = ProposedFileName();
+        request.fileName = proposal;
         request.initialDir = Prog().DataDir(); // where the teacher's files are, not where the system dialog was
     } else {
         request.initialDir = QFileInfo(current).absolutePath();
@@ -525,7 +527,7 @@ bool GradeFileCommands::mnuFileSaveAsClick()
     const GradeFileFormat *format = GradeFileFormats::byFilterIndex(request.filterIndex);
     if (!format)
         format = GradeFileFormats::byExtension(QLatin1String(GradeFileFormats::GridExtension));
-    const QString fileName = GradeFileFormats::changeExtension(chosen, format->extension);
+    const QString fileName = GradeFileFormats::nameWithExtension(chosen, format->extension, proposal);
     // The dialog asked about the name typed; a file of the name the chosen format turns it into (Klasse.zon typed
     // with the ZONX filter gives Klasse.zonx) is not replaced unasked. No ends Save as as a Cancel does.
     if (fileName != chosen && QFileInfo::exists(fileName) &&

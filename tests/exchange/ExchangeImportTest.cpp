@@ -399,9 +399,11 @@ TEST_F(ExchangeImportTest, AFieldWithAnEmptyKeyWritesNowhere)
     }
 }
 
-// The export writes its file under the typed name with the extension ".xml" in place of any other.
+// The export writes its file under the typed name with the extension ".xml" in place of any other; the proposal,
+// taken as it is, keeps the whole teacher's name, points included.
 TEST(ExchangeExportName, TypedNameGetsTheXmlExtension)
 {
+    const char *proposal = "ZONoten_S2025-2026-1_Fr. Müller";
     const struct
     {
         const char *typed;
@@ -410,8 +412,12 @@ TEST(ExchangeExportName, TypedNameGetsTheXmlExtension)
                  {"/d/englisch", "/d/englisch.xml"},
                  {"/d/englisch.", "/d/englisch.xml"},
                  {"/d/Klasse 7.v2/englisch", "/d/Klasse 7.v2/englisch.xml"},
-                 {"/d/englisch.xml", "/d/englisch.xml"}};
+                 {"/d/englisch.xml", "/d/englisch.xml"},
+                 {"/d/ZONoten_S2025-2026-1_Fr. Müller", "/d/ZONoten_S2025-2026-1_Fr. Müller.xml"},
+                 {"/d/ZONoten_S2025-2026-1_Fr. Müller.xml", "/d/ZONoten_S2025-2026-1_Fr. Müller.xml"},
+                 {"/d/X_ZONoten_S2025-2026-1_Fr. Müller", "/d/X_ZONoten_S2025-2026-1_Fr.xml"}};
     for (const auto &c : cases)
-        EXPECT_EQ(kv::ExchangeExport::withXmlExtension(QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
+        EXPECT_EQ(kv::ExchangeExport::withXmlExtension(QString::fromUtf8(c.typed), QString::fromUtf8(proposal)),
+                  QString::fromUtf8(c.written))
             << c.typed;
 }

@@ -91,7 +91,8 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
     GradeDocument doc;
     fillSampleClass(doc, 7, 1);
     GradeTable &t = doc.table();
-    // A birth date the program cannot read is kept as the text it is; the empty date mask stays empty.
+    // A birth date the program cannot read is kept as the text it is; the empty date mask stays empty. A level is
+    // written as a number where it is one.
     const struct
     {
         const char *birthday;
@@ -99,13 +100,10 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
         const char *birthdayBack;
         const char *stufeBack;
     } rows[] = {
-        {"01.01.1990", "", "01.01.1990", "0"},
-        {"1990", "x7", "01.01.1990", "0"},
-        {"kein Datum", "12", "kein Datum", "12"},
-        {"01.01.1900", "05", "", "5"},
-        {"", "-3", "", "-3"},
-        {"31.02.2014", "5", "31.02.2014", "5"},
-        {"  .  .    ", "5", "", "5"},
+        {"01.01.1990", "", "01.01.1990", "0"},    {"1990", "Q1", "01.01.1990", "Q1"}, // a level of the upper school is
+                                                                                      // kept, not turned into 0
+        {"kein Datum", "12", "kein Datum", "12"}, {"01.01.1900", "05", "", "5"},      {"", "-3", "", "-3"},
+        {"31.02.2014", "5", "31.02.2014", "5"},   {"  .  .    ", "5", "", "5"},
     };
     const int count = int(std::size(rows));
     for (int i = 0; i < count; ++i) {
@@ -115,7 +113,10 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
     t.setText(spSchueler, 4, QStringLiteral("wird neu gebildet"));
     t.setText(spPersonaldaten, 4, QStringLiteral("rk#D#Weg 1#1#Ort#T#F#E#V#M"));
     ASSERT_TRUE(XmlGradeFile::SaveXmlGradeFile(doc, path("p.xml"), env()));
-    EXPECT_TRUE(kvtest::readFile(path("p.xml")).contains("<Religion>rk</Religion>\n\t\t\t<Staat>D</Staat>"));
+    const QByteArray written = kvtest::readFile(path("p.xml"));
+    EXPECT_TRUE(written.contains("<Religion>rk</Religion>\n\t\t\t<Staat>D</Staat>"));
+    for (const char *level : {"<Stufe>0</Stufe>", "<Stufe>Q1</Stufe>", "<Stufe>5</Stufe>", "<Stufe>-3</Stufe>"})
+        EXPECT_TRUE(written.contains(level)) << level;
     GradeDocument back;
     ASSERT_EQ(open(back, path("p.xml")), GradeFileOpenResult::Ok);
     for (int i = 0; i < count; ++i) {
@@ -555,11 +556,14 @@ TEST_F(XmlGradeFileTest, PupilDataFromTheFileKeepsItsParts)
         "KVXZGD", "<Z-Tabelle/><Zeugnisse><Zeugnis><Name>N</Name><Geburtsdatum>0999-12-31T00:00:00Z</Geburtsdatum>"
                   "<Strasse>Weg #1</Strasse><Ort>#</Ort><EB2>E&amp;B</EB2><Religion>rk</Religion><Staat>D#A</Staat>"
                   "</Zeugnis><Zeugnis>"
-                  "<Geburtsdatum>2008-02-29T00:00:00Z</Geburtsdatum></Zeugnis></Zeugnisse>");
+                  "<Geburtsdatum>2008-02-29T00:00:00Z</Geburtsdatum><Stufe>EF</Stufe></Zeugnis></Zeugnisse>");
     GradeDocument doc;
     ASSERT_EQ(open(doc, write("p.xml", bytes)), GradeFileOpenResult::Ok);
     EXPECT_EQ(doc.GetCell(spPersonaldaten, 4), QStringLiteral("rk#D A#Weg  1## #####E&B"));
     EXPECT_EQ(doc.GetCell(spGeburtstag, 4), QString()); // a real date, but before the calendar starts
     EXPECT_EQ(doc.GetCell(spGeburtstag, 5), QStringLiteral("29.02.2008"));
     EXPECT_EQ(doc.GetCell(spPersonaldaten, 5), QStringLiteral("#########"));
+    // a missing level reads as 0, a level that is no number as it stands
+    EXPECT_EQ(doc.GetCell(spStufe, 4), QStringLiteral("0"));
+    EXPECT_EQ(doc.GetCell(spStufe, 5), QStringLiteral("EF"));
 }

@@ -162,6 +162,30 @@ TEST_F(GradeFileCommandsTest, SaveOfANewFileProposesANameAndWritesTheChosenForma
     EXPECT_EQ(reread.table().text(3, 1), QStringLiteral("#Hannover###"));
 }
 
+// The proposal taken as it is keeps the teacher's name whole: its point ("Fr. Müller") starts no extension, so the
+// file is not cut to "..._Fr.zonx".
+TEST_F(GradeFileCommandsTest, AcceptedProposalKeepsATeachersNameWithAPoint)
+{
+    const struct
+    {
+        int filter;
+        const char *lehrer;
+        const char *written;
+    } cases[] = {{1, "Fr. Müller", "ZONoten_S2009-2010-1_Fr. Müller.zonx"},
+                 {2, "Hr. Meier / Fr. Schulz", "ZONoten_S2009-2010-1_Hr. Meier - Fr. Schulz.xml"},
+                 {3, "Dr.Weber", "ZONoten_S2009-2010-1_Dr.Weber.zon"}};
+    for (const auto &c : cases) {
+        Prog().LastFile.clear();
+        m_doc.Lehrer = QString::fromUtf8(c.lehrer);
+        m_ui.clear();
+        m_ui.answerFile(path(m_cmd.ProposedFileName()), c.filter);
+        m_ui.answer(QVariant()); // no password for the zipped file
+        ASSERT_TRUE(m_cmd.mnuFileSaveAsClick()) << c.lehrer;
+        EXPECT_EQ(Prog().LastFile, path(QString::fromUtf8(c.written)));
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(c.written)))) << c.written;
+    }
+}
+
 // The first save of a new class starts in the data folder, where the teacher's files are; a named file's Save as
 // starts beside it.
 TEST_F(GradeFileCommandsTest, SaveDialogStartsInTheDataFolderOrBesideTheFile)
