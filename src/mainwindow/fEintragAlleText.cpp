@@ -81,7 +81,10 @@ QString TfrmEintragAlleText::Execute()
     eMemo->setFocus();
     if (exec() != QDialog::Accepted)
         return QString();
-    QString text = kv::trimControl(eMemo->toPlainText());
+    // The text as typed or picked: toPlainText() would turn the no-break spaces of module texts into blanks.
+    QString text = eMemo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text = kv::trimControl(text);
     text.remove(QLatin1Char('\r'));
     return text;
 }

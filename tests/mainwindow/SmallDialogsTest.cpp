@@ -46,7 +46,8 @@ TEST(SmallDialogs, FillTextResultIsTrimmedAndWithoutCarriageReturns)
     } cases[] = {
         {"a\r\nb", 100, "a\nb"},
         {"\n  a\nb  \n\n", 100, "a\nb"},
-        {"   \n", 100, ""}, // blanks enable OK but give an empty result
+        {"   \n", 100, ""},                              // blanks enable OK but give an empty result
+        {"z.\240B. 5\240km\n", 100, "z.\240B. 5\240km"}, // no-break spaces stay
         {"Text", 101, ""},
     };
     for (const auto &c : cases) {

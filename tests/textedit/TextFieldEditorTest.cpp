@@ -9,6 +9,7 @@
 #include "textmodules/ui/TfrmTBNummer.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -476,6 +477,26 @@ TEST_F(TextEditTest, FindAndReplaceChangesEveryMatchAndMarksTheText)
         EXPECT_FALSE(dlg.findNext());
     });
     EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Sie malt. Sie singt.\r\nSie tanzt."));
+}
+
+// Text moved with cut and paste, or copied out of the memo (as a drag onto a module button carries it), keeps its
+// no-break spaces and its line breaks.
+TEST_F(TextEditTest, CutCopyAndPasteKeepNoBreakSpaces)
+{
+    doc.SetCell(bemCol, row(0), QStringLiteral("Anna lief 5\u00a0km.\r\nz.\u00a0B. gern"));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(10);
+        c.setPosition(21, QTextCursor::KeepAnchor);
+        e.eMemo->setTextCursor(c);
+        e.eMemo->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("5\u00a0km.\nz.\u00a0B."));
+        e.eMemo->cut();
+        e.eMemo->moveCursor(QTextCursor::End);
+        e.eMemo->paste();
+    });
+    EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Anna lief  gern5\u00a0km.\r\nz.\u00a0B."));
 }
 
 // The right mouse button on a module button opens the module dialog for that button's code with its present

@@ -122,22 +122,24 @@ TEST_F(ModuleDialogTest, AVariableFromTheMenuReplacesTheSelectionAndEnablesSavin
 
 // Module texts keep the CR LF line breaks of their files: saving an edited module leaves a text's line breaks as
 // they were, and lines typed into a new module are stored with CR LF as well.
-TEST_F(ModuleDialogTest, LineBreaksAreStoredAsCrLf)
+// The text comes back as it was given, with CR LF line breaks; no-break spaces ("z. B.", "S. 5") stay what they are.
+TEST_F(ModuleDialogTest, TextKeepsItsCharactersAndCrLfLineBreaks)
 {
-    Textbausteine().AddBaustein(QStringLiteral("ZW1"), QStringLiteral("Zeile 1\r\nZeile 2"), QStringLiteral("AV"), 0);
+    const QString text = QStringLiteral("Zeile 1\r\nz.\u00a0B. Seite\u00a05");
+    Textbausteine().AddBaustein(QStringLiteral("ZW1"), text, QStringLiteral("AV"), 0);
     kvtest::onNextModal<TfrmTBEditEx>([](TfrmTBEditEx *d) {
         d->cbTBWertung->setCurrentIndex(2); // only the rating changes
         d->btnOK->click();
     });
     ASSERT_TRUE(TfrmTBEditEx::EditBaustein(nullptr, Textbausteine().IndexOfKuerzel(QStringLiteral("ZW1"))));
-    EXPECT_EQ(module(QStringLiteral("ZW1"))->Text, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(module(QStringLiteral("ZW1"))->Text, text);
     EXPECT_EQ(module(QStringLiteral("ZW1"))->Wertung, 2);
 
     kvtest::onNextModal<TfrmTBEditEx>([](TfrmTBEditEx *d) {
         d->edCode->setText(QStringLiteral("ZW2"));
-        d->edText->setPlainText(QStringLiteral("oben\nunten"));
+        d->edText->setPlainText(QStringLiteral("oben\nunten 5\u00a0km"));
         d->btnOK->click();
     });
     ASSERT_TRUE(TfrmTBEditEx::NewBaustein(nullptr, QString(), QString(), QString(), 0, false));
-    EXPECT_EQ(module(QStringLiteral("ZW2"))->Text, QStringLiteral("oben\r\nunten"));
+    EXPECT_EQ(module(QStringLiteral("ZW2"))->Text, QStringLiteral("oben\r\nunten 5\u00a0km"));
 }

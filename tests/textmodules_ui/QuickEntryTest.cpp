@@ -71,6 +71,33 @@ TEST_F(QuickEntryTest, ASpreadsheetTableFromTheClipboardBecomesModules)
     EXPECT_EQ(module(QStringLiteral("H1"))->Text, QStringLiteral("Geändert"));
 }
 
+// A spreadsheet quotes only a cell that holds a line break or a tab; a text that begins with a quotation mark is
+// copied as it stands and keeps its quotes.
+TEST_F(QuickEntryTest, ACellThatOnlyBeginsWithAQuoteKeepsItsQuotes)
+{
+    struct Case
+    {
+        QString clipboard;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("L1\tAV\t\"Lesek\u00f6nig\" der Klasse\t1\r\n"),
+         QStringLiteral("\"Lesek\u00f6nig\" der Klasse")},
+        {QStringLiteral("L2\tAV\t\"Zitat\" am Anfang"), QStringLiteral("\"Zitat\" am Anfang")},
+        {QStringLiteral("L3\tAV\t\"Ohne Ende\t2\r\n"), QStringLiteral("\"Ohne Ende")},
+        {QStringLiteral("L4\tAV\t\"\"\"Zitat\"\" als Zelle\"\t2\r\n"), QStringLiteral("\"Zitat\" als Zelle")},
+        {QStringLiteral("L5\tAV\t\"Zwei\nZeilen\"\r\n"), QStringLiteral("Zwei\nZeilen")},
+    };
+    for (const Case &c : cases) {
+        QMimeData data;
+        data.setText(c.clipboard);
+        const QList<QStringList> table = TfrmTBImportTabelle::clipboardTable(data);
+        ASSERT_EQ(table.size(), 1) << qPrintable(c.clipboard);
+        ASSERT_GE(table[0].size(), 3) << qPrintable(c.clipboard);
+        EXPECT_EQ(table[0][2], c.text) << qPrintable(c.clipboard);
+    }
+}
+
 // The plain text a spreadsheet puts on the clipboard may be UTF-8 with a byte-order mark or Windows-1252.
 TEST_F(QuickEntryTest, PastedTextIsReadInItsOwnEncoding)
 {

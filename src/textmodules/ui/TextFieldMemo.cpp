@@ -206,6 +206,17 @@ void TextFieldMemo::keyPressEvent(QKeyEvent *event)
         Q_EMIT keyTyped();
 }
 
+// The selection as the memo holds it: the toolkit's plain text turns no-break spaces into blanks, so text cut and
+// pasted again, or dropped on a module button, would lose them.
+QMimeData *TextFieldMemo::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    data->setText(text);
+    return data;
+}
+
 bool TextFieldMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     return source->hasText();

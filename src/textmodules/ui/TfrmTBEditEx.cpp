@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace kv {
@@ -282,8 +283,9 @@ void TfrmTBEditEx::btnOKClick()
 {
     TKVTextbausteine &tb = Textbausteine();
     const QString code = edCode->text();
-    // The text field hands its lines back joined by LF; the module keeps the CR LF it is stored with.
-    const QString text = TKVTextbaustein::withCrLf(edText->toPlainText());
+    // The text as typed: toPlainText() would turn no-break spaces into blanks. The paragraphs of the field become
+    // the CR LF line breaks the module is stored with.
+    const QString text = TKVTextbaustein::withCrLf(edText->document()->toRawText());
     const QString area = cbBereich->currentText().trimmed();
     const int rating = cbTBWertung->currentIndex();
     if (Index < 0) {

@@ -26,33 +26,44 @@ namespace {
 const QStringList kHeaders = {QStringLiteral("Kürzel"), QStringLiteral("Bereich"), QStringLiteral("Text"),
                               QStringLiteral("Wertung")};
 
-// Tab-separated text as a spreadsheet writes it: a cell that holds a tab, a line break or a quote is
-// enclosed in double quotes, with its quotes doubled.
+// Tab-separated text as a spreadsheet writes it: a cell that holds a tab or a line break is enclosed in double
+// quotes, with its quotes doubled. A cell is read that way only when its closing quote ends the cell; a text that
+// merely begins with a quote ("Lesekönig" der Klasse, as a spreadsheet copies it) keeps its quotes.
+bool readQuotedCell(const QString &text, int &i, QString &cell)
+{
+    const int n = int(text.size());
+    QString content;
+    for (int j = i + 1; j < n; ++j) {
+        const QChar c = text.at(j);
+        if (c != QLatin1Char('"')) {
+            content += c;
+            continue;
+        }
+        if (j + 1 < n && text.at(j + 1) == QLatin1Char('"')) {
+            content += c;
+            ++j;
+            continue;
+        }
+        if (j + 1 < n && text.at(j + 1) != QLatin1Char('\t') && text.at(j + 1) != QLatin1Char('\r') &&
+            text.at(j + 1) != QLatin1Char('\n'))
+            return false;
+        cell = content;
+        i = j;
+        return true;
+    }
+    return false;
+}
+
 QList<QStringList> parseTabText(const QString &text)
 {
     QList<QStringList> rows;
     QStringList row;
     QString cell;
-    bool quoted = false;
     bool atCellStart = true;
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && atCellStart) {
-            quoted = true;
+        if (c == QLatin1Char('"') && atCellStart && readQuotedCell(text, i, cell)) {
             atCellStart = false;
         } else if (c == QLatin1Char('\t')) {
             row << cell;
