@@ -547,3 +547,17 @@ TEST_F(TextEditTest, F6InsertsTheEndMark)
     });
     EXPECT_EQ(doc.GetCell(avCol, row(0)), QStringLiteral("Gut\u2022/\u2022"));
 }
+
+// Two text columns with the same title: the editor opened on the second shows the second's tab as the current one.
+TEST_F(TextEditTest, OfTwoColumnsWithOneTitleTheOpenedOneIsTheCurrentTab)
+{
+    const int second = addColumn(QStringLiteral("T-AV"), QStringLiteral("Text_AV2"), 4, QStringLiteral("Arbeitsverhalten"));
+    doc.SetCell(second, row(0), QStringLiteral("zweite Spalte"));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, second, row(0), [&](TfrmTextfeldEdit &e) {
+        ASSERT_EQ(e.tab->count(), 3);
+        EXPECT_EQ(e.tab->currentIndex(), 2);
+        EXPECT_EQ(e.lbFeld->text(), QStringLiteral(" [T-AV]   Arbeitsverhalten"));
+    });
+    EXPECT_EQ(doc.GetCell(second, row(0)), QStringLiteral("zweite Spalte"));
+}

@@ -360,12 +360,16 @@ bool TfrmTextfeldEdit::Execute(int col, int row, const QString &text)
             tab->addTab(m_doc.GetCell(c, kv::rowFachkuerzel));
             TabColumns.append(QString::number(c));
         }
-        int selected = -1;
-        for (int i = 0; i < tab->count(); ++i)
-            if (tab->tabText(i).compare(FieldTitle, Qt::CaseInsensitive) == 0) {
-                selected = i;
-                break;
-            }
+        // the tab of the column being edited; of two columns with the same title, the one opened
+        int selected = TabColumns.indexOf(QString::number(EditCol));
+        if (selected < 0 || tab->tabText(selected).compare(FieldTitle, Qt::CaseInsensitive) != 0) {
+            selected = -1;
+            for (int i = 0; i < tab->count(); ++i)
+                if (tab->tabText(i).compare(FieldTitle, Qt::CaseInsensitive) == 0) {
+                    selected = i;
+                    break;
+                }
+        }
         tab->setCurrentIndex(selected);
     }
     updateTabColours();
