@@ -39,7 +39,9 @@ TfrmTBSelectWPT::TfrmTBSelectWPT(QWidget *parent) : TextModulePicker(parent)
 {
     setObjectName(QStringLiteral("TfrmTBSelectWPT"));
     setModal(false);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // A tool window of the editor stays above the program's windows; above every window of the desktop it would
+    // also cover, maximised as it opens, the module dialog the editor opens while it is shown.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_fitWidths = true;
     cbTBWertung = new QComboBox(this);
     cbTBWertung->setObjectName(QStringLiteral("cbTBWertung"));
