@@ -37,6 +37,34 @@ QString backupName(const QString &file)
     return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".bak");
 }
 
+// Reads every entry that one of the two passes would write, so that an archive with damaged data (a wrong
+// checksum, an entry that cannot be unpacked or unpacks beyond the cap) is refused before anything is written.
+// Empty when all of them can be read; else the German reason.
+QString damagedEntry(const QByteArray &archive, const QString &mask, const FormCollectionInstaller::Target &target)
+{
+    ZipReader zip;
+    if (!zip.open(archive))
+        return zip.errorString();
+    if (zip.count() > target.maxEntries)
+        return QStringLiteral("Das Archiv enthält zu viele Dateien.");
+    zip.setLimits({target.maxUnpackedBytes, target.maxUnpackedBytes});
+    for (const ZipEntryInfo &e : zip.entries()) {
+        const QString rel = SafeExtractor::cleanEntryName(e.name);
+        if (rel.isEmpty() || e.directory || e.symlink)
+            continue; // never written; the passes name them
+        if (!FormCollectionInstaller::matchesMask(rel, mask) && !FormCollectionInstaller::isHeaderEntry(rel))
+            continue;
+        QByteArray data;
+        const ZipReader::Status s = zip.read(e.index, data);
+        if (s == ZipReader::Status::TooLarge)
+            return QStringLiteral("Das Archiv ist entpackt zu groß.");
+        if (s != ZipReader::Status::Ok)
+            return QStringLiteral("Der Eintrag \"%1\" kann nicht gelesen werden (%2).")
+                .arg(e.name, ZipReader::statusText(s));
+    }
+    return QString();
+}
+
 bool sameContent(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);
@@ -104,6 +132,10 @@ FormCollectionInstaller::Result FormCollectionInstaller::install(const QByteArra
         r.readable = true;
         r.mask = installMask(zip.commentText(), maskName);
     }
+    // nothing of a damaged collection is installed
+    r.error = damagedEntry(archive, r.mask, target);
+    if (!r.error.isEmpty())
+        return r;
 
     SafeExtractor::Options options;
     options.maxTotalBytes = target.maxUnpackedBytes;

@@ -2,7 +2,8 @@
 // Installs a form collection (a zip archive ".kvz" or ".zip") in two passes: its forms into the forms folder,
 // limited to the report forms ".zoz" by the archive comment or the archive's name, then a report header
 // "Zeugniskopf.skv" found in a folder of the archive as the own report header, keeping the one it replaces as
-// "Zeugniskopf.bak". Everything is unpacked through the safe extractor; no window, no question.
+// "Zeugniskopf.bak". Everything is unpacked through the safe extractor; no window, no question. An archive with
+// an entry that cannot be read whole (damaged data, beyond the size cap) is refused before anything is written.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -36,7 +37,7 @@ public:
     struct Result
     {
         bool readable = false;     // the archive could be opened
-        QString error;             // German: unreadable, too large or too many entries; empty otherwise
+        QString error;             // German: unreadable, damaged, too large or too many entries; empty otherwise
         QString mask;              // the mask of the forms pass
         QStringList forms;         // forms written, relative to the forms folder ("/"-separated)
         bool formsSkipped = false; // the forms folder was not writable

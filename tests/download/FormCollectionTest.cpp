@@ -331,3 +331,34 @@ TEST(LocalFormCollectionInstall, InstallsKeepsTheOldHeaderAndNamesWhatWasLeftOut
     EXPECT_FALSE(LocalFormCollectionInstall::run(how).readable);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Der Formularordner kann nicht angelegt werden:\r\n") + file});
 }
+
+// A collection whose data is damaged is refused whole: a part of a collection would leave forms that
+// belong together (and the header) half replaced.
+TEST(FormCollectionInstaller, DamagedArchiveInstallsNothing)
+{
+    const Entries entries{{QStringLiteral("Zeugnis NI/A.zoz"), "form 1"},
+                          {QStringLiteral("Zeugnis NI/B.zoz"), QByteArray(3000, 'b')},
+                          {QStringLiteral("Zeugnis NI/Zeugniskopf.skv"), "neuer Kopf"}};
+    QByteArray damaged = archive(entries);
+    // the stored checksum of the second entry no longer fits its data (local and central header)
+    const QByteArray name = "Zeugnis NI/B.zoz";
+    for (const auto &[signature, offset] : {std::pair{QByteArray("PK\x03\x04"), 14}, {QByteArray("PK\x01\x02"), 16}})
+        for (qsizetype at = damaged.indexOf(signature); at >= 0; at = damaged.indexOf(signature, at + 4))
+            if (damaged.mid(at + offset + 16 + (signature.at(2) == '\x01' ? 14 : 0), name.size()) == name)
+                damaged[at + offset] = char(damaged[at + offset] ^ 0x5A);
+    Folders f;
+    ASSERT_TRUE(kvtest::writeFile(f.header, "alter Kopf"));
+    const auto r = FormCollectionInstaller::install(damaged, QStringLiteral("ZOL-1.kvz"), f.target());
+    EXPECT_FALSE(r.complete());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Zeugnis NI/B.zoz"))) << r.error.toStdString();
+    EXPECT_TRUE(r.forms.isEmpty());
+    EXPECT_FALSE(r.headerInstalled);
+    EXPECT_TRUE(filesBelow(f.forms).isEmpty()) << filesBelow(f.forms).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(kvtest::readFile(f.header), QByteArray("alter Kopf"));
+    EXPECT_EQ(filesBelow(f.tmp.path() + QStringLiteral("/data")), QStringList{QStringLiteral("Zeugniskopf.skv")});
+
+    RecordingUi ui;
+    EXPECT_FALSE(LocalFormCollectionInstall::reportLosses(QStringLiteral("ZOL-1.kvz"), r));
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("ZOL-1.kvz\r\nDie Formularsammlung wurde nicht installiert: ")))
+        << ui.texts().join(QLatin1Char('|')).toStdString();
+}
