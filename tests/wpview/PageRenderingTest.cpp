@@ -1,5 +1,5 @@
 // What the page painter shows beyond plain text: paragraph borders on some sides, boxes shared by
-// paragraphs, minimum row heights, mirrored margins, horizontal lines and pictures placed on the page.
+// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page and tab leaders.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -303,4 +303,45 @@ TEST(PagePictures, BehindOrAboveTheText)
         const QImage img = render(doc, 0, QStringLiteral("picture-behind-%1").arg(behind));
         EXPECT_EQ(hasInk(img, QRect(74, 74, 140, 16), 60), behind) << "text visible over the picture";
     }
+}
+
+TEST(TabLeaders, FillTheRoomBeforeTheirTabStopInTheirColour)
+{
+    // "Datum<tab>Unterschrift": the tab stops at 4 inches (288 pixels after the margin of 72); a fill draws
+    // its dots, dashes or line from behind "Datum" to the stop, in the stop's fill colour
+    const struct
+    {
+        int fill;
+        int kind;
+        int position;
+        bool ink;
+    } cases[] = {
+        {0, tkLeft, 5760, false}, {1, tkLeft, 5760, true},  {2, tkLeft, 5760, true},
+        {3, tkLeft, 5760, true},  {1, tkRight, 7200, true}, {1, tkCenter, 6480, true},
+    };
+    for (const auto &c : cases) {
+        WpParagraph p = wptest::para(QStringLiteral("Datum\tUnterschrift"));
+        p.attrs.tabs().push_back({c.position, c.kind, c.fill, Red});
+        WpDocument doc = page({p});
+        const QImage img = render(doc, 0, QStringLiteral("tabfill-%1-%2").arg(c.fill).arg(c.kind));
+        // between the end of "Datum" (well before 2 inches) and the start of the stop's text (after 3.5 inches)
+        const QRect room(72 + 150, 72, 90, 30);
+        EXPECT_EQ(redIn(img, room), c.ink) << "fill " << c.fill << " kind " << c.kind;
+        EXPECT_FALSE(redIn(img, QRect(72, 72, 28, 30))) << "no fill over the text before the tab";
+    }
+    // a tab without a stop of its own (at the default distance) and the text after it stay as they were
+    WpParagraph p = wptest::para(QStringLiteral("a\tb\tc"));
+    p.attrs.tabs().push_back({2880, tkLeft, 1, Red});
+    WpDocument doc = page({p});
+    const QImage img = render(doc, 0, QStringLiteral("tabfill-default"));
+    EXPECT_TRUE(redIn(img, QRect(72 + 30, 72, 80, 30)));
+    EXPECT_FALSE(redIn(img, QRect(72 + 160, 72, 300, 30)));
+
+    // a line to write on: the paragraph ends with its tab, whose fill reaches the stop at the right
+    WpParagraph blank = wptest::para(QStringLiteral("Unterschrift:\t"));
+    blank.attrs.tabs().push_back({8000, tkRight, 3, Red});
+    WpDocument form = page({blank});
+    const QImage line = render(form, 0, QStringLiteral("tabfill-end"));
+    EXPECT_TRUE(redIn(line, QRect(72 + 100, 72, 250, 30)));
+    EXPECT_FALSE(redIn(line, QRect(72 + 410, 72, 30, 30))) << "nothing beyond the stop";
 }

@@ -1,6 +1,7 @@
 #include "wp/render/WpPageLayout.h"
 
 #include "wp/render/WpFormattingMarks.h"
+#include "wp/render/WpTabLeaders.h"
 #include "wp/render/WpTableGrid.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -406,6 +407,7 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
     ctx.clip = clip;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     layout->draw(&painter, ctx);
+    WpTabLeaders::draw(painter, *part.doc, clip);
     if (tableGridLines)
         WpTableGrid::draw(painter, *part.doc, clip);
     if (formattingMarks)

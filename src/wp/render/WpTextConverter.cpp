@@ -6,6 +6,7 @@
 #include "wp/render/WpLayoutDevice.h"
 #include "wp/render/WpPageFieldHandler.h"
 #include "wp/render/WpPictureCache.h"
+#include "wp/render/WpTabLeaders.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -359,6 +360,8 @@ struct WpTextConverter::Context
                 list << tab;
             }
             b.setTabPositions(list);
+            if (const QVariant fills = WpTabLeaders::blockValue(*tabs); fills.isValid())
+                b.setProperty(TabFillsProperty, fills);
         }
         if (p.mode & WpParagraph::PageBreakBefore)
             b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
