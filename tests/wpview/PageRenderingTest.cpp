@@ -1,5 +1,6 @@
 // What the page painter shows beyond plain text: paragraph borders on some sides, boxes shared by
-// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page and tab leaders.
+// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page, tab leaders
+// and character styles.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -344,4 +345,33 @@ TEST(TabLeaders, FillTheRoomBeforeTheirTabStopInTheirColour)
     const QImage line = render(form, 0, QStringLiteral("tabfill-end"));
     EXPECT_TRUE(redIn(line, QRect(72 + 100, 72, 250, 30)));
     EXPECT_FALSE(redIn(line, QRect(72 + 410, 72, 30, 30))) << "nothing beyond the stop";
+}
+
+TEST(CharacterStyles, TextOfACharacterSetTakesTheLookOfItsStyle)
+{
+    // "<cs nr=1 base=N/>": the set refers to a paragraph style used as character style; the text shows the
+    // style's colour, and what the set itself says wins over the style
+    WpDocument doc = page({});
+    WpParagraphStyle basis;
+    basis.name = QStringLiteral("Rot");
+    basis.attrs.set(CharColor, qint32(Red));
+    WpParagraphStyle betont;
+    betont.name = QStringLiteral("Betont");
+    betont.base = 0;
+    betont.attrs.set(CharFontSize, 2400);
+    doc.styles = {basis, betont};
+    WpAttributeSet styled;
+    styled.set(CharStyleSheet, 2); // style index 1, "Betont", based on "Rot"
+    WpAttributeSet blue = styled;
+    blue.set(CharColor, qint32(Blue));
+    WpParagraph p;
+    p.appendText(QStringLiteral("MMMM"), doc.addCharAttr(styled));
+    p.appendText(QStringLiteral("MMMM"), doc.addCharAttr(blue));
+    doc.body = {p};
+    const QImage img = render(doc, 0, QStringLiteral("charstyle"));
+    const QRect red = colorBox(img, QColor(Qt::red));
+    ASSERT_FALSE(red.isNull()) << "the style's colour";
+    EXPECT_GT(red.height(), 12) << "the size of the style's own attributes (24 points)";
+    EXPECT_FALSE(colorBox(img, QColor(Qt::blue)).isNull()) << "the set's own colour over the style's";
+    EXPECT_LT(red.right(), colorBox(img, QColor(Qt::blue)).left());
 }

@@ -310,8 +310,23 @@ struct WpTextConverter::Context
         for (const WpAttributeSet *s : chain.baseFirst())
             applyCharAttrs(*s, f);
         if (p.charAttr >= 0)
-            applyCharAttrs(doc.charAttr(p.charAttr), f);
+            applyCharSet(p.charAttr, f);
         return f;
+    }
+
+    // A character set over `f`: first the paragraph style it uses as character style (CharStyleSheet, with the
+    // styles that one is based on), then its own attributes.
+    void applyCharSet(int index, QTextCharFormat &f) const
+    {
+        const WpAttributeSet &set = doc.charAttr(index);
+        if (const int style = set.value(CharStyleSheet) - 1; style >= 0 && size_t(style) < doc.styles.size()) {
+            WpParagraph styled;
+            styled.style = style;
+            const AttrChain chain(doc, styled);
+            for (const WpAttributeSet *s : chain.baseFirst())
+                applyCharAttrs(*s, f);
+        }
+        applyCharAttrs(set, f);
     }
 
     QTextBlockFormat blockFormat(const WpParagraph &p, const AttrChain &a) const
@@ -435,7 +450,7 @@ struct WpTextConverter::Context
                 if (it == sets.end()) {
                     QTextCharFormat f = base;
                     if (c.charAttr >= 0)
-                        applyCharAttrs(doc.charAttr(c.charAttr), f);
+                        applyCharSet(c.charAttr, f);
                     it = sets.insert(c.charAttr, f);
                 }
                 lastFormat = pairs.empty() ? it.value() : decorated(it.value());
@@ -471,7 +486,7 @@ struct WpTextConverter::Context
         if (it == sets.end()) {
             QTextCharFormat f = base;
             if (cs >= 0)
-                applyCharAttrs(doc.charAttr(cs), f);
+                applyCharSet(cs, f);
             it = sets.insert(cs, f);
         }
         return it.value();
