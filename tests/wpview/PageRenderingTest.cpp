@@ -1,6 +1,6 @@
 // What the page painter shows beyond plain text: paragraph borders on some sides, boxes shared by
-// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page, tab leaders
-// and character styles.
+// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page, tab stops and
+// leaders, character styles.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -374,4 +374,36 @@ TEST(CharacterStyles, TextOfACharacterSetTakesTheLookOfItsStyle)
     EXPECT_GT(red.height(), 12) << "the size of the style's own attributes (24 points)";
     EXPECT_FALSE(colorBox(img, QColor(Qt::blue)).isNull()) << "the set's own colour over the style's";
     EXPECT_LT(red.right(), colorBox(img, QColor(Qt::blue)).left());
+}
+
+TEST(TabStops, MeasuredFromTheTextAreaWhateverTheParagraphsIndent)
+{
+    // a stop at 3 inches stands 3 inches right of the margin (1 inch), for a paragraph indented or not: the
+    // text after the tab starts at 4 inches (288 pixels) in every line of this list
+    const struct
+    {
+        int indentLeft;
+        int indentFirst;
+        int kind;
+    } cases[] = {{0, 0, tkLeft}, {1440, 0, tkLeft}, {0, 720, tkLeft}, {720, -360, tkLeft}, {1440, 0, tkRight}};
+    for (const auto &c : cases) {
+        WpParagraph p = wptest::para(QStringLiteral("a\tIIII"));
+        p.attrs.set(IndentLeft, c.indentLeft);
+        p.attrs.set(IndentFirst, c.indentFirst);
+        p.attrs.tabs().push_back({4320, c.kind, 0, 0});
+        WpDocument doc = page({p});
+        const QImage img =
+            render(doc, 0, QStringLiteral("tabstop-%1-%2-%3").arg(c.indentLeft).arg(c.indentFirst).arg(c.kind));
+        int first = -1, last = -1;
+        for (int x = 72 + 100; x < img.width(); ++x)
+            if (hasInk(img, QRect(x, 72, 1, 20))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (c.kind == tkLeft)
+            EXPECT_NEAR(first, 288, 3) << c.indentLeft << " " << c.indentFirst;
+        else
+            EXPECT_NEAR(last, 288, 3) << "right tab, indent " << c.indentLeft;
+    }
 }

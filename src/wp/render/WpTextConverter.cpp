@@ -352,32 +352,6 @@ struct WpTextConverter::Context
             if (c.isValid() && c != Qt::white)
                 b.setBackground(c);
         }
-        if (const auto *tabs = a.tabs()) {
-            QList<QTextOption::Tab> list;
-            for (const auto &t : *tabs) {
-                QTextOption::Tab tab;
-                tab.position = t.position * U;
-                switch (t.kind) {
-                case tkRight:
-                    tab.type = QTextOption::RightTab;
-                    break;
-                case tkCenter:
-                    tab.type = QTextOption::CenterTab;
-                    break;
-                case tkDecimal:
-                    tab.type = QTextOption::DelimiterTab;
-                    tab.delimiter = QLatin1Char(',');
-                    break;
-                default:
-                    tab.type = QTextOption::LeftTab;
-                    break;
-                }
-                list << tab;
-            }
-            b.setTabPositions(list);
-            if (const QVariant fills = WpTabLeaders::blockValue(*tabs); fills.isValid())
-                b.setProperty(TabFillsProperty, fills);
-        }
         if (p.mode & WpParagraph::PageBreakBefore)
             b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         if (opt.keepTogether && a.value(ParKeep) != 0)
@@ -696,12 +670,54 @@ struct WpTextConverter::Context
         return n;
     }
 
+    // Tab stops count from the left edge of the text (the page's text area, a cell's or a box's); the layout counts
+    // them from where each line starts. The stops are moved by where the first line starts (the paragraph's
+    // indents, a number in front), so that they stand where they stand in a paragraph without indents.
+    void placeTabs(QTextBlockFormat &b, const AttrChain &a) const
+    {
+        const auto *tabs = a.tabs();
+        if (!tabs)
+            return;
+        const int start = qRound(b.leftMargin() + shiftLeft + b.textIndent());
+        std::vector<WpTabStop> placed;
+        for (WpTabStop t : *tabs) {
+            t.position -= start;
+            if (t.position > 0) // a stop left of the line's start is never reached
+                placed.push_back(t);
+        }
+        QList<QTextOption::Tab> list;
+        for (const auto &t : placed) {
+            QTextOption::Tab tab;
+            tab.position = t.position * U;
+            switch (t.kind) {
+            case tkRight:
+                tab.type = QTextOption::RightTab;
+                break;
+            case tkCenter:
+                tab.type = QTextOption::CenterTab;
+                break;
+            case tkDecimal:
+                tab.type = QTextOption::DelimiterTab;
+                tab.delimiter = QLatin1Char(',');
+                break;
+            default:
+                tab.type = QTextOption::LeftTab;
+                break;
+            }
+            list << tab;
+        }
+        b.setTabPositions(list);
+        if (const QVariant fills = WpTabLeaders::blockValue(placed); fills.isValid())
+            b.setProperty(TabFillsProperty, fills);
+    }
+
     QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
         QTextBlockFormat bf = blockFormat(p, chain);
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
         std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
+        placeTabs(bf, chain);
         if (fresh) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);
