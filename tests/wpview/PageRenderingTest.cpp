@@ -1,6 +1,6 @@
 // What the page painter shows beyond plain text: paragraph borders on some sides, boxes shared by
 // paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page, tab stops and
-// leaders, character styles.
+// leaders, character styles, raised text and underline colours.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -406,4 +406,46 @@ TEST(TabStops, MeasuredFromTheTextAreaWhateverTheParagraphsIndent)
         else
             EXPECT_NEAR(last, 288, 3) << "right tab, indent " << c.indentLeft;
     }
+}
+
+TEST(CharacterAttributes, RaisedLoweredAndColouredUnderline)
+{
+    // CharLevel raises (or lowers) text by half points; UnderlineColor colours the underline
+    auto inkRows = [](const QImage &img, int x0, int x1) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            if (hasInk(img, QRect(x0, y, x1 - x0, 1))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        return std::pair{top, bottom};
+    };
+    for (int level : {24, -24}) {
+        WpDocument doc = page({});
+        WpAttributeSet raised;
+        raised.set(CharLevel, level); // 12 points
+        WpParagraph p;
+        p.appendText(QStringLiteral("IIII"));
+        p.appendText(QStringLiteral("IIII"), doc.addCharAttr(raised));
+        doc.body = {wptest::para(QStringLiteral("oben")), wptest::para(QString()), p};
+        const QImage img = render(doc, 0, QStringLiteral("charlevel%1").arg(level));
+        const auto plain = inkRows(img, 72, 84);
+        const auto moved = inkRows(img, 90, 120);
+        ASSERT_GE(plain.first, 0);
+        ASSERT_GE(moved.first, 0);
+        // 12 points are 12 pixels at 72 dpi
+        EXPECT_NEAR(plain.second - moved.second, level / 2, 2) << level;
+    }
+    WpDocument doc = page({});
+    WpAttributeSet underlined;
+    underlined.set(CharStyleMask, afsUnderline);
+    underlined.set(CharStyleON, afsUnderline);
+    underlined.set(UnderlineColor, qint32(Red));
+    WpParagraph p;
+    p.appendText(QStringLiteral("unterstrichen"), doc.addCharAttr(underlined));
+    doc.body = {p};
+    const QImage img = render(doc, 0, QStringLiteral("underlinecolour"));
+    EXPECT_TRUE(redIn(img, QRect(72, 72, 200, 30))) << "the line";
+    EXPECT_FALSE(redIn(img, QRect(72, 72, 200, 8))) << "the letters keep their colour";
 }

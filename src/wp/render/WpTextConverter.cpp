@@ -102,9 +102,20 @@ void applyCharAttrs(const WpAttributeSet &s, QTextCharFormat &f)
             if (e.value > 0 && e.value != 100)
                 f.setFontStretch(qBound(1, int(e.value), 4000));
             break;
+        case UnderlineColor: {
+            const QColor c = WpTextConverter::color(quint32(e.value));
+            if (c.isValid())
+                f.setUnderlineColor(c);
+            break;
+        }
         default:
             break;
         }
+    }
+    // raised or lowered by half points; the layout takes the shift in hundredths of the font's size
+    if (const int level = s.value(CharLevel); level != 0) {
+        const double size = f.fontPointSize() > 0 ? f.fontPointSize() : 11.0;
+        f.setBaselineOffset(qBound(-1000.0, level / 2.0 / size * 100.0, 1000.0));
     }
     if (s.has(CharStyleMask) || s.has(CharStyleON))
         applyStyleBits(s.has(CharStyleMask) ? s.styleMask() : s.styleOn(), s.styleOn(), f);
