@@ -406,6 +406,18 @@ TEST(TabStops, MeasuredFromTheTextAreaWhateverTheParagraphsIndent)
         else
             EXPECT_NEAR(last, 288, 3) << "right tab, indent " << c.indentLeft;
     }
+    // without stops of its own a tab goes to the next multiple of the default distance from the margin (0.5
+    // inch here): from behind "a" at an indent of 0.35 inch to 0.5 inch, not to 0.35 + 0.5 inch
+    WpParagraph p = wptest::para(QStringLiteral("a\tIIII"));
+    p.attrs.set(IndentLeft, 500);
+    WpDocument doc = page({p});
+    doc.pageFormat.defaultTabStop = 720;
+    const QImage img = render(doc, 0, QStringLiteral("tabstop-default"));
+    int first = -1;
+    for (int x = 72 + 35; x < img.width() && first < 0; ++x)
+        if (hasInk(img, QRect(x, 72, 1, 20)))
+            first = x;
+    EXPECT_NEAR(first, 72 + 36, 3);
 }
 
 TEST(CharacterAttributes, RaisedLoweredAndColouredUnderline)

@@ -684,17 +684,29 @@ struct WpTextConverter::Context
     // Tab stops count from the left edge of the text (the page's text area, a cell's or a box's); the layout counts
     // them from where each line starts. The stops are moved by where the first line starts (the paragraph's
     // indents, a number in front), so that they stand where they stand in a paragraph without indents.
-    void placeTabs(QTextBlockFormat &b, const AttrChain &a) const
+    void placeTabs(QTextBlockFormat &b, const WpParagraph &p, const AttrChain &a) const
     {
         const auto *tabs = a.tabs();
-        if (!tabs)
-            return;
         const int start = qRound(b.leftMargin() + shiftLeft + b.textIndent());
+        const bool hasTab = std::any_of(p.chars.begin(), p.chars.end(), [](const WpChar &c) { return c.code == 9; });
+        if (!tabs && (start == 0 || !hasTab))
+            return; // the layout's default stops count from the line's start, here the left edge
         std::vector<WpTabStop> placed;
-        for (WpTabStop t : *tabs) {
-            t.position -= start;
-            if (t.position > 0) // a stop left of the line's start is never reached
-                placed.push_back(t);
+        int last = 0;
+        if (tabs)
+            for (WpTabStop t : *tabs) {
+                last = qMax(last, t.position);
+                t.position -= start;
+                if (t.position > 0) // a stop left of the line's start is never reached
+                    placed.push_back(t);
+            }
+        if (start != 0 && hasTab) {
+            // after its own stops, the default stops at multiples of the default distance from the left edge
+            const int distance = doc.pageFormat.defaultTabStop > 0 ? doc.pageFormat.defaultTabStop : 720;
+            const int width = qMax(start + 1440, int(availableWidth) + distance);
+            for (int at = (qMax(last, start) / distance + 1) * distance; at <= width && placed.size() < 200;
+                 at += distance)
+                placed.push_back({at - start, tkLeft, 0, 0});
         }
         QList<QTextOption::Tab> list;
         for (const auto &t : placed) {
@@ -728,7 +740,7 @@ struct WpTextConverter::Context
         QTextBlockFormat bf = blockFormat(p, chain);
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
         std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
-        placeTabs(bf, chain);
+        placeTabs(bf, p, chain);
         if (fresh) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);
