@@ -786,8 +786,11 @@ bool TfrmKVWPFormularEdit::insertFile(const QString &fileName)
     }
     const QByteArray second = loaded.saveToBytes(QStringLiteral("WPTOOLS"));
     const QString file = m_rt.fileName;
+    // the form's text is drawn in its standard font; the inserted file's (read after it) would change the whole form
+    const WpAttributeSet standardFont = m_rt.document().standardFont;
     m_clicks->forget();
     m_rt.loadFromBytes(FormEditCommands::joinAsNewSection(first, second), QStringLiteral("WPTOOLS"));
+    m_rt.document().standardFont = standardFont;
     m_rt.fileName = file;
     m_rt.modified = true;
     wpt1->refresh();

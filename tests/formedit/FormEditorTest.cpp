@@ -381,6 +381,32 @@ TEST(FormEditor, InsertedFileBecomesASectionWithItsOwnPageSize)
     EXPECT_EQ(f.e.currentFile(), form);
 }
 
+TEST(FormEditor, InsertedFileKeepsTheFormsStandardFont)
+{
+    // the form's standard font (10 point Times) is what its text is drawn in; a plain text file inserted at its
+    // end must not turn the whole form into the inserted file's default font
+    Editor f;
+    WpRichText form;
+    form.document().standardFont.setText(CharFont, QStringLiteral("Times New Roman"));
+    form.document().standardFont.set(CharFontSize, 1000);
+    form.document().body.emplace_back();
+    form.document().body.back().appendText(QStringLiteral("Erste Seite"));
+    const QString file = f.path(QStringLiteral("Form.zoz"));
+    ASSERT_TRUE(form.saveToFile(file));
+    QFile text(f.path(QStringLiteral("Zusatz.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Zusatz");
+    text.close();
+
+    f.e.LoadFormular(file);
+    f.ui.answerFile(text.fileName());
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    const WpDocument &doc = f.e.document().document();
+    EXPECT_EQ(doc.standardFont.fontName(), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(doc.standardFont.value(CharFontSize), 1000);
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Zusatz")));
+}
+
 TEST(FormEditor, KeysToggleStylesAndTabFirstDropsTheSelection)
 {
     Editor f;
