@@ -2,6 +2,7 @@
 
 #include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpEditor.h"
+#include "wp/model/native/TWPTOOLSReader.h"
 #include "wp/render/WpRichText.h"
 
 #include <QFileInfo>
@@ -175,6 +176,19 @@ bool FormEditCommands::insertLine(WpRichText &view, WpEditor &editor)
 QByteArray FormEditCommands::joinAsNewSection(const QByteArray &first, const QByteArray &second)
 {
     return first + QByteArrayLiteral("<newsection/>") + second;
+}
+
+void FormEditCommands::giveInsertedElementsTheirSection(WpDocument &joined, const QByteArray &first)
+{
+    WpDocument before;
+    TWPTOOLSReader::load(first, &before);
+    const size_t paragraphs = before.body.size();
+    if (paragraphs >= joined.body.size() || !joined.body[paragraphs].startsSection)
+        return;
+    const int section = joined.body[paragraphs].sectionId;
+    for (size_t i = before.elements.size(); i < joined.elements.size(); ++i)
+        if (joined.elements[i].sectionId == 0)
+            joined.elements[i].sectionId = section;
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace kv::wp {
+class WpDocument;
 class WpEditor;
 class WpRichText;
 } // namespace kv::wp
@@ -37,6 +38,9 @@ public:
 
     // Two native texts as one: the second begins a new section that keeps its own page format.
     static QByteArray joinAsNewSection(const QByteArray &first, const QByteArray &second);
+    // After joining: the headers and footers that came with the second text, as far as they belong to no section,
+    // belong to the section it begins, so that they show on its pages and not on those of the first.
+    static void giveInsertedElementsTheirSection(wp::WpDocument &joined, const QByteArray &first);
 };
 
 } // namespace kv

@@ -791,6 +791,7 @@ bool TfrmKVWPFormularEdit::insertFile(const QString &fileName)
     m_clicks->forget();
     m_rt.loadFromBytes(FormEditCommands::joinAsNewSection(first, second), QStringLiteral("WPTOOLS"));
     m_rt.document().standardFont = standardFont;
+    FormEditCommands::giveInsertedElementsTheirSection(m_rt.document(), first);
     m_rt.fileName = file;
     m_rt.modified = true;
     wpt1->refresh();

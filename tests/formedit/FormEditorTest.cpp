@@ -407,6 +407,44 @@ TEST(FormEditor, InsertedFileKeepsTheFormsStandardFont)
     EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Zusatz")));
 }
 
+TEST(FormEditor, InsertedFileKeepsItsHeaderOnItsOwnPages)
+{
+    // the form and the inserted document each have a header on all their pages: each shows on its own pages
+    Editor f;
+    auto withHeader = [&](const QString &name, const QString &header, const QString &text) {
+        WpRichText rt;
+        rt.document().body.emplace_back();
+        rt.document().body.back().appendText(text);
+        rt.document()
+            .ensureElement(WpElementKind::Header, WpElementRange::OnAllPages)
+            .paragraphs.push_back(WpParagraph());
+        rt.document().elements.back().paragraphs.back().appendText(header);
+        const QString file = f.path(name);
+        EXPECT_TRUE(rt.saveToFile(file));
+        return file;
+    };
+    const QString form = withHeader(QStringLiteral("Form.zoz"), QStringLiteral("Formkopf"), QStringLiteral("Erste"));
+    const QString sheet =
+        withHeader(QStringLiteral("Beiblatt.skt"), QStringLiteral("Beiblattkopf"), QStringLiteral("Zweite"));
+    f.e.LoadFormular(form);
+    f.ui.answerFile(sheet);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    WpRichText &rt = f.e.document();
+    ASSERT_EQ(rt.pageCount(), 2);
+    auto headerOn = [&](int page) {
+        const int e = rt.layout().elementOnPage(WpElementKind::Header, page);
+        return e < 0 ? QString() : rt.document().elements[size_t(e)].paragraphs.at(0).text();
+    };
+    EXPECT_EQ(headerOn(0), QStringLiteral("Formkopf"));
+    EXPECT_EQ(headerOn(1), QStringLiteral("Beiblattkopf"));
+
+    // saved and opened again, each page keeps its header
+    ASSERT_TRUE(rt.saveToFile(form));
+    f.e.LoadFormular(form);
+    EXPECT_EQ(headerOn(0), QStringLiteral("Formkopf"));
+    EXPECT_EQ(headerOn(1), QStringLiteral("Beiblattkopf"));
+}
+
 TEST(FormEditor, KeysToggleStylesAndTabFirstDropsTheSelection)
 {
     Editor f;
