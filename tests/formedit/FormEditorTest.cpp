@@ -381,7 +381,7 @@ TEST(FormEditor, InsertedFileBecomesASectionWithItsOwnPageSize)
     EXPECT_EQ(f.e.currentFile(), form);
 }
 
-TEST(FormEditor, InsertedFileKeepsTheFormsStandardFont)
+TEST(FormEditor, InsertedFileKeepsTheFormsStandardFontAndVariables)
 {
     // the form's standard font (10 point Times) is what its text is drawn in; a plain text file inserted at its
     // end must not turn the whole form into the inserted file's default font
@@ -405,6 +405,21 @@ TEST(FormEditor, InsertedFileKeepsTheFormsStandardFont)
     EXPECT_EQ(doc.standardFont.fontName(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(doc.standardFont.value(CharFontSize), 1000);
     EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Zusatz")));
+    // nor the form's background and fold marks: a variable the inserted document has too keeps the form's value
+    form.document().setVariable(QStringLiteral("HG"), QStringLiteral("formular.bmp;0;0;2100;2970"));
+    ASSERT_TRUE(form.saveToFile(file));
+    WpRichText other;
+    other.document().body.emplace_back();
+    other.document().body.back().appendText(QStringLiteral("Anderes"));
+    other.document().setVariable(QStringLiteral("HG"), QStringLiteral("anderes.bmp;0;0;100;100"));
+    other.document().setVariable(QStringLiteral("FLZMK"), QStringLiteral("10,5;21"));
+    const QString otherFile = f.path(QStringLiteral("Anderes.skt"));
+    ASSERT_TRUE(other.saveToFile(otherFile));
+    f.e.LoadFormular(file);
+    f.ui.answerFile(otherFile);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    EXPECT_EQ(f.e.document().document().variable(QStringLiteral("HG")), QStringLiteral("formular.bmp;0;0;2100;2970"));
+    EXPECT_EQ(f.e.document().document().variable(QStringLiteral("FLZMK")), QStringLiteral("10,5;21"));
 }
 
 TEST(FormEditor, InsertedFileKeepsItsHeaderOnItsOwnPages)
