@@ -178,10 +178,15 @@ QByteArray FormEditCommands::joinAsNewSection(const QByteArray &first, const QBy
     return first + QByteArrayLiteral("<newsection/>") + second;
 }
 
-void FormEditCommands::giveInsertedElementsTheirSection(WpDocument &joined, const QByteArray &first)
+void FormEditCommands::separateJoinedParts(WpDocument &joined, const QByteArray &first)
 {
     WpDocument before;
     TWPTOOLSReader::load(first, &before);
+    // the first text's styles are read first, in the same order, and keep their places
+    for (size_t i = 0; i < before.styles.size() && i < joined.styles.size(); ++i)
+        joined.styles[i] = before.styles[i];
+    for (size_t i = 0; i < before.numberStyles.size() && i < joined.numberStyles.size(); ++i)
+        joined.numberStyles[i] = before.numberStyles[i];
     const size_t paragraphs = before.body.size();
     if (paragraphs >= joined.body.size() || !joined.body[paragraphs].startsSection)
         return;

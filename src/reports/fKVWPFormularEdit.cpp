@@ -799,7 +799,7 @@ bool TfrmKVWPFormularEdit::insertFile(const QString &fileName)
         else
             m_rt.document().setVariable(v.name, v.text);
     }
-    FormEditCommands::giveInsertedElementsTheirSection(m_rt.document(), first);
+    FormEditCommands::separateJoinedParts(m_rt.document(), first);
     m_rt.fileName = file;
     m_rt.modified = true;
     wpt1->refresh();

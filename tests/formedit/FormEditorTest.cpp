@@ -460,6 +460,34 @@ TEST(FormEditor, InsertedFileKeepsItsHeaderOnItsOwnPages)
     EXPECT_EQ(headerOn(1), QStringLiteral("Beiblattkopf"));
 }
 
+TEST(FormEditor, InsertedFileLeavesTheFormsStylesAsTheyWere)
+{
+    // both documents have a paragraph style "Standard"; the form's paragraphs keep the form's
+    Editor f;
+    auto withStyle = [&](const QString &name, int size, const QString &text) {
+        WpRichText rt;
+        WpParagraphStyle standard;
+        standard.name = QStringLiteral("Standard");
+        standard.attrs.set(CharFontSize, size);
+        rt.document().styles.push_back(standard);
+        rt.document().body.emplace_back();
+        rt.document().body.back().style = 0;
+        rt.document().body.back().appendText(text);
+        const QString file = f.path(name);
+        EXPECT_TRUE(rt.saveToFile(file));
+        return file;
+    };
+    const QString form = withStyle(QStringLiteral("Form.zoz"), 1000, QStringLiteral("Erste"));
+    const QString sheet = withStyle(QStringLiteral("Beiblatt.skt"), 2400, QStringLiteral("Zweite"));
+    f.e.LoadFormular(form);
+    f.ui.answerFile(sheet);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    const WpDocument &doc = f.e.document().document();
+    ASSERT_FALSE(doc.body.empty());
+    ASSERT_GE(doc.body[0].style, 0);
+    EXPECT_EQ(doc.styles[size_t(doc.body[0].style)].attrs.value(CharFontSize), 1000);
+}
+
 TEST(FormEditor, KeysToggleStylesAndTabFirstDropsTheSelection)
 {
     Editor f;
