@@ -688,9 +688,11 @@ struct WpTextConverter::Context
     {
         const auto *tabs = a.tabs();
         const int start = qRound(b.leftMargin() + shiftLeft + b.textIndent());
-        const bool hasTab = std::any_of(p.chars.begin(), p.chars.end(), [](const WpChar &c) { return c.code == 9; });
-        if (!tabs && (start == 0 || !hasTab))
-            return; // the layout's default stops count from the line's start, here the left edge
+        // the layout's default stops count from the line's start: where that is not the left edge, they are given
+        const bool defaults =
+            start != 0 && std::any_of(p.chars.begin(), p.chars.end(), [](const WpChar &c) { return c.code == 9; });
+        if (!tabs && !defaults)
+            return;
         std::vector<WpTabStop> placed;
         int last = 0;
         if (tabs)
@@ -700,7 +702,7 @@ struct WpTextConverter::Context
                 if (t.position > 0) // a stop left of the line's start is never reached
                     placed.push_back(t);
             }
-        if (start != 0 && hasTab) {
+        if (defaults) {
             // after its own stops, the default stops at multiples of the default distance from the left edge
             const int distance = doc.pageFormat.defaultTabStop > 0 ? doc.pageFormat.defaultTabStop : 720;
             const int width = qMax(start + 1440, int(availableWidth) + distance);
