@@ -2,6 +2,7 @@
 
 #include "wp/model/WpDocumentExport.h"
 #include "wp/model/WpEditor.h"
+#include "wp/model/native/TWPTOOLSReader.h"
 #include "wp/render/WpRichText.h"
 
 #include <QFileInfo>
@@ -175,6 +176,24 @@ bool FormEditCommands::insertLine(WpRichText &view, WpEditor &editor)
 QByteArray FormEditCommands::joinAsNewSection(const QByteArray &first, const QByteArray &second)
 {
     return first + QByteArrayLiteral("<newsection/>") + second;
+}
+
+void FormEditCommands::separateJoinedParts(WpDocument &joined, const QByteArray &first)
+{
+    WpDocument before;
+    TWPTOOLSReader::load(first, &before);
+    // the first text's styles are read first, in the same order, and keep their places
+    for (size_t i = 0; i < before.styles.size() && i < joined.styles.size(); ++i)
+        joined.styles[i] = before.styles[i];
+    for (size_t i = 0; i < before.numberStyles.size() && i < joined.numberStyles.size(); ++i)
+        joined.numberStyles[i] = before.numberStyles[i];
+    const size_t paragraphs = before.body.size();
+    if (paragraphs >= joined.body.size() || !joined.body[paragraphs].startsSection)
+        return;
+    const int section = joined.body[paragraphs].sectionId;
+    for (size_t i = before.elements.size(); i < joined.elements.size(); ++i)
+        if (joined.elements[i].sectionId == 0)
+            joined.elements[i].sectionId = section;
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace kv::wp {
+class WpDocument;
 class WpEditor;
 class WpRichText;
 } // namespace kv::wp
@@ -37,6 +38,10 @@ public:
 
     // Two native texts as one: the second begins a new section that keeps its own page format.
     static QByteArray joinAsNewSection(const QByteArray &first, const QByteArray &second);
+    // After joining: the first text's paragraph and numbering styles are as they were (the second's styles of the
+    // same name or level were read into them), and the headers and footers that came with the second text, as far
+    // as they belong to no section, belong to the section it begins, so that they show on its pages only.
+    static void separateJoinedParts(wp::WpDocument &joined, const QByteArray &first);
 };
 
 } // namespace kv

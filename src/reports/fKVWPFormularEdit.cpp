@@ -786,8 +786,20 @@ bool TfrmKVWPFormularEdit::insertFile(const QString &fileName)
     }
     const QByteArray second = loaded.saveToBytes(QStringLiteral("WPTOOLS"));
     const QString file = m_rt.fileName;
+    // the form's text is drawn in its standard font, and its variables (background, frame, fold marks) hold for
+    // all its pages; those of the inserted file, read after them, would change the whole form
+    const WpAttributeSet standardFont = m_rt.document().standardFont;
+    const std::vector<WpVariable> variables = m_rt.document().variables;
     m_clicks->forget();
     m_rt.loadFromBytes(FormEditCommands::joinAsNewSection(first, second), QStringLiteral("WPTOOLS"));
+    m_rt.document().standardFont = standardFont;
+    for (const WpVariable &v : variables) {
+        if (v.binary)
+            m_rt.document().setBinaryVariable(v.name, v.data);
+        else
+            m_rt.document().setVariable(v.name, v.text);
+    }
+    FormEditCommands::separateJoinedParts(m_rt.document(), first);
     m_rt.fileName = file;
     m_rt.modified = true;
     wpt1->refresh();

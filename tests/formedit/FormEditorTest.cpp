@@ -381,6 +381,113 @@ TEST(FormEditor, InsertedFileBecomesASectionWithItsOwnPageSize)
     EXPECT_EQ(f.e.currentFile(), form);
 }
 
+TEST(FormEditor, InsertedFileKeepsTheFormsStandardFontAndVariables)
+{
+    // the form's standard font (10 point Times) is what its text is drawn in; a plain text file inserted at its
+    // end must not turn the whole form into the inserted file's default font
+    Editor f;
+    WpRichText form;
+    form.document().standardFont.setText(CharFont, QStringLiteral("Times New Roman"));
+    form.document().standardFont.set(CharFontSize, 1000);
+    form.document().body.emplace_back();
+    form.document().body.back().appendText(QStringLiteral("Erste Seite"));
+    const QString file = f.path(QStringLiteral("Form.zoz"));
+    ASSERT_TRUE(form.saveToFile(file));
+    QFile text(f.path(QStringLiteral("Zusatz.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Zusatz");
+    text.close();
+
+    f.e.LoadFormular(file);
+    f.ui.answerFile(text.fileName());
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    const WpDocument &doc = f.e.document().document();
+    EXPECT_EQ(doc.standardFont.fontName(), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(doc.standardFont.value(CharFontSize), 1000);
+    EXPECT_TRUE(f.e.document().plainText().contains(QStringLiteral("Zusatz")));
+    // nor the form's background and fold marks: a variable the inserted document has too keeps the form's value
+    form.document().setVariable(QStringLiteral("HG"), QStringLiteral("formular.bmp;0;0;2100;2970"));
+    ASSERT_TRUE(form.saveToFile(file));
+    WpRichText other;
+    other.document().body.emplace_back();
+    other.document().body.back().appendText(QStringLiteral("Anderes"));
+    other.document().setVariable(QStringLiteral("HG"), QStringLiteral("anderes.bmp;0;0;100;100"));
+    other.document().setVariable(QStringLiteral("FLZMK"), QStringLiteral("10,5;21"));
+    const QString otherFile = f.path(QStringLiteral("Anderes.skt"));
+    ASSERT_TRUE(other.saveToFile(otherFile));
+    f.e.LoadFormular(file);
+    f.ui.answerFile(otherFile);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    EXPECT_EQ(f.e.document().document().variable(QStringLiteral("HG")), QStringLiteral("formular.bmp;0;0;2100;2970"));
+    EXPECT_EQ(f.e.document().document().variable(QStringLiteral("FLZMK")), QStringLiteral("10,5;21"));
+}
+
+TEST(FormEditor, InsertedFileKeepsItsHeaderOnItsOwnPages)
+{
+    // the form and the inserted document each have a header on all their pages: each shows on its own pages
+    Editor f;
+    auto withHeader = [&](const QString &name, const QString &header, const QString &text) {
+        WpRichText rt;
+        rt.document().body.emplace_back();
+        rt.document().body.back().appendText(text);
+        rt.document()
+            .ensureElement(WpElementKind::Header, WpElementRange::OnAllPages)
+            .paragraphs.push_back(WpParagraph());
+        rt.document().elements.back().paragraphs.back().appendText(header);
+        const QString file = f.path(name);
+        EXPECT_TRUE(rt.saveToFile(file));
+        return file;
+    };
+    const QString form = withHeader(QStringLiteral("Form.zoz"), QStringLiteral("Formkopf"), QStringLiteral("Erste"));
+    const QString sheet =
+        withHeader(QStringLiteral("Beiblatt.skt"), QStringLiteral("Beiblattkopf"), QStringLiteral("Zweite"));
+    f.e.LoadFormular(form);
+    f.ui.answerFile(sheet);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    WpRichText &rt = f.e.document();
+    ASSERT_EQ(rt.pageCount(), 2);
+    auto headerOn = [&](int page) {
+        const int e = rt.layout().elementOnPage(WpElementKind::Header, page);
+        return e < 0 ? QString() : rt.document().elements[size_t(e)].paragraphs.at(0).text();
+    };
+    EXPECT_EQ(headerOn(0), QStringLiteral("Formkopf"));
+    EXPECT_EQ(headerOn(1), QStringLiteral("Beiblattkopf"));
+
+    // saved and opened again, each page keeps its header
+    ASSERT_TRUE(rt.saveToFile(form));
+    f.e.LoadFormular(form);
+    EXPECT_EQ(headerOn(0), QStringLiteral("Formkopf"));
+    EXPECT_EQ(headerOn(1), QStringLiteral("Beiblattkopf"));
+}
+
+TEST(FormEditor, InsertedFileLeavesTheFormsStylesAsTheyWere)
+{
+    // both documents have a paragraph style "Standard"; the form's paragraphs keep the form's
+    Editor f;
+    auto withStyle = [&](const QString &name, int size, const QString &text) {
+        WpRichText rt;
+        WpParagraphStyle standard;
+        standard.name = QStringLiteral("Standard");
+        standard.attrs.set(CharFontSize, size);
+        rt.document().styles.push_back(standard);
+        rt.document().body.emplace_back();
+        rt.document().body.back().style = 0;
+        rt.document().body.back().appendText(text);
+        const QString file = f.path(name);
+        EXPECT_TRUE(rt.saveToFile(file));
+        return file;
+    };
+    const QString form = withStyle(QStringLiteral("Form.zoz"), 1000, QStringLiteral("Erste"));
+    const QString sheet = withStyle(QStringLiteral("Beiblatt.skt"), 2400, QStringLiteral("Zweite"));
+    f.e.LoadFormular(form);
+    f.ui.answerFile(sheet);
+    f.e.action(QStringLiteral("mnuDatei"))->trigger();
+    const WpDocument &doc = f.e.document().document();
+    ASSERT_FALSE(doc.body.empty());
+    ASSERT_GE(doc.body[0].style, 0);
+    EXPECT_EQ(doc.styles[size_t(doc.body[0].style)].attrs.value(CharFontSize), 1000);
+}
+
 TEST(FormEditor, KeysToggleStylesAndTabFirstDropsTheSelection)
 {
     Editor f;

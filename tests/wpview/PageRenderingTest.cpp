@@ -1,5 +1,6 @@
 // What the page painter shows beyond plain text: paragraph borders on some sides, boxes shared by
-// paragraphs, minimum row heights, mirrored margins, horizontal lines and pictures placed on the page.
+// paragraphs, minimum row heights, mirrored margins, horizontal lines, pictures placed on the page, tab stops and
+// leaders, character styles, raised text and underline colours.
 #include "WpViewTestSupport.h"
 
 #include "wp/model/WpAttributes.h"
@@ -303,4 +304,160 @@ TEST(PagePictures, BehindOrAboveTheText)
         const QImage img = render(doc, 0, QStringLiteral("picture-behind-%1").arg(behind));
         EXPECT_EQ(hasInk(img, QRect(74, 74, 140, 16), 60), behind) << "text visible over the picture";
     }
+}
+
+TEST(TabLeaders, FillTheRoomBeforeTheirTabStopInTheirColour)
+{
+    // "Datum<tab>Unterschrift": the tab stops at 4 inches (288 pixels after the margin of 72); a fill draws
+    // its dots, dashes or line from behind "Datum" to the stop, in the stop's fill colour
+    const struct
+    {
+        int fill;
+        int kind;
+        int position;
+        bool ink;
+    } cases[] = {
+        {0, tkLeft, 5760, false}, {1, tkLeft, 5760, true},  {2, tkLeft, 5760, true},
+        {3, tkLeft, 5760, true},  {1, tkRight, 7200, true}, {1, tkCenter, 6480, true},
+    };
+    for (const auto &c : cases) {
+        WpParagraph p = wptest::para(QStringLiteral("Datum\tUnterschrift"));
+        p.attrs.tabs().push_back({c.position, c.kind, c.fill, Red});
+        WpDocument doc = page({p});
+        const QImage img = render(doc, 0, QStringLiteral("tabfill-%1-%2").arg(c.fill).arg(c.kind));
+        // between the end of "Datum" (well before 2 inches) and the start of the stop's text (after 3.5 inches)
+        const QRect room(72 + 150, 72, 90, 30);
+        EXPECT_EQ(redIn(img, room), c.ink) << "fill " << c.fill << " kind " << c.kind;
+        EXPECT_FALSE(redIn(img, QRect(72, 72, 28, 30))) << "no fill over the text before the tab";
+    }
+    // a tab without a stop of its own (at the default distance) and the text after it stay as they were
+    WpParagraph p = wptest::para(QStringLiteral("a\tb\tc"));
+    p.attrs.tabs().push_back({2880, tkLeft, 1, Red});
+    WpDocument doc = page({p});
+    const QImage img = render(doc, 0, QStringLiteral("tabfill-default"));
+    EXPECT_TRUE(redIn(img, QRect(72 + 30, 72, 80, 30)));
+    EXPECT_FALSE(redIn(img, QRect(72 + 160, 72, 300, 30)));
+
+    // a line to write on: the paragraph ends with its tab, whose fill reaches the stop at the right
+    WpParagraph blank = wptest::para(QStringLiteral("Unterschrift:\t"));
+    blank.attrs.tabs().push_back({8000, tkRight, 3, Red});
+    WpDocument form = page({blank});
+    const QImage line = render(form, 0, QStringLiteral("tabfill-end"));
+    EXPECT_TRUE(redIn(line, QRect(72 + 100, 72, 250, 30)));
+    EXPECT_FALSE(redIn(line, QRect(72 + 410, 72, 30, 30))) << "nothing beyond the stop";
+}
+
+TEST(CharacterStyles, TextOfACharacterSetTakesTheLookOfItsStyle)
+{
+    // "<cs nr=1 base=N/>": the set refers to a paragraph style used as character style; the text shows the
+    // style's colour, and what the set itself says wins over the style
+    WpDocument doc = page({});
+    WpParagraphStyle basis;
+    basis.name = QStringLiteral("Rot");
+    basis.attrs.set(CharColor, qint32(Red));
+    WpParagraphStyle betont;
+    betont.name = QStringLiteral("Betont");
+    betont.base = 0;
+    betont.attrs.set(CharFontSize, 2400);
+    doc.styles = {basis, betont};
+    WpAttributeSet styled;
+    styled.set(CharStyleSheet, 2); // style index 1, "Betont", based on "Rot"
+    WpAttributeSet blue = styled;
+    blue.set(CharColor, qint32(Blue));
+    WpParagraph p;
+    p.appendText(QStringLiteral("MMMM"), doc.addCharAttr(styled));
+    p.appendText(QStringLiteral("MMMM"), doc.addCharAttr(blue));
+    doc.body = {p};
+    const QImage img = render(doc, 0, QStringLiteral("charstyle"));
+    const QRect red = colorBox(img, QColor(Qt::red));
+    ASSERT_FALSE(red.isNull()) << "the style's colour";
+    EXPECT_GT(red.height(), 12) << "the size of the style's own attributes (24 points)";
+    EXPECT_FALSE(colorBox(img, QColor(Qt::blue)).isNull()) << "the set's own colour over the style's";
+    EXPECT_LT(red.right(), colorBox(img, QColor(Qt::blue)).left());
+}
+
+TEST(TabStops, MeasuredFromTheTextAreaWhateverTheParagraphsIndent)
+{
+    // a stop at 3 inches stands 3 inches right of the margin (1 inch), for a paragraph indented or not: the
+    // text after the tab starts at 4 inches (288 pixels) in every line of this list
+    const struct
+    {
+        int indentLeft;
+        int indentFirst;
+        int kind;
+    } cases[] = {{0, 0, tkLeft}, {1440, 0, tkLeft}, {0, 720, tkLeft}, {720, -360, tkLeft}, {1440, 0, tkRight}};
+    for (const auto &c : cases) {
+        WpParagraph p = wptest::para(QStringLiteral("a\tIIII"));
+        p.attrs.set(IndentLeft, c.indentLeft);
+        p.attrs.set(IndentFirst, c.indentFirst);
+        p.attrs.tabs().push_back({4320, c.kind, 0, 0});
+        WpDocument doc = page({p});
+        const QImage img =
+            render(doc, 0, QStringLiteral("tabstop-%1-%2-%3").arg(c.indentLeft).arg(c.indentFirst).arg(c.kind));
+        int first = -1, last = -1;
+        for (int x = 72 + 100; x < img.width(); ++x)
+            if (hasInk(img, QRect(x, 72, 1, 20))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (c.kind == tkLeft)
+            EXPECT_NEAR(first, 288, 3) << c.indentLeft << " " << c.indentFirst;
+        else
+            EXPECT_NEAR(last, 288, 3) << "right tab, indent " << c.indentLeft;
+    }
+    // without stops of its own a tab goes to the next multiple of the default distance from the margin (0.5
+    // inch here): from behind "a" at an indent of 0.35 inch to 0.5 inch, not to 0.35 + 0.5 inch
+    WpParagraph p = wptest::para(QStringLiteral("a\tIIII"));
+    p.attrs.set(IndentLeft, 500);
+    WpDocument doc = page({p});
+    doc.pageFormat.defaultTabStop = 720;
+    const QImage img = render(doc, 0, QStringLiteral("tabstop-default"));
+    int first = -1;
+    for (int x = 72 + 35; x < img.width() && first < 0; ++x)
+        if (hasInk(img, QRect(x, 72, 1, 20)))
+            first = x;
+    EXPECT_NEAR(first, 72 + 36, 3);
+}
+
+TEST(CharacterAttributes, RaisedLoweredAndColouredUnderline)
+{
+    // CharLevel raises (or lowers) text by half points; UnderlineColor colours the underline
+    auto inkRows = [](const QImage &img, int x0, int x1) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            if (hasInk(img, QRect(x0, y, x1 - x0, 1))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        return std::pair{top, bottom};
+    };
+    for (int level : {24, -24}) {
+        WpDocument doc = page({});
+        WpAttributeSet raised;
+        raised.set(CharLevel, level); // 12 points
+        WpParagraph p;
+        p.appendText(QStringLiteral("IIII"));
+        p.appendText(QStringLiteral("IIII"), doc.addCharAttr(raised));
+        doc.body = {wptest::para(QStringLiteral("oben")), wptest::para(QString()), p};
+        const QImage img = render(doc, 0, QStringLiteral("charlevel%1").arg(level));
+        const auto plain = inkRows(img, 72, 84);
+        const auto moved = inkRows(img, 90, 120);
+        ASSERT_GE(plain.first, 0);
+        ASSERT_GE(moved.first, 0);
+        // 12 points are 12 pixels at 72 dpi
+        EXPECT_NEAR(plain.second - moved.second, level / 2, 2) << level;
+    }
+    WpDocument doc = page({});
+    WpAttributeSet underlined;
+    underlined.set(CharStyleMask, afsUnderline);
+    underlined.set(CharStyleON, afsUnderline);
+    underlined.set(UnderlineColor, qint32(Red));
+    WpParagraph p;
+    p.appendText(QStringLiteral("unterstrichen"), doc.addCharAttr(underlined));
+    doc.body = {p};
+    const QImage img = render(doc, 0, QStringLiteral("underlinecolour"));
+    EXPECT_TRUE(redIn(img, QRect(72, 72, 200, 30))) << "the line";
+    EXPECT_FALSE(redIn(img, QRect(72, 72, 200, 8))) << "the letters keep their colour";
 }

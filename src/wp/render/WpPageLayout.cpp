@@ -1,6 +1,7 @@
 #include "wp/render/WpPageLayout.h"
 
 #include "wp/render/WpFormattingMarks.h"
+#include "wp/render/WpTabLeaders.h"
 #include "wp/render/WpTableGrid.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -135,12 +136,24 @@ int specificity(WpElementRange range)
 
 } // namespace
 
+bool WpPageLayout::serves(const Element &e, WpElementKind kind, int sectionId) const
+{
+    if (e.kind != kind)
+        return false;
+    if (e.sectionId != 0)
+        return e.sectionId == sectionId;
+    // a section with headers (or footers) of its own shows only those; the others serve every other section
+    return sectionId == 0 || std::none_of(m_elements.begin(), m_elements.end(), [&](const Element &own) {
+               return own.kind == kind && own.sectionId == sectionId;
+           });
+}
+
 const WpPageLayout::Element *WpPageLayout::elementFor(WpElementKind kind, int page, const Section &section,
                                                       int local) const
 {
     const Element *best = nullptr;
     for (const auto &e : m_elements) {
-        if (e.kind != kind || (e.sectionId != 0 && e.sectionId != section.sectionId))
+        if (!serves(e, kind, section.sectionId))
             continue;
         if (!inRange(e.range, page, local, section.pages))
             continue;
@@ -245,7 +258,7 @@ void WpPageLayout::build(WpDocument &document, const WpTextConverter::Options &o
         double topFirst = topOther;
         double bottom = qMax(0, s.format.marginBottom);
         for (const auto &e : m_elements) {
-            if (e.sectionId != 0 && e.sectionId != s.sectionId)
+            if (!serves(e, e.kind, s.sectionId))
                 continue;
             if (e.kind == WpElementKind::Header) {
                 const double need = s.format.marginHeader + e.height;
@@ -406,6 +419,7 @@ void WpPageLayout::drawPart(QPainter &painter, const WpConvertedPart &part, cons
     ctx.clip = clip;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     layout->draw(&painter, ctx);
+    WpTabLeaders::draw(painter, *part.doc, clip);
     if (tableGridLines)
         WpTableGrid::draw(painter, *part.doc, clip);
     if (formattingMarks)

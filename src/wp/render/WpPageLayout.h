@@ -108,6 +108,8 @@ private:
     static void applyPageRules(QTextDocument &doc, bool widowOrphanControl);
     // Whether the layout of doc stayed within the range of the layout's coordinates (see there).
     static bool withinLayoutRange(QTextDocument &doc);
+    // Whether a header or footer element of that kind shows on the pages of a section.
+    bool serves(const Element &e, WpElementKind kind, int sectionId) const;
     const Element *elementFor(WpElementKind kind, int page, const Section &section, int local) const;
     static bool inRange(WpElementRange range, int globalPage, int local, int sectionPages);
     void drawPart(QPainter &painter, const WpConvertedPart &part, const QRectF &clip, double yOffset,

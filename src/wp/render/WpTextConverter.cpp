@@ -6,6 +6,7 @@
 #include "wp/render/WpLayoutDevice.h"
 #include "wp/render/WpPageFieldHandler.h"
 #include "wp/render/WpPictureCache.h"
+#include "wp/render/WpTabLeaders.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -101,9 +102,20 @@ void applyCharAttrs(const WpAttributeSet &s, QTextCharFormat &f)
             if (e.value > 0 && e.value != 100)
                 f.setFontStretch(qBound(1, int(e.value), 4000));
             break;
+        case UnderlineColor: {
+            const QColor c = WpTextConverter::color(quint32(e.value));
+            if (c.isValid())
+                f.setUnderlineColor(c);
+            break;
+        }
         default:
             break;
         }
+    }
+    // raised or lowered by half points; the layout takes the shift in hundredths of the font's size
+    if (const int level = s.value(CharLevel); level != 0) {
+        const double size = f.fontPointSize() > 0 ? f.fontPointSize() : 11.0;
+        f.setBaselineOffset(qBound(-1000.0, level / 2.0 / size * 100.0, 1000.0));
     }
     if (s.has(CharStyleMask) || s.has(CharStyleON))
         applyStyleBits(s.has(CharStyleMask) ? s.styleMask() : s.styleOn(), s.styleOn(), f);
@@ -309,8 +321,23 @@ struct WpTextConverter::Context
         for (const WpAttributeSet *s : chain.baseFirst())
             applyCharAttrs(*s, f);
         if (p.charAttr >= 0)
-            applyCharAttrs(doc.charAttr(p.charAttr), f);
+            applyCharSet(p.charAttr, f);
         return f;
+    }
+
+    // A character set over `f`: first the paragraph style it uses as character style (CharStyleSheet, with the
+    // styles that one is based on), then its own attributes.
+    void applyCharSet(int index, QTextCharFormat &f) const
+    {
+        const WpAttributeSet &set = doc.charAttr(index);
+        if (const int style = set.value(CharStyleSheet) - 1; style >= 0 && size_t(style) < doc.styles.size()) {
+            WpParagraph styled;
+            styled.style = style;
+            const AttrChain chain(doc, styled);
+            for (const WpAttributeSet *s : chain.baseFirst())
+                applyCharAttrs(*s, f);
+        }
+        applyCharAttrs(set, f);
     }
 
     QTextBlockFormat blockFormat(const WpParagraph &p, const AttrChain &a) const
@@ -335,30 +362,6 @@ struct WpTextConverter::Context
             const QColor c = color(quint32(a.value(BGColor)));
             if (c.isValid() && c != Qt::white)
                 b.setBackground(c);
-        }
-        if (const auto *tabs = a.tabs()) {
-            QList<QTextOption::Tab> list;
-            for (const auto &t : *tabs) {
-                QTextOption::Tab tab;
-                tab.position = t.position * U;
-                switch (t.kind) {
-                case tkRight:
-                    tab.type = QTextOption::RightTab;
-                    break;
-                case tkCenter:
-                    tab.type = QTextOption::CenterTab;
-                    break;
-                case tkDecimal:
-                    tab.type = QTextOption::DelimiterTab;
-                    tab.delimiter = QLatin1Char(',');
-                    break;
-                default:
-                    tab.type = QTextOption::LeftTab;
-                    break;
-                }
-                list << tab;
-            }
-            b.setTabPositions(list);
         }
         if (p.mode & WpParagraph::PageBreakBefore)
             b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -432,7 +435,7 @@ struct WpTextConverter::Context
                 if (it == sets.end()) {
                     QTextCharFormat f = base;
                     if (c.charAttr >= 0)
-                        applyCharAttrs(doc.charAttr(c.charAttr), f);
+                        applyCharSet(c.charAttr, f);
                     it = sets.insert(c.charAttr, f);
                 }
                 lastFormat = pairs.empty() ? it.value() : decorated(it.value());
@@ -468,7 +471,7 @@ struct WpTextConverter::Context
         if (it == sets.end()) {
             QTextCharFormat f = base;
             if (cs >= 0)
-                applyCharAttrs(doc.charAttr(cs), f);
+                applyCharSet(cs, f);
             it = sets.insert(cs, f);
         }
         return it.value();
@@ -678,12 +681,68 @@ struct WpTextConverter::Context
         return n;
     }
 
+    // Tab stops count from the left edge of the text (the page's text area, a cell's or a box's); the layout counts
+    // them from where each line starts. The stops are moved by where the first line starts (the paragraph's
+    // indents, a number in front), so that they stand where they stand in a paragraph without indents.
+    void placeTabs(QTextBlockFormat &b, const WpParagraph &p, const AttrChain &a) const
+    {
+        const auto *tabs = a.tabs();
+        const int start = qRound(b.leftMargin() + shiftLeft + b.textIndent());
+        // the layout's default stops count from the line's start: where that is not the left edge, they are given
+        const bool defaults =
+            start != 0 && std::any_of(p.chars.begin(), p.chars.end(), [](const WpChar &c) { return c.code == 9; });
+        if (!tabs && !defaults)
+            return;
+        std::vector<WpTabStop> placed;
+        int last = 0;
+        if (tabs)
+            for (WpTabStop t : *tabs) {
+                last = qMax(last, t.position);
+                t.position -= start;
+                if (t.position > 0) // a stop left of the line's start is never reached
+                    placed.push_back(t);
+            }
+        if (defaults) {
+            // after its own stops, the default stops at multiples of the default distance from the left edge
+            const int distance = doc.pageFormat.defaultTabStop > 0 ? doc.pageFormat.defaultTabStop : 720;
+            const int width = qMax(start + 1440, int(availableWidth) + distance);
+            for (int at = (qMax(last, start) / distance + 1) * distance; at <= width && placed.size() < 200;
+                 at += distance)
+                placed.push_back({at - start, tkLeft, 0, 0});
+        }
+        QList<QTextOption::Tab> list;
+        for (const auto &t : placed) {
+            QTextOption::Tab tab;
+            tab.position = t.position * U;
+            switch (t.kind) {
+            case tkRight:
+                tab.type = QTextOption::RightTab;
+                break;
+            case tkCenter:
+                tab.type = QTextOption::CenterTab;
+                break;
+            case tkDecimal:
+                tab.type = QTextOption::DelimiterTab;
+                tab.delimiter = QLatin1Char(',');
+                break;
+            default:
+                tab.type = QTextOption::LeftTab;
+                break;
+            }
+            list << tab;
+        }
+        b.setTabPositions(list);
+        if (const QVariant fills = WpTabLeaders::blockValue(placed); fills.isValid())
+            b.setProperty(TabFillsProperty, fills);
+    }
+
     QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
         QTextBlockFormat bf = blockFormat(p, chain);
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
         std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
+        placeTabs(bf, p, chain);
         if (fresh) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);

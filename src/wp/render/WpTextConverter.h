@@ -142,6 +142,7 @@ public:
         KeepWithNextProperty, // block format: the paragraph stays on the page of the next one
         CellBordersProperty,  // table format: the cells draw the borders themselves (see cellPadding); the
                               // value is the margin below the table that takes the outer half of its bottom border
+        TabFillsProperty,     // block format: the tab stops with their fills (WpTabLeaders), when one has a fill
     };
     static constexpr int PageFieldObject = QTextFormat::UserObject + 1;
     static constexpr int HorizontalLineObject = QTextFormat::UserObject + 2;
