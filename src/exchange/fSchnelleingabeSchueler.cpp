@@ -260,6 +260,20 @@ void TfrmSchnelleingabeSchueler::btHelpClick()
 
 void TfrmSchnelleingabeSchueler::btnOKClick()
 {
+    // A birth date that is no real day ("31.02.2014") was refused when it was typed; it is not transferred either.
+    const QList<QStringList> entries = rows();
+    for (int r = 0; r < entries.size(); ++r) {
+        const QStringList &cells = entries[r];
+        if (cells.value(Q::Name).trimmed().isEmpty() || cells.value(Q::Vorname).trimmed().isEmpty())
+            continue;
+        const QString birth = cells.value(Q::Geburtsdatum).trimmed();
+        if (!ImpossibleDateIn(birth).isEmpty()) {
+            sg->setCurrentCell(r, Q::Geburtsdatum);
+            ui().messageBox(BirthDateRefusedText(birth), QStringLiteral("Geburtsdatum"), ButtonOk,
+                            DialogIcon::Warning);
+            return;
+        }
+    }
     const int answer = ui().taskDialog(question(
         QStringLiteral("Import Schülerdaten"), QStringLiteral("Schülerdaten übernehmen?"),
         QStringLiteral("Die in dieser Tabelle eingetragenen Schülerdaten werden in die eigene Notendatei übernommen."
@@ -268,7 +282,7 @@ void TfrmSchnelleingabeSchueler::btnOKClick()
         QStringLiteral("Übernehmen")));
     if (answer != 100 || !m_doc)
         return;
-    Q::transfer(*m_doc, rows());
+    Q::transfer(*m_doc, entries);
 }
 
 bool TfrmSchnelleingabeSchueler::eventFilter(QObject *object, QEvent *event)

@@ -1,6 +1,7 @@
 // The quick pupil entry: what typed cells become, pasted tables, the class for all, and the transfer into the
 // grade table with its questions.
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "PupilFixture.h"
 
 #include "core/Kvdate.h"
@@ -75,6 +76,52 @@ TEST(QuickEntry, EnterLeavesTheEditorAndMovesOn)
     type(98, QuickPupilEntry::Geburtsort, QStringLiteral("Celle"));
     EXPECT_EQ(sg->currentRow(), 99);
     EXPECT_EQ(sg->rowCount(), 101);
+}
+
+// A birth date that is no real day, refused when it was typed, is not transferred either: "Übernehmen" names it,
+// puts the cursor on it and changes nothing, until the day is corrected. The pupil came into the grade table with
+// the date "31.02.2014".
+TEST(QuickEntry, TransferRefusesABirthDateThatIsNoRealDay)
+{
+    RecordingUi ui;
+    GradeDocument doc;
+    makeClass(doc);
+    const int before = doc.PupilCount();
+    kvtest::onNextModal<TfrmSchnelleingabeSchueler>([&](TfrmSchnelleingabeSchueler *w) {
+        QTableWidget *sg = w->sg;
+        const auto type = [&](int col, const QString &text) {
+            sg->setCurrentCell(3, col); // the cell's editor opens with it
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e;
+            ASSERT_NE(editor, nullptr);
+            editor->setText(text);
+            kvtest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        type(QuickPupilEntry::Name, QStringLiteral("Abel"));
+        type(QuickPupilEntry::Vorname, QStringLiteral("Anna"));
+        type(QuickPupilEntry::Geburtsdatum, QStringLiteral("31.02.2014"));
+        ui.clear();
+        sg->setCurrentCell(0, 0);
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        EXPECT_EQ(ui.asked().size(), 1);
+        EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("31.02.2014"))));
+        EXPECT_EQ(sg->currentRow(), 3);
+        EXPECT_EQ(sg->currentColumn(), QuickPupilEntry::Geburtsdatum);
+        EXPECT_EQ(doc.PupilCount(), before);
+
+        type(QuickPupilEntry::Geburtsdatum, QStringLiteral("28.02.2014"));
+        ui.answer(100);
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        w->btnCancel->click();
+    });
+    TfrmSchnelleingabeSchueler window;
+    window.Execute(doc);
+    EXPECT_TRUE(ui.allAnswersUsed());
+    ASSERT_EQ(doc.PupilCount(), before + 1);
+    EXPECT_EQ(doc.table().text(spGeburtstag, doc.table().rowCount() - 1), QStringLiteral("28.02.2014"));
 }
 
 TEST(QuickEntry, TransferUpdatesTheSamePupilAndAddsOthers)
