@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace kv;
 namespace Q = kv::QuickPupilEntry;
 
@@ -49,24 +51,21 @@ public:
             setBirthDate(model, index, text);
     }
 
+    // Told of a typed day no calendar has.
+    std::function<void(const QString &)> refuse;
+
 private:
     // A readable date in its long form; an unreadable text leaves the cell empty. A day no calendar has
-    // ("31.02.2014") is kept as typed, so nothing typed is lost, and refused with a message once the editor is
-    // closed (a message box inside the commit would take the focus from the editor and commit it again).
-    static void setBirthDate(QAbstractItemModel *model, const QModelIndex &index, const QString &text)
+    // ("31.02.2014") is kept as typed, so nothing typed is lost, and refused.
+    void setBirthDate(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const
     {
         const QString typed = text.trimmed();
         if (ImpossibleDateIn(typed).isEmpty()) {
             model->setData(index, Q::normaliseBirthDate(text));
             return;
         }
-        QMetaObject::invokeMethod(
-            model,
-            [typed] {
-                ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk,
-                                DialogIcon::Warning);
-            },
-            Qt::QueuedConnection);
+        if (refuse)
+            refuse(typed);
     }
 
 protected:
@@ -117,7 +116,9 @@ TfrmSchnelleingabeSchueler::TfrmSchnelleingabeSchueler(QWidget *parent) : QDialo
         sg->setColumnWidth(c, widths[c]);
     sg->horizontalHeader()->setSectionResizeMode(Q::Vorname, QHeaderView::Stretch);
     sg->verticalHeader()->setDefaultSectionSize(sg->fontMetrics().height() + 6);
-    sg->setItemDelegate(new EntryDelegate(sg));
+    auto *delegate = new EntryDelegate(sg);
+    delegate->refuse = [this](const QString &typed) { refuseBirthDate(typed); };
+    sg->setItemDelegate(delegate);
     sg->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     sg->installEventFilter(this);
@@ -258,6 +259,22 @@ void TfrmSchnelleingabeSchueler::btHelpClick()
     ui().taskDialog(d);
 }
 
+void TfrmSchnelleingabeSchueler::refuseBirthDate(const QString &typed)
+{
+    // The message waits until the editor is closed: a message box inside the commit would take the focus from the
+    // editor and commit it again. A click on "Übernehmen" that closed the editor then finds it pending and does not
+    // show it a second time.
+    m_refusalPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, typed] {
+            m_refusalPending = false;
+            ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk,
+                            DialogIcon::Warning);
+        },
+        Qt::QueuedConnection);
+}
+
 void TfrmSchnelleingabeSchueler::btnOKClick()
 {
     // A birth date that is no real day ("31.02.2014") was refused when it was typed; it is not transferred either.
@@ -269,8 +286,9 @@ void TfrmSchnelleingabeSchueler::btnOKClick()
         const QString birth = cells.value(Q::Geburtsdatum).trimmed();
         if (!ImpossibleDateIn(birth).isEmpty()) {
             sg->setCurrentCell(r, Q::Geburtsdatum);
-            ui().messageBox(BirthDateRefusedText(birth), QStringLiteral("Geburtsdatum"), ButtonOk,
-                            DialogIcon::Warning);
+            if (!m_refusalPending)
+                ui().messageBox(BirthDateRefusedText(birth), QStringLiteral("Geburtsdatum"), ButtonOk,
+                                DialogIcon::Warning);
             return;
         }
     }

@@ -89,12 +89,21 @@ TEST(QuickEntry, TransferRefusesABirthDateThatIsNoRealDay)
     const int before = doc.PupilCount();
     kvtest::onNextModal<TfrmSchnelleingabeSchueler>([&](TfrmSchnelleingabeSchueler *w) {
         QTableWidget *sg = w->sg;
-        const auto type = [&](int col, const QString &text) {
-            sg->setCurrentCell(3, col); // the cell's editor opens with it
+        const auto visibleEditor = [&] {
             QLineEdit *editor = nullptr;
             for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
                 if (e->isVisible())
                     editor = e;
+            return editor;
+        };
+        const auto openEditor = [&](int col) {
+            sg->setCurrentCell(3, col); // the cell's editor opens with it, unless the cell was current already
+            if (!visibleEditor())
+                sg->edit(sg->model()->index(3, col));
+            return visibleEditor();
+        };
+        const auto type = [&](int col, const QString &text) {
+            QLineEdit *editor = openEditor(col);
             ASSERT_NE(editor, nullptr);
             editor->setText(text);
             kvtest::keyClick(editor, Qt::Key_Return);
@@ -110,6 +119,19 @@ TEST(QuickEntry, TransferRefusesABirthDateThatIsNoRealDay)
         EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("31.02.2014"))));
         EXPECT_EQ(sg->currentRow(), 3);
         EXPECT_EQ(sg->currentColumn(), QuickPupilEntry::Geburtsdatum);
+        EXPECT_EQ(doc.PupilCount(), before);
+
+        // typed and, with its editor still open, "Übernehmen" clicked: the refusal is shown once
+        QLineEdit *open = openEditor(QuickPupilEntry::Geburtsdatum);
+        ASSERT_NE(open, nullptr);
+        open->setFocus();
+        open->setText(QStringLiteral("30.02.2014"));
+        ui.clear();
+        w->btnOK->setFocus(Qt::MouseFocusReason); // the press takes the focus from the editor, which commits
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(ui.asked().size(), 1);
+        EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("30.02.2014"))));
         EXPECT_EQ(doc.PupilCount(), before);
 
         type(QuickPupilEntry::Geburtsdatum, QStringLiteral("28.02.2014"));
