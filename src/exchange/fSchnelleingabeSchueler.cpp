@@ -72,11 +72,24 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto *w = qobject_cast<QWidget *>(editor);
                 Q_EMIT commitData(w);
                 Q_EMIT closeEditor(w, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+            // Ctrl+Insert and Ctrl+Delete insert and delete rows of the table; a cell's editor, which is nearly
+            // always open, would take them as its own copy and delete-word keys.
+            auto *table = qobject_cast<QWidget *>(parent());
+            if (table && (press->modifiers() & Qt::ControlModifier) &&
+                (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
+                auto *w = qobject_cast<QWidget *>(editor);
+                Q_EMIT commitData(w);
+                Q_EMIT closeEditor(w, QAbstractItemDelegate::NoHint);
+                QKeyEvent forwarded(QEvent::KeyPress, key, press->modifiers());
+                QCoreApplication::sendEvent(table, &forwarded);
                 return true;
             }
         }
@@ -269,8 +282,7 @@ void TfrmSchnelleingabeSchueler::refuseBirthDate(const QString &typed)
         this,
         [this, typed] {
             m_refusalPending = false;
-            ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk,
-                            DialogIcon::Warning);
+            ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk, DialogIcon::Warning);
         },
         Qt::QueuedConnection);
 }

@@ -1,8 +1,8 @@
 // The quick pupil entry: what typed cells become, pasted tables, the class for all, and the transfer into the
 // grade table with its questions.
 #include "ModalHelper.h"
-#include "WidgetInput.h"
 #include "PupilFixture.h"
+#include "WidgetInput.h"
 
 #include "core/Kvdate.h"
 #include "exchange/QuickPupilEntry.h"
@@ -76,6 +76,47 @@ TEST(QuickEntry, EnterLeavesTheEditorAndMovesOn)
     type(98, QuickPupilEntry::Geburtsort, QStringLiteral("Celle"));
     EXPECT_EQ(sg->currentRow(), 99);
     EXPECT_EQ(sg->rowCount(), 101);
+}
+
+// Ctrl+Delete and Ctrl+Insert delete and insert rows while a cell's editor is open, as it nearly always is; the
+// editor took them as its own keys and the rows stayed.
+TEST(QuickEntry, RowsAreDeletedAndInsertedWithTheKeyboardWhileACellIsEdited)
+{
+    RecordingUi ui;
+    TfrmSchnelleingabeSchueler window;
+    window.show();
+    QTableWidget *sg = window.sg;
+    for (int r = 0; r < 3; ++r)
+        sg->setItem(r, QuickPupilEntry::Name, new QTableWidgetItem(QString(QChar(u'A' + r))));
+    const auto name = [&](int r) {
+        return sg->item(r, QuickPupilEntry::Name) ? sg->item(r, QuickPupilEntry::Name)->text() : QString();
+    };
+    const auto editorOn = [&](int row) {
+        sg->setCurrentCell(row, QuickPupilEntry::Vorname); // the cell's editor opens with it
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        return editor;
+    };
+    const int rows = sg->rowCount();
+
+    QLineEdit *editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Bea"));
+    kvtest::keyClick(editor, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(sg->rowCount(), rows - 1);
+    EXPECT_EQ(name(0), QStringLiteral("A"));
+    EXPECT_EQ(name(1), QStringLiteral("C"));
+
+    editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    kvtest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(sg->rowCount(), rows);
+    EXPECT_EQ(name(1), QString());
+    EXPECT_EQ(name(2), QStringLiteral("C"));
 }
 
 // A birth date that is no real day, refused when it was typed, is not transferred either: "Übernehmen" names it,
