@@ -2,11 +2,11 @@
 // marks, filling and clearing columns, sorting and promotion.
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "mainwindow/MainAction.h"
 #include "mainwindow/MainActionTable.h"
-#include "WidgetInput.h"
 #include "mainwindow/fDaten.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
