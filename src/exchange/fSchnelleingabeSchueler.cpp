@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace kv;
 namespace Q = kv::QuickPupilEntry;
 
@@ -49,35 +51,45 @@ public:
             setBirthDate(model, index, text);
     }
 
+    // Told of a typed day no calendar has.
+    std::function<void(const QString &)> refuse;
+
 private:
     // A readable date in its long form; an unreadable text leaves the cell empty. A day no calendar has
-    // ("31.02.2014") is kept as typed, so nothing typed is lost, and refused with a message once the editor is
-    // closed (a message box inside the commit would take the focus from the editor and commit it again).
-    static void setBirthDate(QAbstractItemModel *model, const QModelIndex &index, const QString &text)
+    // ("31.02.2014") is kept as typed, so nothing typed is lost, and refused.
+    void setBirthDate(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const
     {
         const QString typed = text.trimmed();
         if (ImpossibleDateIn(typed).isEmpty()) {
             model->setData(index, Q::normaliseBirthDate(text));
             return;
         }
-        QMetaObject::invokeMethod(
-            model,
-            [typed] {
-                ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk,
-                                DialogIcon::Warning);
-            },
-            Qt::QueuedConnection);
+        if (refuse)
+            refuse(typed);
     }
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto *w = qobject_cast<QWidget *>(editor);
                 Q_EMIT commitData(w);
                 Q_EMIT closeEditor(w, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+            // Ctrl+Insert and Ctrl+Delete insert and delete rows of the table; a cell's editor, which is nearly
+            // always open, would take them as its own copy and delete-word keys.
+            auto *table = qobject_cast<QWidget *>(parent());
+            if (table && (press->modifiers() & Qt::ControlModifier) &&
+                (key == Qt::Key_Insert || key == Qt::Key_Delete)) {
+                auto *w = qobject_cast<QWidget *>(editor);
+                Q_EMIT commitData(w);
+                Q_EMIT closeEditor(w, QAbstractItemDelegate::NoHint);
+                QKeyEvent forwarded(QEvent::KeyPress, key, press->modifiers());
+                QCoreApplication::sendEvent(table, &forwarded);
                 return true;
             }
         }
@@ -117,7 +129,9 @@ TfrmSchnelleingabeSchueler::TfrmSchnelleingabeSchueler(QWidget *parent) : QDialo
         sg->setColumnWidth(c, widths[c]);
     sg->horizontalHeader()->setSectionResizeMode(Q::Vorname, QHeaderView::Stretch);
     sg->verticalHeader()->setDefaultSectionSize(sg->fontMetrics().height() + 6);
-    sg->setItemDelegate(new EntryDelegate(sg));
+    auto *delegate = new EntryDelegate(sg);
+    delegate->refuse = [this](const QString &typed) { refuseBirthDate(typed); };
+    sg->setItemDelegate(delegate);
     sg->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     sg->installEventFilter(this);
@@ -258,8 +272,38 @@ void TfrmSchnelleingabeSchueler::btHelpClick()
     ui().taskDialog(d);
 }
 
+void TfrmSchnelleingabeSchueler::refuseBirthDate(const QString &typed)
+{
+    // The message waits until the editor is closed: a message box inside the commit would take the focus from the
+    // editor and commit it again. A click on "Übernehmen" that closed the editor then finds it pending and does not
+    // show it a second time.
+    m_refusalPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, typed] {
+            m_refusalPending = false;
+            ui().messageBox(BirthDateRefusedText(typed), QStringLiteral("Geburtsdatum"), ButtonOk, DialogIcon::Warning);
+        },
+        Qt::QueuedConnection);
+}
+
 void TfrmSchnelleingabeSchueler::btnOKClick()
 {
+    // A birth date that is no real day ("31.02.2014") was refused when it was typed; it is not transferred either.
+    const QList<QStringList> entries = rows();
+    for (int r = 0; r < entries.size(); ++r) {
+        const QStringList &cells = entries[r];
+        if (cells.value(Q::Name).trimmed().isEmpty() || cells.value(Q::Vorname).trimmed().isEmpty())
+            continue;
+        const QString birth = cells.value(Q::Geburtsdatum).trimmed();
+        if (!ImpossibleDateIn(birth).isEmpty()) {
+            sg->setCurrentCell(r, Q::Geburtsdatum);
+            if (!m_refusalPending)
+                ui().messageBox(BirthDateRefusedText(birth), QStringLiteral("Geburtsdatum"), ButtonOk,
+                                DialogIcon::Warning);
+            return;
+        }
+    }
     const int answer = ui().taskDialog(question(
         QStringLiteral("Import Schülerdaten"), QStringLiteral("Schülerdaten übernehmen?"),
         QStringLiteral("Die in dieser Tabelle eingetragenen Schülerdaten werden in die eigene Notendatei übernommen."
@@ -268,7 +312,7 @@ void TfrmSchnelleingabeSchueler::btnOKClick()
         QStringLiteral("Übernehmen")));
     if (answer != 100 || !m_doc)
         return;
-    Q::transfer(*m_doc, rows());
+    Q::transfer(*m_doc, entries);
 }
 
 bool TfrmSchnelleingabeSchueler::eventFilter(QObject *object, QEvent *event)

@@ -45,5 +45,9 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // Refuses a typed birth date that is no real day, once the editor is closed.
+    void refuseBirthDate(const QString &typed);
+
     kv::GradeDocument *m_doc = nullptr;
+    bool m_refusalPending = false;
 };

@@ -1,6 +1,7 @@
 // The string grid: fixed panes, zero-size hiding, editing with refused values, sorting and mark drawings.
 #include "platform/grid/GridView.h"
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "platform/grid/GridBalloon.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaderView.h"
@@ -104,6 +105,26 @@ TEST(GridView, RefusedValueKeepsEditorOpenAndShowsNotice)
         EXPECT_EQ(f.src.text(col, 2), QStringLiteral("6"));
         EXPECT_EQ(f.view.currentRow(), 3) << "Enter moves down";
     }
+}
+
+// A row change while a cell is being edited (a dialog stepping through the pupils, a click on another row) stores
+// the value typed and makes the chosen cell current; only Enter steps on to the row below.
+TEST(GridView, ChangingTheRowWhileEditingKeepsTheCellChosen)
+{
+    Fixture f;
+    f.view.setCurrentCell(2, 2);
+    ASSERT_NE(f.view.editor(), nullptr);
+    GridDelegate::setEditorText(f.view.editor(), QStringLiteral("3"));
+    f.view.setCurrentCell(2, 4);
+    EXPECT_EQ(f.view.currentRow(), 4);
+    EXPECT_EQ(f.src.text(2, 2), QStringLiteral("3"));
+
+    ASSERT_NE(f.view.editor(), nullptr);
+    QTableView *body = f.view.bodyView();
+    const QRect cell = body->visualRect(f.view.model()->index(f.view.model()->toModelRow(3), 2));
+    kvtest::mouseClick(body->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(f.view.currentRow(), 3);
+    EXPECT_EQ(f.view.currentCol(), 2);
 }
 
 TEST(GridView, TypedCharacterOnCellWithoutEditorIsReported)

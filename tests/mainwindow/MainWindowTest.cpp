@@ -2,10 +2,12 @@
 // marks, filling and clearing columns, sorting and promotion.
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "mainwindow/MainAction.h"
 #include "mainwindow/MainActionTable.h"
+#include "mainwindow/fDaten.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fTabelleAnpassen.h"
@@ -1190,4 +1192,29 @@ TEST(MainWindow, FormularButtonChoosesClassFormInFormsFolder)
     EXPECT_EQ(QFileInfo(f.doc.Zeugnisformular).canonicalFilePath(), QFileInfo(form).canonicalFilePath());
     EXPECT_TRUE(f.doc.GradeFileModified());
     EXPECT_FALSE(f.ui.wasAsked(QStringLiteral("Bitte wählen Sie zunächst ein Zeugnisformular aus.")));
+}
+
+// Stepping through the pupils in the pupil dialog with Page Down and Page Up moves the table along; after the
+// dialog the table's cell is on the pupil the dialog showed last, and a grade typed goes to that pupil. The table
+// stood one pupil further down, and the grade went to the next pupil.
+TEST(MainWindow, PupilDialogPagingLeavesTheTableOnThePupilShown)
+{
+    Window f;
+    f.select(DE, 4);
+    kvtest::onNextModal<TfrmDaten>([](TfrmDaten *d) {
+        QLineEdit *klasse = d->findChild<QLineEdit *>(QStringLiteral("eKlasse"));
+        for (int key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            kvtest::keyClick(klasse, key);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Schüler  [2]"));
+        d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    f.w.action(QStringLiteral("mnuSchuelerEdit"))->trigger();
+    EXPECT_EQ(f.w.sg->currentRow(), 5);
+    EXPECT_EQ(f.doc.table().currentRow(), 5);
+    ASSERT_NE(f.w.sg->editor(), nullptr);
+    qobject_cast<QLineEdit *>(f.w.sg->editor())->setText(QStringLiteral("4"));
+    kvtest::keyClick(f.w.sg->editor(), Qt::Key_Return);
+    EXPECT_EQ(f.column(DE), QStringList({"2", "4", "3"}));
 }

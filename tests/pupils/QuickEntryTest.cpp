@@ -2,6 +2,7 @@
 // grade table with its questions.
 #include "ModalHelper.h"
 #include "PupilFixture.h"
+#include "WidgetInput.h"
 
 #include "core/Kvdate.h"
 #include "exchange/QuickPupilEntry.h"
@@ -75,6 +76,115 @@ TEST(QuickEntry, EnterLeavesTheEditorAndMovesOn)
     type(98, QuickPupilEntry::Geburtsort, QStringLiteral("Celle"));
     EXPECT_EQ(sg->currentRow(), 99);
     EXPECT_EQ(sg->rowCount(), 101);
+}
+
+// Ctrl+Delete and Ctrl+Insert delete and insert rows while a cell's editor is open, as it nearly always is; the
+// editor took them as its own keys and the rows stayed.
+TEST(QuickEntry, RowsAreDeletedAndInsertedWithTheKeyboardWhileACellIsEdited)
+{
+    RecordingUi ui;
+    TfrmSchnelleingabeSchueler window;
+    window.show();
+    QTableWidget *sg = window.sg;
+    for (int r = 0; r < 3; ++r)
+        sg->setItem(r, QuickPupilEntry::Name, new QTableWidgetItem(QString(QChar(u'A' + r))));
+    const auto name = [&](int r) {
+        return sg->item(r, QuickPupilEntry::Name) ? sg->item(r, QuickPupilEntry::Name)->text() : QString();
+    };
+    const auto editorOn = [&](int row) {
+        sg->setCurrentCell(row, QuickPupilEntry::Vorname); // the cell's editor opens with it
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        return editor;
+    };
+    const int rows = sg->rowCount();
+
+    QLineEdit *editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Bea"));
+    kvtest::keyClick(editor, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(sg->rowCount(), rows - 1);
+    EXPECT_EQ(name(0), QStringLiteral("A"));
+    EXPECT_EQ(name(1), QStringLiteral("C"));
+
+    editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    kvtest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(sg->rowCount(), rows);
+    EXPECT_EQ(name(1), QString());
+    EXPECT_EQ(name(2), QStringLiteral("C"));
+}
+
+// A birth date that is no real day, refused when it was typed, is not transferred either: "Übernehmen" names it,
+// puts the cursor on it and changes nothing, until the day is corrected. The pupil came into the grade table with
+// the date "31.02.2014".
+TEST(QuickEntry, TransferRefusesABirthDateThatIsNoRealDay)
+{
+    RecordingUi ui;
+    GradeDocument doc;
+    makeClass(doc);
+    const int before = doc.PupilCount();
+    kvtest::onNextModal<TfrmSchnelleingabeSchueler>([&](TfrmSchnelleingabeSchueler *w) {
+        QTableWidget *sg = w->sg;
+        const auto visibleEditor = [&] {
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e;
+            return editor;
+        };
+        const auto openEditor = [&](int col) {
+            sg->setCurrentCell(3, col); // the cell's editor opens with it, unless the cell was current already
+            if (!visibleEditor())
+                sg->edit(sg->model()->index(3, col));
+            return visibleEditor();
+        };
+        const auto type = [&](int col, const QString &text) {
+            QLineEdit *editor = openEditor(col);
+            ASSERT_NE(editor, nullptr);
+            editor->setText(text);
+            kvtest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        type(QuickPupilEntry::Name, QStringLiteral("Abel"));
+        type(QuickPupilEntry::Vorname, QStringLiteral("Anna"));
+        type(QuickPupilEntry::Geburtsdatum, QStringLiteral("31.02.2014"));
+        ui.clear();
+        sg->setCurrentCell(0, 0);
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        EXPECT_EQ(ui.asked().size(), 1);
+        EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("31.02.2014"))));
+        EXPECT_EQ(sg->currentRow(), 3);
+        EXPECT_EQ(sg->currentColumn(), QuickPupilEntry::Geburtsdatum);
+        EXPECT_EQ(doc.PupilCount(), before);
+
+        // typed and, with its editor still open, "Übernehmen" clicked: the refusal is shown once
+        QLineEdit *open = openEditor(QuickPupilEntry::Geburtsdatum);
+        ASSERT_NE(open, nullptr);
+        open->setFocus();
+        open->setText(QStringLiteral("30.02.2014"));
+        ui.clear();
+        w->btnOK->setFocus(Qt::MouseFocusReason); // the press takes the focus from the editor, which commits
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(ui.asked().size(), 1);
+        EXPECT_TRUE(ui.wasAsked(BirthDateRefusedText(QStringLiteral("30.02.2014"))));
+        EXPECT_EQ(doc.PupilCount(), before);
+
+        type(QuickPupilEntry::Geburtsdatum, QStringLiteral("28.02.2014"));
+        ui.answer(100);
+        kvtest::mouseClick(w->btnOK, Qt::LeftButton, {}, w->btnOK->rect().center());
+        w->btnCancel->click();
+    });
+    TfrmSchnelleingabeSchueler window;
+    window.Execute(doc);
+    EXPECT_TRUE(ui.allAnswersUsed());
+    ASSERT_EQ(doc.PupilCount(), before + 1);
+    EXPECT_EQ(doc.table().text(spGeburtstag, doc.table().rowCount() - 1), QStringLiteral("28.02.2014"));
 }
 
 TEST(QuickEntry, TransferUpdatesTheSamePupilAndAddsOthers)

@@ -206,3 +206,45 @@ TEST_F(QuickEntryTest, RowsAreInsertedAndDeletedByKey)
     EXPECT_EQ(at(w, 0, 0), QString());
     EXPECT_EQ(at(w, 1, 0), QStringLiteral("K2"));
 }
+
+// The same keys typed while a cell's editor is open, as every cell always is: Ctrl+Del takes the row, not the
+// word in the editor, and Insert puts an empty row above; what was typed in the editor is kept.
+TEST_F(QuickEntryTest, RowKeysWorkWhileACellIsEdited)
+{
+    TfrmTBImportTabelle w;
+    w.show();
+    set(w, 0, 0, QStringLiteral("K1"));
+    set(w, 1, 0, QStringLiteral("K2"));
+    set(w, 2, 0, QStringLiteral("K3"));
+    const int rows = w.sg->rowCount();
+    const auto editorOn = [&](int row) {
+        w.sg->setCurrentCell(row, 2); // the cell's editor opens with it
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : w.sg->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        return editor;
+    };
+    const auto press = [](QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    };
+
+    QLineEdit *editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("zwei Worte"));
+    press(editor, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w.sg->rowCount(), rows - 1);
+    EXPECT_EQ(at(w, 0, 0), QStringLiteral("K1"));
+    EXPECT_EQ(at(w, 1, 0), QStringLiteral("K3"));
+
+    editor = editorOn(1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("drei"));
+    press(editor, Qt::Key_Insert, Qt::NoModifier);
+    EXPECT_EQ(w.sg->rowCount(), rows);
+    EXPECT_EQ(at(w, 1, 0), QString());
+    EXPECT_EQ(at(w, 2, 0), QStringLiteral("K3"));
+    EXPECT_EQ(at(w, 2, 2), QStringLiteral("drei"));
+}

@@ -29,9 +29,18 @@ void GridTableView::moveDown()
     }
 }
 
+void GridTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The editor of the cell left behind is closed here with the hint for a row change; only Enter moves down.
+    const bool outer = m_changingCurrent;
+    m_changingCurrent = true;
+    QTableView::currentChanged(current, previous);
+    m_changingCurrent = outer;
+}
+
 void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !m_changingCurrent) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         moveDown();
         return;

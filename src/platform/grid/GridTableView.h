@@ -22,10 +22,13 @@ Q_SIGNALS:
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void moveDown();
+
+    bool m_changingCurrent = false;
 };
 
 } // namespace kv

@@ -126,10 +126,22 @@ protected:
     {
         auto *editor = qobject_cast<QWidget *>(object);
         if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+            // Insert and Ctrl+Del insert and delete rows of the table; the editor every cell has open would take
+            // Ctrl+Del as its own delete-word key.
+            auto *table = qobject_cast<QWidget *>(parent());
+            if (table && ((key == Qt::Key_Insert && press->modifiers() == Qt::NoModifier) ||
+                          (key == Qt::Key_Delete && press->modifiers() == Qt::ControlModifier))) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QKeyEvent forwarded(QEvent::KeyPress, key, press->modifiers());
+                QCoreApplication::sendEvent(table, &forwarded);
                 return true;
             }
         }
