@@ -499,6 +499,18 @@ TEST_F(TextEditTest, CutCopyAndPasteKeepNoBreakSpaces)
     EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Anna lief  gern5\u00a0km.\r\nz.\u00a0B."));
 }
 
+// Text pasted from a word processor: its manual line breaks become line breaks, other control characters (which
+// a report would print as boxes) are left out; tabs stay.
+TEST_F(TextEditTest, PastedManualLineBreaksBecomeLineBreaks)
+{
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        QApplication::clipboard()->setText(QStringLiteral("Zeile eins\vZeile zwei\u2028drei\u0007\tvier\u2029f\u00fcnf"));
+        e.eMemo->paste();
+    });
+    EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Zeile eins\r\nZeile zwei\r\ndrei\tvier\r\nf\u00fcnf"));
+}
+
 // The right mouse button on a module button opens the module dialog for that button's code with its present
 // text and the column's area; what is saved there is the button's module from then on, also on disk.
 TEST_F(TextEditTest, RightButtonOnAModuleButtonDefinesItsModule)
