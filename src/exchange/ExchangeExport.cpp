@@ -16,6 +16,24 @@ QString withXmlExtension(const QString &fileName, const QString &proposal)
     return GradeFileFormats::nameWithExtension(fileName, QLatin1String(GradeFileFormats::XmlExtension), proposal);
 }
 
+bool isOpenGradeFile(const QString &fileName, const QString &openFile)
+{
+    if (openFile.isEmpty() || fileName.isEmpty())
+        return false;
+    const QFileInfo target(fileName);
+    const QFileInfo open(openFile);
+    if (target.exists() && open.exists())
+        return target.canonicalFilePath() == open.canonicalFilePath();
+    return target.absoluteFilePath() == open.absoluteFilePath();
+}
+
+QString openGradeFileText(const QString &fileName)
+{
+    return QStringLiteral("Die Datei \"%1\" ist die geöffnete Notendatei und wird nicht durch die Weitergabedatei "
+                          "ersetzt.\n\nBitte wählen Sie einen anderen Dateinamen.")
+        .arg(QFileInfo(fileName).fileName());
+}
+
 bool write(const GradeDocument &doc, const GradeFileEnvironment &env, const QString &fileName,
            const QList<int> &pupilRows, QString *error)
 {

@@ -105,6 +105,13 @@ void TfrmExportNotendateiXML::btnOKClick()
     if (chosen.isEmpty())
         return;
     const QString fileName = ExchangeExport::withXmlExtension(chosen, proposal);
+    // The export never changes the open grade file: written over it, the file would hold only the ticked pupils
+    // (the table still shows all of them, so nothing would tell the teacher until the file is opened again).
+    if (ExchangeExport::isOpenGradeFile(fileName, Prog().LastFile)) {
+        ui().messageBox(ExchangeExport::openGradeFileText(fileName),
+                        QStringLiteral("Zensoria-Notendatei speichern unter"), ButtonOk, DialogIcon::Warning);
+        return;
+    }
     // The file dialog asked about the name typed; a file of the name the extension turned it into (the open XML
     // grade file, say) is not replaced unasked.
     if (fileName != chosen && QFileInfo::exists(fileName) &&

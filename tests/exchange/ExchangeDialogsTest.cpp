@@ -4,6 +4,7 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include "core/KVProg.h"
 #include "exchange/ExchangeImport.h"
 #include "exchange/fDatenaustausch.h"
 #include "exchange/fExportNotendateiXML.h"
@@ -184,6 +185,41 @@ TEST(ExchangeDialogs, ExportCancelledWritesNothingAndMailOnlyWhenAsked)
                                      .arg(QDir::toNativeSeparators(existing))));
         EXPECT_EQ(kvtest::readFile(existing) == "die offene Notendatei", answer == ResultNo);
     }
+}
+
+TEST(ExchangeDialogs, ExportNeverReplacesTheOpenGradeFile)
+{
+    // The class's grade file is an XML file under the name the export proposes too; the teacher exports five
+    // pupils and picks that name (or types it with another extension). The open file keeps all its pupils.
+    QTemporaryDir dir;
+    RecordingUi rec;
+    GradeDocument doc;
+    subjectTeacher(doc);
+    const QString open = dir.filePath(QStringLiteral("Klasse.xml"));
+    ASSERT_TRUE(kvtest::writeFile(open, "die offene Notendatei"));
+    const QString lastFile = Prog().LastFile;
+    Prog().LastFile = open;
+    for (const QString &typed :
+         {open, dir.filePath(QStringLiteral("Klasse.zon")), dir.filePath(QStringLiteral("./Klasse.xml"))}) {
+        SCOPED_TRACE(typed.toStdString());
+        rec.clear();
+        rec.answerFile(typed);
+        rec.answer(ResultOk);
+        TfrmExportNotendateiXML d;
+        kvtest::onNextModal<TfrmExportNotendateiXML>([](TfrmExportNotendateiXML *d) {
+            for (int i = 0; i < 5; ++i)
+                d->clSchueler->item(i)->setCheckState(Qt::Checked);
+            d->btnOK->click();
+        });
+        d.Execute(doc, GradeFileEnvironment{});
+        EXPECT_TRUE(rec.wasAsked(QStringLiteral("Die Datei \"%1\" ist die geöffnete Notendatei und wird nicht durch "
+                                                "die Weitergabedatei ersetzt.\n\nBitte wählen Sie einen anderen "
+                                                "Dateinamen.")
+                                     .arg(QStringLiteral("Klasse.xml"))));
+        EXPECT_FALSE(rec.wasAsked(QStringLiteral("Notendatei XML gespeichert")));
+        EXPECT_EQ(kvtest::readFile(open), "die offene Notendatei");
+    }
+    Prog().LastFile = lastFile;
 }
 
 TEST(ExchangeDialogs, ImportMessages)

@@ -178,3 +178,29 @@ TEST_F(SmallDialogsTest, LeavingTheOldNameKeepsTheNewNameTyped)
     EXPECT_EQ(d.BereichAlt, QStringLiteral("SV"));
     EXPECT_EQ(d.BereichNeu, QStringLiteral("Sozial"));
 }
+
+TEST_F(SmallDialogsTest, AnOldNameInOtherLetterCaseStaysThatArea)
+{
+    // "av" and "AV" are two areas; the list shows "AV" only. Preset or typed, "av" must not become "AV" when the
+    // box is left, or the rename would move the AV modules.
+    collection({{"AV1", "a", "AV", 1}, {"av1", "b", "av", 0}});
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "preset");
+        kvtest::onNextModal<TfrmBereichRename>([&](TfrmBereichRename *d) {
+            d->eBezeichnungAlt->setFocus();
+            if (typed) {
+                d->eBezeichnungAlt->lineEdit()->clear();
+                textedittest::typeText(d->eBezeichnungAlt->lineEdit(), QStringLiteral("av"));
+            }
+            d->eBezeichnungNeu->setText(QStringLiteral("Neu"));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(d->eBezeichnungAlt->lineEdit(), &out);
+            d->eBezeichnungNeu->setFocus();
+            d->btnOK->click();
+        });
+        TfrmBereichRename d;
+        ASSERT_TRUE(d.Execute(typed ? QStringLiteral("SV") : QStringLiteral("av")));
+        EXPECT_EQ(d.BereichAlt, QStringLiteral("av"));
+        EXPECT_EQ(d.BereichNeu, QStringLiteral("Neu"));
+    }
+}

@@ -3,6 +3,7 @@
 #include "textmodules/TKVTextbausteine.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,10 @@ TfrmBereichRename::TfrmBereichRename(QWidget *parent) : QDialog(parent)
     auto *oldNameEdit = new QLineEdit(eBezeichnungAlt);
     connect(oldNameEdit, &QLineEdit::editingFinished, this, [this] { m_leavingOldName = true; });
     eBezeichnungAlt->setLineEdit(oldNameEdit);
+    // Areas that differ in letter case are different areas: a typed or preset "av" must not be completed to, or
+    // on leaving the box replaced by, the listed "AV" (the rename would then change the other area's modules).
+    if (QCompleter *completer = eBezeichnungAlt->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     connect(oldNameEdit, &QLineEdit::editingFinished, this, [this] { m_leavingOldName = false; });
     eBezeichnungAlt->setMinimumWidth(180);
     grid->addWidget(eBezeichnungAlt, 0, 1);
