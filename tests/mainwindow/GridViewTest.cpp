@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,35 @@ TEST(GridView, TypedCharacterOnCellWithoutEditorIsReported)
     QApplication::sendEvent(f.view.bodyView(), &press);
     EXPECT_EQ(typed, QStringLiteral("a"));
     EXPECT_EQ(f.view.editor(), nullptr);
+}
+
+// A right click or the menu key on the cell being edited opens the grid's own menu for that cell, as on any other
+// cell; the editor's cut-and-paste menu took its place there.
+TEST(GridView, ContextMenuOnTheCellBeingEditedIsTheGridMenu)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+            Fixture f;
+            int menuCol = -1;
+            int menuRow = -1;
+            QObject::connect(&f.view, &GridView::contextMenuRequested, [&](int c, int r, const QPoint &) {
+                menuCol = c;
+                menuRow = r;
+            });
+            f.view.setCurrentCell(col, 3);
+            ASSERT_NE(f.view.editor(), nullptr);
+            QWidget *target = f.view.editor();
+            if (auto *combo = qobject_cast<QComboBox *>(target))
+                target = combo->lineEdit();
+            const QPoint at = target->rect().center();
+            QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+            EXPECT_EQ(menuCol, col) << col << ' ' << int(reason);
+            EXPECT_EQ(menuRow, 3) << col << ' ' << int(reason);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QMenu *>(w) && w->isVisible()) << "the editor's own menu opened";
+        }
+    }
 }
 
 // Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no

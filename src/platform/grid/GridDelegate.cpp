@@ -62,6 +62,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         editor = edit;
     }
     editor->setAutoFillBackground(true);
+    // A right click or the menu key on the cell being edited belongs to the grid: the editor passes it on to the
+    // view, which opens the grid's own menu for the cell, as on every other cell.
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combo->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     m_editor = editor;
     m_editorIndex = index;
     return editor;
