@@ -170,6 +170,38 @@ TEST(GridView, ContextMenuOnTheCellBeingEditedIsTheGridMenu)
     }
 }
 
+// Delete and Backspace empty the current cell also when its editor was closed (Esc, a code set from the menu, a
+// row resized): the editor opens with the whole value marked and the key removes it.
+TEST(GridView, DeleteAndBackspaceEmptyTheCurrentCellWithoutAnOpenEditor)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        for (int key : {int(Qt::Key_Delete), int(Qt::Key_Backspace)}) {
+            Fixture f;
+            f.src.setText(col, 2, QStringLiteral("5"));
+            f.view.refresh();
+            f.view.setCurrentCell(col, 2);
+            f.view.cancelEdit();
+            ASSERT_EQ(f.view.editor(), nullptr);
+            const QString text = key == Qt::Key_Delete ? QStringLiteral("\x7f") : QStringLiteral("\b");
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(f.view.bodyView(), &press);
+            ASSERT_NE(f.view.editor(), nullptr) << col << ' ' << key;
+            EXPECT_TRUE(GridDelegate::editorText(f.view.editor()).isEmpty()) << col << ' ' << key;
+            EXPECT_TRUE(f.view.commitEdit());
+            EXPECT_TRUE(f.src.text(col, 2).isEmpty()) << col << ' ' << key;
+        }
+    }
+    // A cell without an in-place editor stays as it is.
+    Fixture f;
+    f.src.setText(4, 2, QStringLiteral("Text"));
+    f.view.refresh();
+    f.view.setCurrentCell(4, 2);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(f.view.bodyView(), &press);
+    EXPECT_EQ(f.view.editor(), nullptr);
+    EXPECT_EQ(f.src.text(4, 2), QStringLiteral("Text"));
+}
+
 // Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no
 // character is lost and every line fits.
 TEST(GridHeaderView, WrapTitleKeepsEveryCharacterWithinTheWidth)
