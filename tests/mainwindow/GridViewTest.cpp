@@ -202,6 +202,32 @@ TEST(GridView, DeleteAndBackspaceEmptyTheCurrentCellWithoutAnOpenEditor)
     EXPECT_EQ(f.src.text(4, 2), QStringLiteral("Text"));
 }
 
+// The arrow and page keys move through the table from every cell being edited, the subject-name cells with their
+// combo box included.
+TEST(GridView, ArrowKeysMoveTheCursorFromEveryEditor)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        Fixture f;
+        f.view.setCurrentCell(col, 2);
+        // The keyboard focus rests on the combo box, which hands typed text on to its line edit.
+        const auto press = [&](int key, bool toLineEdit = false) {
+            QWidget *target = f.view.editor();
+            ASSERT_NE(target, nullptr) << col;
+            if (auto *combo = qobject_cast<QComboBox *>(target); combo && toLineEdit)
+                target = combo->lineEdit();
+            kvtest::keyClick(target, key);
+        };
+        press(Qt::Key_Down);
+        EXPECT_EQ(f.view.currentRow(), 3) << col;
+        press(Qt::Key_Down);
+        press(Qt::Key_Up, true);
+        EXPECT_EQ(f.view.currentRow(), 3) << col;
+        press(Qt::Key_PageDown);
+        EXPECT_EQ(f.view.currentRow(), 5) << col;
+        EXPECT_EQ(f.view.currentCol(), col);
+    }
+}
+
 // Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no
 // character is lost and every line fits.
 TEST(GridHeaderView, WrapTitleKeepsEveryCharacterWithinTheWidth)

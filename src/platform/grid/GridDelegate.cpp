@@ -171,6 +171,12 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         case Qt::Key_PageDown:
             if (!editorValueAccepted())
                 return true;
+            // The combo box of a subject-name cell would take the arrow and page keys for its (empty) list; they
+            // move the cursor through the table as in every other cell.
+            if (qobject_cast<QComboBox *>(editor) && !(key->modifiers() & Qt::AltModifier) && editor->parentWidget()) {
+                QApplication::sendEvent(editor->parentWidget(), key);
+                return true;
+            }
             if (object != editor)
                 return false;
             break;
