@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>

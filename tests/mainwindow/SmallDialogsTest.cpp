@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,7 +76,8 @@ TEST(SmallDialogs, FillTextTabLeavesTheTextBox)
     ui.answer(100);
     TfrmEintragAlleText d;
     kvtest::onNextModal<TfrmEintragAlleText>([&](TfrmEintragAlleText *dlg) {
-        for (const auto &[key, text] : {std::pair{int(Qt::Key_A), "a"}, {int(Qt::Key_Tab), "\t"}, {int(Qt::Key_B), "b"}}) {
+        for (const auto &[key, text] :
+             {std::pair{int(Qt::Key_A), "a"}, {int(Qt::Key_Tab), "\t"}, {int(Qt::Key_B), "b"}}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
             QApplication::sendEvent(dlg->eMemo, &press);
         }
