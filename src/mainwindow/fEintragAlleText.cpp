@@ -33,6 +33,7 @@ TfrmEintragAlleText::TfrmEintragAlleText(QWidget *parent) : QDialog(parent)
     layout->addLayout(row);
     eMemo = new QPlainTextEdit(this);
     eMemo->setMinimumSize(440, 140);
+    eMemo->setTabChangesFocus(true); // Tab goes on to the next control; no tab character lands in the reports
     layout->addWidget(eMemo);
     cbTextAdd = new QCheckBox(QStringLiteral(" an vorhandenen Text anfügen"), this);
     layout->addWidget(cbTextAdd);

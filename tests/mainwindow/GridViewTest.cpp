@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,93 @@ TEST(GridView, TypedCharacterOnCellWithoutEditorIsReported)
     QApplication::sendEvent(f.view.bodyView(), &press);
     EXPECT_EQ(typed, QStringLiteral("a"));
     EXPECT_EQ(f.view.editor(), nullptr);
+}
+
+// A right click or the menu key on the cell being edited opens the grid's own menu for that cell, as on any other
+// cell; the editor's cut-and-paste menu took its place there.
+TEST(GridView, ContextMenuOnTheCellBeingEditedIsTheGridMenu)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+            Fixture f;
+            int menuCol = -1;
+            int menuRow = -1;
+            QObject::connect(&f.view, &GridView::contextMenuRequested, [&](int c, int r, const QPoint &) {
+                menuCol = c;
+                menuRow = r;
+            });
+            f.view.setCurrentCell(col, 3);
+            ASSERT_NE(f.view.editor(), nullptr);
+            QWidget *target = f.view.editor();
+            if (auto *combo = qobject_cast<QComboBox *>(target))
+                target = combo->lineEdit();
+            const QPoint at = target->rect().center();
+            QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+            EXPECT_EQ(menuCol, col) << col << ' ' << int(reason);
+            EXPECT_EQ(menuRow, 3) << col << ' ' << int(reason);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QMenu *>(w) && w->isVisible()) << "the editor's own menu opened";
+        }
+    }
+}
+
+// Delete and Backspace empty the current cell also when its editor was closed (Esc, a code set from the menu, a
+// row resized): the editor opens with the whole value marked and the key removes it.
+TEST(GridView, DeleteAndBackspaceEmptyTheCurrentCellWithoutAnOpenEditor)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        for (int key : {int(Qt::Key_Delete), int(Qt::Key_Backspace)}) {
+            Fixture f;
+            f.src.setText(col, 2, QStringLiteral("5"));
+            f.view.refresh();
+            f.view.setCurrentCell(col, 2);
+            f.view.cancelEdit();
+            ASSERT_EQ(f.view.editor(), nullptr);
+            const QString text = key == Qt::Key_Delete ? QStringLiteral("\x7f") : QStringLiteral("\b");
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(f.view.bodyView(), &press);
+            ASSERT_NE(f.view.editor(), nullptr) << col << ' ' << key;
+            EXPECT_TRUE(GridDelegate::editorText(f.view.editor()).isEmpty()) << col << ' ' << key;
+            EXPECT_TRUE(f.view.commitEdit());
+            EXPECT_TRUE(f.src.text(col, 2).isEmpty()) << col << ' ' << key;
+        }
+    }
+    // A cell without an in-place editor stays as it is.
+    Fixture f;
+    f.src.setText(4, 2, QStringLiteral("Text"));
+    f.view.refresh();
+    f.view.setCurrentCell(4, 2);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(f.view.bodyView(), &press);
+    EXPECT_EQ(f.view.editor(), nullptr);
+    EXPECT_EQ(f.src.text(4, 2), QStringLiteral("Text"));
+}
+
+// The arrow and page keys move through the table from every cell being edited, the subject-name cells with their
+// combo box included.
+TEST(GridView, ArrowKeysMoveTheCursorFromEveryEditor)
+{
+    for (int col : {2, 3}) { // line editor and combo editor
+        Fixture f;
+        f.view.setCurrentCell(col, 2);
+        // The keyboard focus rests on the combo box, which hands typed text on to its line edit.
+        const auto press = [&](int key, bool toLineEdit = false) {
+            QWidget *target = f.view.editor();
+            ASSERT_NE(target, nullptr) << col;
+            if (auto *combo = qobject_cast<QComboBox *>(target); combo && toLineEdit)
+                target = combo->lineEdit();
+            kvtest::keyClick(target, key);
+        };
+        press(Qt::Key_Down);
+        EXPECT_EQ(f.view.currentRow(), 3) << col;
+        press(Qt::Key_Down);
+        press(Qt::Key_Up, true);
+        EXPECT_EQ(f.view.currentRow(), 3) << col;
+        press(Qt::Key_PageDown);
+        EXPECT_EQ(f.view.currentRow(), 5) << col;
+        EXPECT_EQ(f.view.currentCol(), col);
+    }
 }
 
 // Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no

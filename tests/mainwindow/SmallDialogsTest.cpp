@@ -7,8 +7,10 @@
 #include "mainwindow/fVersetzung.h"
 #include "platform/ui/RecordingUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace kv;
 
@@ -62,6 +66,24 @@ TEST(SmallDialogs, FillTextResultIsTrimmedAndWithoutCarriageReturns)
         });
         EXPECT_EQ(d.Execute(), QString::fromLatin1(c.result)) << c.typed;
     }
+}
+
+// Tab in the text box goes on to the next control, as in every other box; no tab character gets into the text
+// that is written into every pupil's report.
+TEST(SmallDialogs, FillTextTabLeavesTheTextBox)
+{
+    RecordingUi ui;
+    ui.answer(100);
+    TfrmEintragAlleText d;
+    kvtest::onNextModal<TfrmEintragAlleText>([&](TfrmEintragAlleText *dlg) {
+        for (const auto &[key, text] :
+             {std::pair{int(Qt::Key_A), "a"}, {int(Qt::Key_Tab), "\t"}, {int(Qt::Key_B), "b"}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+            QApplication::sendEvent(dlg->eMemo, &press);
+        }
+        dlg->btnOK->click();
+    });
+    EXPECT_EQ(d.Execute(), QStringLiteral("ab"));
 }
 
 TEST(SmallDialogs, FillValueHelpAndCancel)

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -244,6 +245,40 @@ TEST_F(TextEditTest, DroppedSelectionReplacesTheButtonsModuleAndSavesTheCollecti
     ASSERT_TRUE(tb.LoadFromFile().ok);
     EXPECT_EQ(tb.GetText(QStringLiteral("AV1")), QStringLiteral("Neuer Text"));
     EXPECT_EQ(tb.at(tb.IndexOfKuerzel(QStringLiteral("AV1")))->Bereich, QStringLiteral("AV"));
+}
+
+// Marked text dragged out of the memo (onto a module button, which copies it) stays where it was: the pointer moving
+// on afterwards starts no second drag that would carry the marked words to where the next click lands.
+TEST_F(TextEditTest, TextDraggedOutOfTheMemoStaysWhereItWas)
+{
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
+        e.eMemo->setPlainText(QStringLiteral("Anna lernt gern."));
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(0);
+        c.setPosition(4, QTextCursor::KeepAnchor);
+        e.eMemo->setTextCursor(c);
+        QTextCursor middle = c;
+        middle.setPosition(2);
+        QWidget *viewport = e.eMemo->viewport();
+        const QPoint onWord = e.eMemo->cursorRect(middle).center();
+        const QPoint away = onWord + QPoint(0, 3 * QApplication::startDragDistance());
+        const auto mouse = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const auto drags = [&] { return viewport->findChildren<QDrag *>(Qt::FindDirectChildrenOnly).size(); };
+        mouse(QEvent::MouseButtonPress, onWord, Qt::LeftButton);
+        mouse(QEvent::MouseMove, away, Qt::LeftButton); // the drag; it ends outside the memo
+        ASSERT_EQ(drags(), 1);
+        // The window system may still report the button with the next moves.
+        mouse(QEvent::MouseMove, away + QPoint(40, 0), Qt::LeftButton);
+        mouse(QEvent::MouseMove, away + QPoint(80, 0), Qt::LeftButton);
+        EXPECT_EQ(drags(), 1) << "the marked text was dragged again";
+        EXPECT_EQ(e.eMemo->toPlainText(), QStringLiteral("Anna lernt gern."));
+        EXPECT_EQ(e.eMemo->textCursor().selectedText(), QStringLiteral("Anna"));
+    });
 }
 
 // A collection file that cannot be created: the teacher is told, and no confirmation sound says otherwise.

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <utility>
+
 using namespace kv;
 
 namespace {
@@ -65,6 +67,18 @@ TEST_F(ModuleDialogTest, TheCodeFieldTakesLettersDigitsUnderscoreAndUmlautsOnly)
 
 // The default areas follow the collection's own, each once whatever its letter case; the size chosen in one use
 // opens the next use when it lies from 11 to 29, else 10.
+// Tab in the text box goes on to the next control; no tab character gets into the module.
+TEST_F(ModuleDialogTest, TabLeavesTheTextBox)
+{
+    TfrmTBEditEx d;
+    d.show();
+    for (const auto &[key, text] : {std::pair{int(Qt::Key_A), "a"}, {int(Qt::Key_Tab), "\t"}, {int(Qt::Key_B), "b"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(d.edText, &press);
+    }
+    EXPECT_EQ(d.edText->toPlainText(), QStringLiteral("ab"));
+}
+
 TEST_F(ModuleDialogTest, DefaultAreasFollowTheOwnOnesAndTheFontSizeCarriesOver)
 {
     QStringList areas;

@@ -62,6 +62,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         editor = edit;
     }
     editor->setAutoFillBackground(true);
+    // A right click or the menu key on the cell being edited belongs to the grid: the editor passes it on to the
+    // view, which opens the grid's own menu for the cell, as on every other cell.
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combo->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     m_editor = editor;
     m_editorIndex = index;
     return editor;
@@ -166,6 +171,12 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         case Qt::Key_PageDown:
             if (!editorValueAccepted())
                 return true;
+            // The combo box of a subject-name cell would take the arrow and page keys for its (empty) list; they
+            // move the cursor through the table as in every other cell.
+            if (qobject_cast<QComboBox *>(editor) && !(key->modifiers() & Qt::AltModifier) && editor->parentWidget()) {
+                QApplication::sendEvent(editor->parentWidget(), key);
+                return true;
+            }
             if (object != editor)
                 return false;
             break;

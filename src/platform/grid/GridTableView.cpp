@@ -1,6 +1,9 @@
 #include "platform/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace kv {
 
@@ -56,6 +59,20 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !editable) {
             moveDown();
             return;
+        }
+        // The cell's editor is meant to be open always; where it was closed (Esc, a code set from the menu), Delete
+        // and Backspace open it, with the whole value marked, and remove the value there.
+        if (editable && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            edit(cur);
+            QWidget *editor = indexWidget(cur);
+            if (auto *combo = qobject_cast<QComboBox *>(editor))
+                editor = combo->lineEdit();
+            if (editor && isEditing()) {
+                QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+                QApplication::sendEvent(editor, &copy);
+                return;
+            }
         }
         if (!editable && !event->text().isEmpty() && event->text().at(0).isPrint() &&
             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -1,8 +1,10 @@
 #include "textmodules/ui/TextFieldMemo.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -132,6 +134,31 @@ void TextFieldMemo::focusOutEvent(QFocusEvent *event)
     QTextEdit::focusOutEvent(event);
     m_caretTimer->stop();
     viewport()->update();
+}
+
+void TextFieldMemo::mousePressEvent(QMouseEvent *event)
+{
+    m_dragEnded = false;
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextFieldMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragEnded = false;
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void TextFieldMemo::mouseMoveEvent(QMouseEvent *event)
+{
+    // A drag of the marked text that has ended (dropped on a module button, say) took the release with it: the
+    // moves after it may still report the button, and the memo would drag the same text again and drop it where
+    // the next click lands, taking it away from its place. Until the next press, such moves only move.
+    if (m_dragEnded)
+        return;
+    const auto drags = [this] { return viewport()->findChildren<QDrag *>(Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype before = drags();
+    QTextEdit::mouseMoveEvent(event);
+    m_dragEnded = drags() != before;
 }
 
 void TextFieldMemo::paintEvent(QPaintEvent *event)

@@ -45,6 +45,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -59,6 +62,7 @@ private:
     // The memo draws its own caret, in red; Qt's caret is turned off.
     QTimer *m_caretTimer = nullptr;
     bool m_caretOn = true;
+    bool m_dragEnded = false; // a drag of the marked text ran since the last press
     QString m_firstNameText;
     std::function<QString(const QString &)> m_expander;
 };

@@ -99,6 +99,7 @@ TfrmTBEditEx::TfrmTBEditEx(QWidget *parent) : QDialog(parent)
     grid->addWidget(cbTBWertung, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Text"), this), 1, 0, Qt::AlignTop);
     edText = new QPlainTextEdit(this);
+    edText->setTabChangesFocus(true); // Tab goes on to the next control; no tab character lands in the module
     edText->setObjectName(QStringLiteral("edText"));
     edText->setMinimumSize(480, 180);
     edText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
