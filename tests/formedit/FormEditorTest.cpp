@@ -2,6 +2,7 @@
 // text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/Kvdate.h"
@@ -915,7 +916,7 @@ TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
     QWidget *viewport = f.e.view()->viewport();
     const QRectF r = f.e.document().layout().pictures(0).at(0).rect;
     const QPoint at = viewport->mapFromGlobal(f.e.view()->globalPosition(0, r.center()));
-    emit viewport->customContextMenuRequested(at);
+    kvtest::rightClick(viewport, at);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     EXPECT_NE(menu, f.e.popupMenu());
@@ -926,7 +927,7 @@ TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
     menu->close();
 
     // elsewhere the text's own menu
-    emit viewport->customContextMenuRequested(QPoint(2, 2));
+    kvtest::rightClick(viewport, QPoint(2, 2));
     EXPECT_EQ(QApplication::activePopupWidget(), f.e.popupMenu());
     f.e.popupMenu()->close();
 }
@@ -1103,4 +1104,16 @@ TEST(FormEditor, PrintWritesTheFormAndKeepsTheMarkersOnScreen)
     f.e.mnuPrintClick();
     EXPECT_FALSE(QFile::exists(pdf));
     TfrmKVWPFormularEdit::setPrinterChooser(previous);
+}
+
+// A right click on the form opens the text menu there.
+TEST(FormEditor, RightClickOnTheFormOpensTheTextMenu)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    QWidget *page = f.e.view()->viewport();
+    kvtest::rightClick(page, QPoint(page->width() / 2, page->height() / 3));
+    EXPECT_TRUE(f.e.popupMenu()->isVisible());
+    f.e.popupMenu()->hide();
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -549,4 +550,21 @@ TEST_F(PreviewFR, CtrlClickOnAMemoAndTabToOk)
     EXPECT_EQ(afterTab, prepared);
     EXPECT_EQ(focusAfterTab, QStringLiteral("btOK"));
     EXPECT_EQ(m.text, prepared);
+}
+
+// A right click on a page opens the page menu there.
+TEST_F(PreviewFR, RightClickOnAPageOpensThePageMenu)
+{
+    const QString file = write(QStringLiteral("Menu.fr3"),
+                               fr3(QStringLiteral("MasterData1"), memo(QStringLiteral("MemoName"), 0, "x")));
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
+    preview.resize(900, 700);
+    preview.show();
+    QWidget *page = preview.view()->viewport();
+    kvtest::rightClick(page, QPoint(page->width() / 2, page->height() / 3));
+    auto *menu = preview.findChild<QMenu *>(QStringLiteral("pmnuVorschau"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
