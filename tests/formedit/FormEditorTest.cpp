@@ -1117,3 +1117,31 @@ TEST(FormEditor, RightClickOnTheFormOpensTheTextMenu)
     EXPECT_TRUE(f.e.popupMenu()->isVisible());
     f.e.popupMenu()->hide();
 }
+
+// Every press of the mouse toggles a check box, also the second of two quick clicks (a double click).
+TEST(FormEditor, EachOfTwoQuickClicksTogglesACheckBox)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    f.e.action(QStringLiteral("mnuCheckbox"))->trigger();
+    QApplication::processEvents();
+    auto box = [&f]() {
+        return objectHit(f.e.document(), [](const WpTextObject &o) { return o.name == QLatin1String("FORMCHECKBOX"); });
+    };
+    ASSERT_TRUE(box().valid);
+    QPointF over;
+    for (int y = 0; y < 4000 && over.isNull(); y += 20)
+        for (int x = 0; x < 11000 && over.isNull(); x += 20) {
+            const WpHit hit = f.e.document().hitTest(0, QPointF(x, y));
+            if (hit.valid && hit.anchor.object() && hit.anchor.object()->name == QLatin1String("FORMCHECKBOX"))
+                over = QPointF(x + 40, y + 40); // inside the box
+        }
+    ASSERT_FALSE(over.isNull());
+    QWidget *viewport = f.e.view()->viewport();
+    const QPoint at = viewport->mapFromGlobal(f.e.view()->globalPosition(0, over));
+    kvtest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
+    kvtest::mouseDClick(viewport, Qt::LeftButton, {}, at); // press, release, double click, release
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
+}
