@@ -1145,3 +1145,30 @@ TEST(FormEditor, EachOfTwoQuickClicksTogglesACheckBox)
     kvtest::mouseDClick(viewport, Qt::LeftButton, {}, at); // press, release, double click, release
     EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
 }
+
+// "Einfügen" of the field windows, clicked with the mouse, gives the keyboard back to the form: typing goes on
+// in the form behind the new field.
+TEST(FormEditor, FieldWindowsHandTheKeyboardBackToTheForm)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    f.e.activateWindow();
+    f.e.action(QStringLiteral("btDatenfelder"))->trigger();
+    f.e.action(QStringLiteral("btFormularfelder"))->trigger();
+    QApplication::processEvents();
+    for (QDialog *w : {static_cast<QDialog *>(f.e.datenfeldWindow()), static_cast<QDialog *>(f.e.formularfeldWindow())}) {
+        ASSERT_TRUE(w);
+        w->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), w);
+        QPushButton *insert = w->findChild<QPushButton *>();
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Einfügen"))
+                insert = b;
+        kvtest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &f.e) << w->windowTitle().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f.e.view()) << w->windowTitle().toStdString();
+    }
+}
