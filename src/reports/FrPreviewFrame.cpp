@@ -100,8 +100,10 @@ FrPreviewFrame::FrPreviewFrame(FrPreparedReport *pages, bool withZoomLabel, QWid
     m_menu->setObjectName(QStringLiteral("pmnuVorschau"));
     m_deletePage = m_menu->addAction(QStringLiteral("aktuelle Seite löschen"));
     m_deletePage->setObjectName(QStringLiteral("pmnuDeletePage"));
-    m_view->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_view->viewport(), &QWidget::customContextMenuRequested, this,
+    // the menu belongs to the page view itself (its page area's right clicks are the view's); the position comes
+    // in page-area coordinates
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_view->viewport()->mapToGlobal(pos)); });
 
     connect(m_zoom100, &QToolButton::clicked, this, [this]() { m_view->setZoom(1.0); });

@@ -21,6 +21,7 @@ TfrmFREditTextfeld::TfrmFREditTextfeld(QWidget *parent) : QDialog(parent)
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     eMemo->setFont(font);
+    eMemo->setTabChangesFocus(true); // Tab goes on to "OK"; a tab in a printed text field only shows as a gap
     auto *note =
         new QLabel(QStringLiteral("Änderung gilt nur für den folgenden Druck\nund wird nicht gespeichert"), this);
     auto *buttons = new QDialogButtonBox(this);

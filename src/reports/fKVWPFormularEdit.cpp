@@ -159,8 +159,10 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(GradeDocument &doc, QWidget *parent) 
     wpt1->installEventFilter(this);
     wpt1->viewport()->installEventFilter(this);
     wpt1->viewport()->setMouseTracking(true);
-    wpt1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(wpt1->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    // the menu belongs to the view itself (its page area's right clicks are the view's); the position comes in
+    // page-area coordinates
+    wpt1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wpt1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         // a picture under the mouse gets its own menu
         if (WpPictureCommands::popupPictureMenu(*wpt1, pos))
             return;

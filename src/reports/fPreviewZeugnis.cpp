@@ -15,6 +15,7 @@
 #include "reports/WpFormatCommands.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
+#include "wp/view/WpPictureCommands.h"
 #include "wp/view/dialogs/WpBorderDialog.h"
 #include "wp/view/dialogs/WpBulletDialog.h"
 #include "wp/view/dialogs/WpFontDialog.h"
@@ -155,9 +156,15 @@ TfrmPreviewZeugnis::TfrmPreviewZeugnis(GradeDocument &doc, QWidget *parent) : QD
         UpdateStatus();
     });
     wpt1->installEventFilter(this);
-    wpt1->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(wpt1->viewport(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmnuFormat->popup(wpt1->viewport()->mapToGlobal(pos)); });
+    // the menu belongs to the view itself: the view takes its page area's right clicks as its own, so a menu of
+    // the page area alone never opened; the position comes in page-area coordinates
+    wpt1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wpt1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // a picture under the mouse keeps its own menu
+        if (WpPictureCommands::popupPictureMenu(*wpt1, pos))
+            return;
+        pmnuFormat->popup(wpt1->viewport()->mapToGlobal(pos));
+    });
 
     // the view's document: native text, markers hidden, the page painting hooked in
     m_rt.showFieldMarkers = false;

@@ -197,6 +197,8 @@ void TfrmWPDatenfeld::btInsertClick()
     const QString field = cbFeldname->currentText();
     const QString name =
         field.isEmpty() ? QStringLiteral("Feld") : field + QLatin1Char('@') + cbDatenquelle->currentText();
+    // the form's window takes the keyboard back, so that typing goes on in the form behind the new field
+    m_view->window()->activateWindow();
     m_view->setFocus();
     if (FormEditCommands::insertField(*m_view->richText(), m_view->editor(), name, false))
         m_view->edited();

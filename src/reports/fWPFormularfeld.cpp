@@ -69,6 +69,8 @@ void TfrmWPFormularfeld::btInsertClick()
         return;
     const QString typed = cbFeldname->currentText();
     const QString name = typed.isEmpty() ? QStringLiteral("Feld") : typed;
+    // the form's window takes the keyboard back, so that typing goes on in the form behind the new field
+    m_view->window()->activateWindow();
     m_view->setFocus();
     if (FormEditCommands::insertField(*m_view->richText(), m_view->editor(), name, true))
         m_view->edited();

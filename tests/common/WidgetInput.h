@@ -1,6 +1,7 @@
 #pragma once
 // Mouse and key input sent straight to a widget, for the windows that are worked with the mouse.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -52,6 +53,14 @@ inline void keyClick(QWidget *w, int key, Qt::KeyboardModifiers m = {})
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, m);
     QApplication::sendEvent(w, &release);
+}
+
+// A right click as the mouse gives it: press, release, then the context-menu event to the widget under it.
+inline void rightClick(QWidget *w, const QPoint &at)
+{
+    mouseClick(w, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &menu);
 }
 
 } // namespace kvtest

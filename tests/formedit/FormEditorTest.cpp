@@ -2,6 +2,7 @@
 // text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/Kvdate.h"
@@ -915,7 +916,7 @@ TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
     QWidget *viewport = f.e.view()->viewport();
     const QRectF r = f.e.document().layout().pictures(0).at(0).rect;
     const QPoint at = viewport->mapFromGlobal(f.e.view()->globalPosition(0, r.center()));
-    emit viewport->customContextMenuRequested(at);
+    kvtest::rightClick(viewport, at);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     EXPECT_NE(menu, f.e.popupMenu());
@@ -926,7 +927,7 @@ TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
     menu->close();
 
     // elsewhere the text's own menu
-    emit viewport->customContextMenuRequested(QPoint(2, 2));
+    kvtest::rightClick(viewport, QPoint(2, 2));
     EXPECT_EQ(QApplication::activePopupWidget(), f.e.popupMenu());
     f.e.popupMenu()->close();
 }
@@ -1103,4 +1104,71 @@ TEST(FormEditor, PrintWritesTheFormAndKeepsTheMarkersOnScreen)
     f.e.mnuPrintClick();
     EXPECT_FALSE(QFile::exists(pdf));
     TfrmKVWPFormularEdit::setPrinterChooser(previous);
+}
+
+// A right click on the form opens the text menu there.
+TEST(FormEditor, RightClickOnTheFormOpensTheTextMenu)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    QWidget *page = f.e.view()->viewport();
+    kvtest::rightClick(page, QPoint(page->width() / 2, page->height() / 3));
+    EXPECT_TRUE(f.e.popupMenu()->isVisible());
+    f.e.popupMenu()->hide();
+}
+
+// Every press of the mouse toggles a check box, also the second of two quick clicks (a double click).
+TEST(FormEditor, EachOfTwoQuickClicksTogglesACheckBox)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    f.e.action(QStringLiteral("mnuCheckbox"))->trigger();
+    QApplication::processEvents();
+    auto box = [&f]() {
+        return objectHit(f.e.document(), [](const WpTextObject &o) { return o.name == QLatin1String("FORMCHECKBOX"); });
+    };
+    ASSERT_TRUE(box().valid);
+    QPointF over;
+    for (int y = 0; y < 4000 && over.isNull(); y += 20)
+        for (int x = 0; x < 11000 && over.isNull(); x += 20) {
+            const WpHit hit = f.e.document().hitTest(0, QPointF(x, y));
+            if (hit.valid && hit.anchor.object() && hit.anchor.object()->name == QLatin1String("FORMCHECKBOX"))
+                over = QPointF(x + 40, y + 40); // inside the box
+        }
+    ASSERT_FALSE(over.isNull());
+    QWidget *viewport = f.e.view()->viewport();
+    const QPoint at = viewport->mapFromGlobal(f.e.view()->globalPosition(0, over));
+    kvtest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
+    kvtest::mouseDClick(viewport, Qt::LeftButton, {}, at); // press, release, double click, release
+    EXPECT_EQ(box().anchor.object()->params, QStringLiteral("false"));
+}
+
+// "Einfügen" of the field windows, clicked with the mouse, gives the keyboard back to the form: typing goes on
+// in the form behind the new field.
+TEST(FormEditor, FieldWindowsHandTheKeyboardBackToTheForm)
+{
+    Editor f;
+    f.e.resize(900, 700);
+    f.e.show();
+    f.e.activateWindow();
+    f.e.action(QStringLiteral("btDatenfelder"))->trigger();
+    f.e.action(QStringLiteral("btFormularfelder"))->trigger();
+    QApplication::processEvents();
+    for (QDialog *w : {static_cast<QDialog *>(f.e.datenfeldWindow()), static_cast<QDialog *>(f.e.formularfeldWindow())}) {
+        ASSERT_TRUE(w);
+        w->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), w);
+        QPushButton *insert = w->findChild<QPushButton *>();
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Einfügen"))
+                insert = b;
+        kvtest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &f.e) << w->windowTitle().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f.e.view()) << w->windowTitle().toStdString();
+    }
 }

@@ -132,7 +132,7 @@ TEST(FormEditorPictures, GrabTheDialogsOfItsCommands)
     const auto pictures = e.document().layout().pictures(0);
     ASSERT_FALSE(pictures.empty());
     QWidget *viewport = e.view()->viewport();
-    emit viewport->customContextMenuRequested(
+    emit e.view()->customContextMenuRequested(
         viewport->mapFromGlobal(e.view()->globalPosition(0, pictures.front().rect.center())));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "ReportTestSupport.h"
 #include "core/KVProg.h"
 #include "platform/ui/RecordingUi.h"
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -504,4 +507,64 @@ TEST_F(PreviewFR, EditingAMarkupMemoShowsAndKeepsItsCharacters)
     });
     preview.frxReport1ClickObject(0, memoIndex, Qt::ControlModifier);
     EXPECT_EQ(m.text, QStringLiteral("<b>Meyer &amp; Sohn</b> a &lt; b &nbsp;"));
+}
+
+// Worked with the mouse and the keyboard: Ctrl+click on a memo of the page opens the text dialog, Tab leaves the
+// text for "OK" (it adds no tab to the text) and Enter there takes the text.
+TEST_F(PreviewFR, CtrlClickOnAMemoAndTabToOk)
+{
+    const QString file = write(QStringLiteral("Tab.fr3"), fr3(QStringLiteral("MasterData1"),
+                                                               memo(QStringLiteral("MemoName"), 0,
+                                                                    QStringLiteral("[Schueler.Name]"))));
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
+    preview.resize(900, 700);
+    preview.show();
+    FrPreviewView *view = preview.view();
+    view->setZoom(1.0);
+    const int memoIndex = indexOf(preview, QStringLiteral("MemoName"));
+    ASSERT_GE(memoIndex, 0);
+    const FrObject &m = preview.prepared().pages.first().objects.at(memoIndex).object;
+    const QString prepared = m.text;
+    ASSERT_FALSE(prepared.isEmpty());
+    const QPoint at = (view->pageRect(0).topLeft() + m.rect.center() * view->zoom()).toPoint();
+
+    bool opened = false;
+    QString afterTab, focusAfterTab;
+    kvtest::onNextModal<TfrmFREditTextfeld>([&](TfrmFREditTextfeld *d) {
+        opened = true;
+        d->activateWindow();
+        QWidget *memoEdit = d->eMemo;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")); // as a keyboard sends it
+        QApplication::sendEvent(memoEdit, &tab);
+        afterTab = d->eMemo->toPlainText();
+        QWidget *focus = d->focusWidget();
+        focusAfterTab = focus ? focus->objectName() : QString();
+        if (focus && focus != memoEdit)
+            kvtest::keyClick(focus, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    kvtest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(afterTab, prepared);
+    EXPECT_EQ(focusAfterTab, QStringLiteral("btOK"));
+    EXPECT_EQ(m.text, prepared);
+}
+
+// A right click on a page opens the page menu there.
+TEST_F(PreviewFR, RightClickOnAPageOpensThePageMenu)
+{
+    const QString file = write(QStringLiteral("Menu.fr3"),
+                               fr3(QStringLiteral("MasterData1"), memo(QStringLiteral("MemoName"), 0, "x")));
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
+    preview.resize(900, 700);
+    preview.show();
+    QWidget *page = preview.view()->viewport();
+    kvtest::rightClick(page, QPoint(page->width() / 2, page->height() / 3));
+    auto *menu = preview.findChild<QMenu *>(QStringLiteral("pmnuVorschau"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }

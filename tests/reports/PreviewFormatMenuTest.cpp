@@ -1,6 +1,7 @@
 // The preview's format menu: its items, and that what the dialogs answer reaches the report in the view
 // (and so the printout) as one step that can be undone.
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "ReportTestSupport.h"
 
 #include "core/GradeDocument.h"
@@ -126,4 +127,16 @@ TEST(PreviewFormatMenu, SymbolTabsAndPageSetupChangeTheReport)
     QTemporaryDir dir;
     ASSERT_TRUE(p.preview.ExportPDF(dir.filePath("symbol.pdf")));
     EXPECT_TRUE(pdfText(dir.filePath("symbol.pdf")).contains(QStringLiteral("Anna")));
+}
+
+// A right click on the report opens the format menu there.
+TEST(PreviewFormatMenu, RightClickOnTheReportOpensIt)
+{
+    Preview p;
+    p.preview.resize(900, 700);
+    p.preview.show();
+    QWidget *page = p.preview.view()->viewport();
+    kvtest::rightClick(page, QPoint(page->width() / 2, page->height() / 3));
+    EXPECT_TRUE(p.preview.formatMenu()->isVisible());
+    p.preview.formatMenu()->hide();
 }

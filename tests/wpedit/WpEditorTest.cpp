@@ -152,6 +152,19 @@ TEST(WpEditor, TypedTextTakesTheCharacterSetBeforeTheCaret)
     e.insertText(QStringLiteral("y"));
     EXPECT_EQ(doc.body[0].chars[1].charAttr, -1);
 
+    // at the start of a paragraph the text goes on in the set of its first character, also where the
+    // paragraph has a set of its own (a header's bold title line in a 10 point paragraph)
+    WpDocument header = document({"Name"});
+    WpAttributeSet small;
+    small.set(CharFontSize, 1000);
+    header.body[0].charAttr = header.addCharAttr(small);
+    for (WpChar &c : header.body[0].chars)
+        c.charAttr = header.addCharAttr(bold);
+    WpEditor h(&header);
+    h.setCaret(at(0, 0));
+    h.insertText(QStringLiteral("X"));
+    EXPECT_EQ(header.body[0].chars[0].charAttr, header.body[0].chars[1].charAttr);
+
     // a symbol keeps the attributes before the caret and adds its font
     e.setCaret(at(0, 4));
     ASSERT_TRUE(e.insertSymbol(0xFE, QStringLiteral("Wingdings")));

@@ -416,9 +416,11 @@ int WpEditor::charAttrAt(const WpPosition &pos) const
         return -1;
     if (pos.pos > 0 && size_t(pos.pos) <= p->chars.size())
         return p->chars[size_t(pos.pos - 1)].charAttr;
-    if (p->charAttr >= 0)
-        return p->charAttr;
-    return p->chars.empty() ? -1 : p->chars.front().charAttr;
+    // at the start the set of the first character (which falls back to the paragraph's own where it has none);
+    // in an empty paragraph the paragraph's own
+    if (!p->chars.empty())
+        return p->chars.front().charAttr;
+    return p->charAttr;
 }
 
 // A text part without any paragraph gets an empty one to write into.

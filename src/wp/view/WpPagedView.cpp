@@ -664,7 +664,14 @@ void WpPagedView::mouseDoubleClickEvent(QMouseEvent *event)
     int page = -1;
     QPointF twips;
     const int onPage = pageAt(event->position().toPoint(), &twips);
-    if (!m_readOnly && event->button() == Qt::LeftButton && onPage >= 0) {
+    const bool editing = !m_readOnly && event->button() == Qt::LeftButton && onPage >= 0;
+    if (editing) {
+        // the second press of a double click is a press too (a check box toggles again); the paths below do not
+        // go on to the press handling
+        const WpHit hit = m_doc->hitTest(onPage, twips);
+        if (hit.valid)
+            Q_EMIT textObjectPressed(hit, event->button());
+        Q_EMIT pressed(hit, event->button());
         // the header and footer areas: into the element this page shows; the body: out of the element
         syncEditor();
         const QRectF area = m_doc->layout().textArea(onPage);
@@ -702,7 +709,8 @@ void WpPagedView::mouseDoubleClickEvent(QMouseEvent *event)
         caretChanged(a, c);
         return;
     }
-    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    if (!editing) // the default handling takes the double click as a press
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 bool WpPagedView::focusNextPrevChild(bool next)
