@@ -80,6 +80,8 @@ FormTree::FormTree(const Setup &setup, QWidget *parent) : QTreeWidget(parent), m
     setColumnCount(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true); // hot tracking
+    // a selected folder opens by itself; the second click of a double click would close it again
+    setExpandsOnDoubleClick(false);
     setRootIsDecorated(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -238,3 +238,20 @@ TEST(ListChooser, OpensWithoutAChoiceUntilTheUserMakesOne)
     EXPECT_FALSE(okOnOpen);
     EXPECT_EQ(chosen, f.path(QStringLiteral("Telefonliste.fr3")));
 }
+
+// A double click on a folder opens it, as a single click does; the second click of it closed the folder again.
+TEST(ListChooser, DoubleClickOnAFolderLeavesItOpen)
+{
+    ListFolder f({QStringLiteral("archiv/Alt.fr3"), QStringLiteral("Telefonliste.fr3")});
+    Chooser d;
+    d.BaseDir = f.base();
+    bool expanded = false;
+    kvtest::onNextModal<Chooser>([&](Chooser *c) {
+        QTreeWidgetItem *archiv = find(c->tvFormu, QStringLiteral("archiv"));
+        kvtest::mouseDClick(c->tvFormu->viewport(), Qt::LeftButton, {}, c->tvFormu->visualItemRect(archiv).center());
+        expanded = archiv->isExpanded();
+        c->btCancel->click();
+    });
+    d.Execute(QString());
+    EXPECT_TRUE(expanded);
+}
