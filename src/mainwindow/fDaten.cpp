@@ -321,8 +321,8 @@ void TfrmDaten::SaveRow()
     writeCell(spSchueler, name + QStringLiteral(", ") + vorname);
     // A gender the list cannot show ("m" from a school-data file, "weiblich") is shown as "W"; it is kept as it
     // is unless the gender is chosen anew, so that saving the other fields does not turn a boy into a girl.
-    const bool otherGender = !m_storedGender.isEmpty() && m_storedGender != QLatin1String("M") &&
-                             m_storedGender != QLatin1String("W");
+    const bool otherGender =
+        !m_storedGender.isEmpty() && m_storedGender != QLatin1String("M") && m_storedGender != QLatin1String("W");
     if (!otherGender || m_genderChosen)
         writeCell(spGeschlecht, eGeschlecht->currentText());
     writeCell(spGeburtstag, eGeburtsdatum->displayText());

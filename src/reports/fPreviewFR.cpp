@@ -126,9 +126,9 @@ bool TfrmPreviewFR::PreviewFormular(const QString &Caption, const QString &FileN
     if (!QFileInfo(FileName).isFile() && ResourceName.isEmpty())
         return false;
     GradeDocument &g = Grid ? *Grid : *mainGrid();
-    const int row = !Grid ? -1
+    const int row = !Grid                                                              ? -1
                     : PupilRow >= FirstPupilRow && PupilRow < Grid->table().rowCount() ? PupilRow
-                                                                                        : Grid->table().currentRow();
+                                                                                       : Grid->table().currentRow();
     FrPreparedReport pages;
     QString band;
     const ReportOutcome made = ReportOutput(g).prepareEngine(FileName, ResourceName, row, pages, &band);

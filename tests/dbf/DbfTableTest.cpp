@@ -155,8 +155,11 @@ TEST(DbfReader, DBase7Table)
         char type;
         int length;
     };
-    const F fields[] = {{"NAME", 'C', 20}, {"VORNAME_LANGER_NAME", 'C', 15}, {"GEBDATUM", 'D', 8},
-                        {"STUFE", 'I', 4},  {"KLASSE", 'C', 5}};
+    const F fields[] = {{"NAME", 'C', 20},
+                        {"VORNAME_LANGER_NAME", 'C', 15},
+                        {"GEBDATUM", 'D', 8},
+                        {"STUFE", 'I', 4},
+                        {"KLASSE", 'C', 5}};
     const int headerLength = 68 + 48 * 5 + 1;
     const int recordLength = 1 + 20 + 15 + 8 + 4 + 5;
     QByteArray b(headerLength, '\0');

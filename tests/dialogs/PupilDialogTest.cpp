@@ -399,8 +399,9 @@ TEST_F(PupilDialog, GenderTheListCannotShowIsKept)
         const char *stored;
         const char *choice; // nullptr: left as shown
         const char *written;
-    } cases[] = {{"m", nullptr, "m"},         {"weiblich", nullptr, "weiblich"}, {"m", "M", "M"},
-                 {"", nullptr, "W"},          {"M", nullptr, "M"},               {"W", "M", "M"}};
+    } cases[] = {{"m", nullptr, "m"}, {"weiblich", nullptr, "weiblich"},
+                 {"m", "M", "M"},     {"", nullptr, "W"},
+                 {"M", nullptr, "M"}, {"W", "M", "M"}};
     for (const auto &c : cases) {
         doc.table().setText(spGeschlecht, 5, QString::fromUtf8(c.stored));
         doc.table().setCurrentRow(5);

@@ -1157,7 +1157,8 @@ TEST(FormEditor, FieldWindowsHandTheKeyboardBackToTheForm)
     f.e.action(QStringLiteral("btDatenfelder"))->trigger();
     f.e.action(QStringLiteral("btFormularfelder"))->trigger();
     QApplication::processEvents();
-    for (QDialog *w : {static_cast<QDialog *>(f.e.datenfeldWindow()), static_cast<QDialog *>(f.e.formularfeldWindow())}) {
+    for (QDialog *w :
+         {static_cast<QDialog *>(f.e.datenfeldWindow()), static_cast<QDialog *>(f.e.formularfeldWindow())}) {
         ASSERT_TRUE(w);
         w->activateWindow();
         QApplication::processEvents();

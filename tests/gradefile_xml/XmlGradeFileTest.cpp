@@ -100,10 +100,14 @@ TEST_F(XmlGradeFileTest, PupilFieldsFollowTheFileRules)
         const char *birthdayBack;
         const char *stufeBack;
     } rows[] = {
-        {"01.01.1990", "", "01.01.1990", "0"},    {"1990", "Q1", "01.01.1990", "Q1"}, // a level of the upper school is
-                                                                                      // kept, not turned into 0
-        {"kein Datum", "12", "kein Datum", "12"}, {"01.01.1900", "05", "", "5"},      {"", "-3", "", "-3"},
-        {"31.02.2014", "5", "31.02.2014", "5"},   {"  .  .    ", "5", "", "5"},
+        {"01.01.1990", "", "01.01.1990", "0"},
+        {"1990", "Q1", "01.01.1990", "Q1"}, // a level of the upper school is
+                                            // kept, not turned into 0
+        {"kein Datum", "12", "kein Datum", "12"},
+        {"01.01.1900", "05", "", "5"},
+        {"", "-3", "", "-3"},
+        {"31.02.2014", "5", "31.02.2014", "5"},
+        {"  .  .    ", "5", "", "5"},
     };
     const int count = int(std::size(rows));
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include "platform/ui/RecordingUi.h"
 #include "reports/fKVFormularAuswahlFR.h"
 
+#include "WidgetInput.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include "WidgetInput.h"
 #include <QTreeWidget>
 
 using namespace kv;

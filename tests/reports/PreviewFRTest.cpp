@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ModalHelper.h"
-#include "WidgetInput.h"
 #include "ReportTestSupport.h"
+#include "WidgetInput.h"
 #include "core/KVProg.h"
 #include "platform/ui/RecordingUi.h"
 #include "report/view/FrPreviewView.h"
@@ -481,10 +481,10 @@ TEST_F(PreviewFR, PartsThatAreNotPrintedAreNamedOncePerPreviewAndRun)
 TEST_F(PreviewFR, EditingAMarkupMemoShowsAndKeepsItsCharacters)
 {
     doc.table().setText(spName, FirstPupilRow + 1, QStringLiteral("Meyer & \"Söhne\" <1>"));
-    const QString file = write(QStringLiteral("Markup.fr3"),
-                               fr3(QStringLiteral("MasterData1"),
-                                   memo(QStringLiteral("MemoName"), 0, QStringLiteral("<b>[Schueler.Name]</b>"),
-                                        QStringLiteral("AllowHTMLTags=\"True\""))));
+    const QString file = write(
+        QStringLiteral("Markup.fr3"),
+        fr3(QStringLiteral("MasterData1"), memo(QStringLiteral("MemoName"), 0, QStringLiteral("<b>[Schueler.Name]</b>"),
+                                                QStringLiteral("AllowHTMLTags=\"True\""))));
     TfrmPreviewFR preview;
     ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
     const int memoIndex = indexOf(preview, QStringLiteral("MemoName"));
@@ -513,9 +513,9 @@ TEST_F(PreviewFR, EditingAMarkupMemoShowsAndKeepsItsCharacters)
 // text for "OK" (it adds no tab to the text) and Enter there takes the text.
 TEST_F(PreviewFR, CtrlClickOnAMemoAndTabToOk)
 {
-    const QString file = write(QStringLiteral("Tab.fr3"), fr3(QStringLiteral("MasterData1"),
-                                                               memo(QStringLiteral("MemoName"), 0,
-                                                                    QStringLiteral("[Schueler.Name]"))));
+    const QString file =
+        write(QStringLiteral("Tab.fr3"), fr3(QStringLiteral("MasterData1"),
+                                             memo(QStringLiteral("MemoName"), 0, QStringLiteral("[Schueler.Name]"))));
     TfrmPreviewFR preview;
     ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
     preview.resize(900, 700);
@@ -555,8 +555,8 @@ TEST_F(PreviewFR, CtrlClickOnAMemoAndTabToOk)
 // A right click on a page opens the page menu there.
 TEST_F(PreviewFR, RightClickOnAPageOpensThePageMenu)
 {
-    const QString file = write(QStringLiteral("Menu.fr3"),
-                               fr3(QStringLiteral("MasterData1"), memo(QStringLiteral("MemoName"), 0, "x")));
+    const QString file =
+        write(QStringLiteral("Menu.fr3"), fr3(QStringLiteral("MasterData1"), memo(QStringLiteral("MemoName"), 0, "x")));
     TfrmPreviewFR preview;
     ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
     preview.resize(900, 700);

@@ -1,16 +1,16 @@
 // The preview's format menu: its items, and that what the dialogs answer reaches the report in the view
 // (and so the printout) as one step that can be undone.
 #include "ModalHelper.h"
-#include "WidgetInput.h"
 #include "ReportTestSupport.h"
+#include "WidgetInput.h"
 
 #include "core/GradeDocument.h"
+#include "reports/fPreviewZeugnis.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/view/dialogs/WpFontDialog.h"
 #include "wp/view/dialogs/WpPageSetupDialog.h"
 #include "wp/view/dialogs/WpSymbolDialog.h"
 #include "wp/view/dialogs/WpTabsDialog.h"
-#include "reports/fPreviewZeugnis.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,8 +32,7 @@ struct Preview
     Preview()
     {
         fillClass(doc);
-        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Text.zoz")),
-                               &doc);
+        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Text.zoz")), &doc);
     }
     WpEditor &editor() { return preview.view()->editor(); }
     WpDocument &model() { return preview.document().document(); }
@@ -106,7 +105,7 @@ TEST(PreviewFormatMenu, SymbolTabsAndPageSetupChangeTheReport)
 
     kvtest::onNextModal<WpTabsDialog>([](WpTabsDialog *d) { d->accept(); });
     p.preview.pmnuFontClick(TfrmPreviewZeugnis::fmtTabulator); // unchanged list: nothing to undo
-    const bool undoable = p.editor().canUndo(); // the symbol
+    const bool undoable = p.editor().canUndo();                // the symbol
 
     const QSizeF portrait = p.preview.document().pageSizeTwips(0);
     kvtest::onNextModal<WpPageSetupDialog>([](WpPageSetupDialog *d) {

@@ -63,8 +63,10 @@ TEST(WordProcessorHelpers, SetMergeFieldTextInBodyAndHeader)
     EXPECT_TRUE(view.modified);
     EXPECT_FALSE(SetMergeFieldText(view, QStringLiteral("Fehlt@schueler"), QStringLiteral("x")));
     // a manual line break from a word processor breaks the line; a bell or other control character is left out
-    EXPECT_TRUE(SetMergeFieldText(view, QStringLiteral("Name@schueler"), QStringLiteral("eins\vzwei\u2028drei\u0007!")));
-    EXPECT_EQ(view.document().fieldText(view.document().fields(wpobjMergeField)[0]), QStringLiteral("eins\nzwei\ndrei!"));
+    EXPECT_TRUE(
+        SetMergeFieldText(view, QStringLiteral("Name@schueler"), QStringLiteral("eins\vzwei\u2028drei\u0007!")));
+    EXPECT_EQ(view.document().fieldText(view.document().fields(wpobjMergeField)[0]),
+              QStringLiteral("eins\nzwei\ndrei!"));
 }
 
 TEST(WordProcessorHelpers, LoadFileAsNativeText)

@@ -540,7 +540,8 @@ TEST_F(TextEditTest, PastedManualLineBreaksBecomeLineBreaks)
 {
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
-        QApplication::clipboard()->setText(QStringLiteral("Zeile eins\vZeile zwei\u2028drei\u0007\tvier\u2029f\u00fcnf"));
+        QApplication::clipboard()->setText(
+            QStringLiteral("Zeile eins\vZeile zwei\u2028drei\u0007\tvier\u2029f\u00fcnf"));
         e.eMemo->paste();
     });
     EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Zeile eins\r\nZeile zwei\r\ndrei\tvier\r\nf\u00fcnf"));
@@ -598,7 +599,8 @@ TEST_F(TextEditTest, F6InsertsTheEndMark)
 // Two text columns with the same title: the editor opened on the second shows the second's tab as the current one.
 TEST_F(TextEditTest, OfTwoColumnsWithOneTitleTheOpenedOneIsTheCurrentTab)
 {
-    const int second = addColumn(QStringLiteral("T-AV"), QStringLiteral("Text_AV2"), 4, QStringLiteral("Arbeitsverhalten"));
+    const int second =
+        addColumn(QStringLiteral("T-AV"), QStringLiteral("Text_AV2"), 4, QStringLiteral("Arbeitsverhalten"));
     doc.SetCell(second, row(0), QStringLiteral("zweite Spalte"));
     TfrmTextfeldEdit editor(doc);
     runEditor(editor, second, row(0), [&](TfrmTextfeldEdit &e) {
