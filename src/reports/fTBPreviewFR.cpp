@@ -79,6 +79,8 @@ TfrmTBPreviewFR::TfrmTBPreviewFR(QWidget *parent) : QDialog(parent)
     m_frame->addRight(lbBereich, 0);
     m_frame->addRight(cbBereich, 2);
     m_frame->addRight(cbTBWertung, 20);
+    cbBereich->installEventFilter(this);
+    cbTBWertung->installEventFilter(this);
 
     connect(m_frame->closeButton(), &QToolButton::clicked, this, &TfrmTBPreviewFR::btCloseClick);
     connect(m_frame->printButton(), &QToolButton::clicked, this, &TfrmTBPreviewFR::btPrintClick);
@@ -270,18 +272,36 @@ void TfrmTBPreviewFR::pmnuDeletePageClick()
     UpdateStatus();
 }
 
-void TfrmTBPreviewFR::keyPressEvent(QKeyEvent *event)
+bool TfrmTBPreviewFR::windowKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         accept();
-        return;
+        return true;
     }
-    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9 && event->modifiers() == Qt::NoModifier) {
+    // the digits of the main keyboard and of the number pad
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         cbTBWertung->setCurrentIndex(event->key() - Qt::Key_0);
         cbTBWertungClick();
-        return;
+        return true;
     }
-    QDialog::keyPressEvent(event);
+    return false;
+}
+
+// The filter lists take the keyboard focus when they are used; the window still sees the keys first, or a digit
+// typed after choosing an area would only search the area list for it.
+bool TfrmTBPreviewFR::eventFilter(QObject *object, QEvent *event)
+{
+    if ((object == cbBereich || object == cbTBWertung) && event->type() == QEvent::KeyPress &&
+        windowKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(object, event);
+}
+
+void TfrmTBPreviewFR::keyPressEvent(QKeyEvent *event)
+{
+    if (!windowKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TfrmTBPreviewFR::wheelEvent(QWheelEvent *event)

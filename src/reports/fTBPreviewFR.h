@@ -75,11 +75,14 @@ public:
     QAction *pmnuDeletePage = nullptr;
 
 protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    bool windowKey(QKeyEvent *event);
+
     FrPreviewFrame *m_frame = nullptr; // tool bar, page view, status bar, printing and PDF
     report::FrPreviewView *frxPreview1 = nullptr;
     QLabel *lbBereich = nullptr;

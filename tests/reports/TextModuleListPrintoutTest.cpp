@@ -11,10 +11,12 @@
 #include "textmodules/TKVTextbausteine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -147,6 +149,40 @@ TEST_F(TextModuleListPrintout, OpensOnTheSharedFiltersIgnoringCase)
     EXPECT_EQ(other.cbBereich->currentIndex(), 0);
     EXPECT_EQ(other.cbTBWertung->currentIndex(), 2);
     EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("AV2"), QStringLiteral("LOB")}));
+}
+
+// The window sees the keys before its controls: a digit chooses the rating also while the area list, just used
+// with the mouse, has the keyboard focus (the list would otherwise search its areas for the digit), the number pad
+// included; Escape closes the window from there too.
+TEST_F(TextModuleListPrintout, DigitKeysChooseTheRatingWhereverTheFocusIs)
+{
+    TfrmTBPreviewFR w;
+    w.setUp();
+    w.show();
+    w.activateWindow();
+    w.cbBereich->setFocus();
+    const struct
+    {
+        Qt::Key key;
+        const char *text;
+        Qt::KeyboardModifiers modifiers;
+        QStringList codes;
+    } cases[] = {
+        {Qt::Key_2, "2", Qt::NoModifier, {"AV2", "LOB"}},
+        {Qt::Key_1, "1", Qt::KeypadModifier, {"AV1"}},
+        {Qt::Key_0, "0", Qt::NoModifier, {"AV1", "AV2", "SV1", "LOB"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+        QApplication::sendEvent(w.cbBereich, &press);
+        EXPECT_EQ(w.cbTBWertung->currentIndex(), c.key - Qt::Key_0);
+        EXPECT_EQ(w.cbBereich->currentIndex(), 0) << "the digit is no search in the area list";
+        EXPECT_EQ(listedCodes(), c.codes);
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(w.cbTBWertung, &escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(TextModuleListPrintout, AnswersItsVariables)
