@@ -5,6 +5,7 @@
 #include "textmodules/ui/TfrmBereichRename.h"
 #include "textmodules/ui/TfrmTBNummer.h"
 #include "textmodules/ui/TfrmTBSaveFachbereich.h"
+#include "textmodules/ui/TfrmTBSelect.h"
 #include "textmodules/ui/TfrmTBSelectWPT.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 using namespace kv;
@@ -138,6 +140,42 @@ TEST_F(SmallDialogsTest, PickerListsAnAreaNoModuleUsesAndFollowsDigitKeys)
     ASSERT_EQ(picker.sgTB->rowCount(), 1);
     EXPECT_EQ(picker.sgTB->item(0, 3)->text(), QStringLiteral("AV.1"));
     EXPECT_EQ(picker.cbTBWertung->currentText(), QStringLiteral("1"));
+}
+
+// A digit released while a filter control has the keyboard focus switches the rating too: in the modal picker the
+// rating spin edit, whose own typing turns "1" and "3" into the out-of-range "13", and the area list.
+TEST_F(SmallDialogsTest, ModalPickerFollowsDigitKeysInItsFilterControls)
+{
+    Textbausteine().BereichFilter.clear();
+    Textbausteine().WertungFilter = 1;
+    TfrmTBSelect picker;
+    picker.FillGrid();
+    picker.show();
+    ASSERT_EQ(picker.eTBWertung->value(), 1);
+    const struct
+    {
+        QWidget *target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int rating;
+        int rows;
+    } cases[] = {
+        {picker.eTBWertung, Qt::Key_3, Qt::NoModifier, 3, 0},
+        {picker.cbBereich, Qt::Key_0, Qt::KeypadModifier, 0, 2},
+        {picker.eTBWertung, Qt::Key_1, Qt::NoModifier, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rating);
+        c.target->setFocus();
+        const QString text = QString::number(c.key - Qt::Key_0);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
+        QApplication::sendEvent(c.target, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, text);
+        QApplication::sendEvent(c.target, &release);
+        EXPECT_EQ(Textbausteine().WertungFilter, c.rating);
+        EXPECT_EQ(picker.eTBWertung->value(), c.rating);
+        EXPECT_EQ(picker.sgTB->rowCount(), c.rows);
+    }
 }
 
 TEST_F(SmallDialogsTest, CodeEntryJoinsCodesWithPlusAndEscapeCancels)

@@ -30,6 +30,7 @@ TextModulePicker::TextModulePicker(QWidget *parent) : QDialog(parent)
     cbBereich = new QComboBox(this);
     cbBereich->setObjectName(QStringLiteral("cbBereich"));
     cbBereich->setMinimumWidth(110);
+    cbBereich->installEventFilter(this);
     m_top->addWidget(cbBereich);
     m_top->addSpacing(5);
     layout->addLayout(m_top);
@@ -233,12 +234,17 @@ bool TextModulePicker::eventFilter(QObject *object, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) {
+        const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;
+        // A digit belongs to the rating, wherever the focus is: the filter controls neither search nor type it
+        // (the spin edit would make "13" of a "1" and a "3" and keep the 1); its release switches the rating.
+        if (digit && event->type() == QEvent::KeyRelease) {
             keyReleaseEvent(key);
             return true;
         }
+        if (digit && object != sgTB)
+            return true;
     }
     return QDialog::eventFilter(object, event);
 }

@@ -19,6 +19,7 @@ TfrmTBSelect::TfrmTBSelect(QWidget *parent) : TextModulePicker(parent)
     eTBWertung->setObjectName(QStringLiteral("eTBWertung"));
     eTBWertung->setRange(0, 9);
     eTBWertung->setToolTip(QStringLiteral("Filter: Wertungsstufe (0 = alle)"));
+    eTBWertung->installEventFilter(this);
     m_top->addWidget(eTBWertung);
     connect(eTBWertung, &QSpinBox::valueChanged, this, [this] { ratingChanged(); });
     connect(btOK, &QPushButton::clicked, this, [this] {

@@ -48,6 +48,7 @@ TfrmTBSelectWPT::TfrmTBSelectWPT(QWidget *parent) : TextModulePicker(parent)
     for (int i = 0; i <= 9; ++i)
         cbTBWertung->addItem(QString::number(i));
     cbTBWertung->setToolTip(QStringLiteral("Filter: Wertungsstufe (0 = alle)"));
+    cbTBWertung->installEventFilter(this);
     m_top->addWidget(cbTBWertung);
     btCloseAfterInsert = new QToolButton(this);
     btCloseAfterInsert->setObjectName(QStringLiteral("btCloseAfterInsert"));
