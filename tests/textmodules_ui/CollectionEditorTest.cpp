@@ -104,6 +104,30 @@ TEST_F(CollectionEditorTest, FiltersListRatingAndAreaAndDigitKeysSwitchTheRating
     EXPECT_TRUE(ui.asked().isEmpty());
 }
 
+// Tab leaves a module table for the next control instead of walking its cells, which at the end of a row stepped
+// the chosen module on to the next one.
+TEST_F(CollectionEditorTest, TabLeavesTheModuleTablesWithoutMovingTheChosenRow)
+{
+    TfrmTBTabelle editor;
+    editor.FillGrid();
+    TfrmTBSelectWPT picker;
+    TfrmTBSelect modal;
+    modal.FillGrid();
+    for (const std::pair<QDialog *, QTableWidget *> window :
+         {std::pair<QDialog *, QTableWidget *>{&editor, editor.sgTB}, {&picker, picker.sgTB}, {&modal, modal.sgTB}}) {
+        SCOPED_TRACE(window.first->objectName().toStdString());
+        QTableWidget *table = window.second;
+        window.first->show();
+        table->setFocus();
+        table->setCurrentCell(0, table->columnCount() - 1);
+        type(table, Qt::Key_Tab, QStringLiteral("\t"));
+        EXPECT_EQ(table->currentRow(), 0);
+        EXPECT_EQ(table->currentColumn(), table->columnCount() - 1);
+        EXPECT_NE(window.first->focusWidget(), table);
+        window.first->hide();
+    }
+}
+
 TEST_F(CollectionEditorTest, EveryCommandThatChangesTheCollectionFirstChecksTheAdministratorPassword)
 {
     const std::vector<std::pair<const char *, std::function<void(TfrmTBTabelle &)>>> commands = {

@@ -43,6 +43,8 @@ TextModulePicker::TextModulePicker(QWidget *parent) : QDialog(parent)
     sgTB->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgTB->setSelectionMode(QAbstractItemView::SingleSelection);
     sgTB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; walking the cells would step the chosen row at the end of each row.
+    sgTB->setTabKeyNavigation(false);
     sgTB->setWordWrap(true);
     sgTB->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     sgTB->setColumnWidth(0, 30);

@@ -190,6 +190,8 @@ TfrmTBTabelle::TfrmTBTabelle(QWidget *parent) : QDialog(parent)
     sgTB->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgTB->setSelectionMode(QAbstractItemView::SingleSelection);
     sgTB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; walking the cells would step the chosen row at the end of each row.
+    sgTB->setTabKeyNavigation(false);
     sgTB->setWordWrap(true);
     sgTB->verticalHeader()->hide();
     sgTB->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
