@@ -289,12 +289,18 @@ bool TfrmTBPreviewFR::windowKey(QKeyEvent *event)
 }
 
 // The filter lists take the keyboard focus when they are used; the window still sees the keys first, or a digit
-// typed after choosing an area would only search the area list for it.
+// typed after choosing an area would only search the area list for it. The mouse wheel scrolls the preview also
+// over the lists, which would otherwise step to another area or rating under the resting pointer.
 bool TfrmTBPreviewFR::eventFilter(QObject *object, QEvent *event)
 {
-    if ((object == cbBereich || object == cbTBWertung) && event->type() == QEvent::KeyPress &&
-        windowKey(static_cast<QKeyEvent *>(event)))
-        return true;
+    if (object == cbBereich || object == cbTBWertung) {
+        if (event->type() == QEvent::KeyPress && windowKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent *>(event));
+            return true;
+        }
+    }
     return QDialog::eventFilter(object, event);
 }
 

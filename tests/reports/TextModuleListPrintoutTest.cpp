@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 using namespace kv;
 
@@ -183,6 +184,25 @@ TEST_F(TextModuleListPrintout, DigitKeysChooseTheRatingWhereverTheFocusIs)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     QApplication::sendEvent(w.cbTBWertung, &escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The mouse wheel scrolls the preview, also while the pointer rests on a filter list: the list under it would
+// otherwise step to another area or rating and change the printout (and the shared area filter).
+TEST_F(TextModuleListPrintout, TheWheelOverAFilterListDoesNotChangeTheFilter)
+{
+    TfrmTBPreviewFR w;
+    w.setUp();
+    w.show();
+    for (QComboBox *list : {w.cbBereich, w.cbTBWertung}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        const QPointF at(list->rect().center());
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentIndex(), 0);
+    }
+    EXPECT_TRUE(Textbausteine().BereichFilter.isEmpty());
+    EXPECT_EQ(listedCodes().size(), 4);
 }
 
 TEST_F(TextModuleListPrintout, AnswersItsVariables)
