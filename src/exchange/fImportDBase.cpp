@@ -141,12 +141,17 @@ void TfrmImportDBase::LoadClasses()
 void TfrmImportDBase::btImportClick()
 {
     ClassFilter = cbKlasse->currentText();
+    QWidget *const focused = focusWidget();
     btImport->setEnabled(false);
     btOK->setEnabled(false);
     if (!ImportFileName.isEmpty() && QFileInfo(ImportFileName).isFile())
         DoImport();
     btImport->setEnabled(true);
     btOK->setEnabled(true);
+    // the keyboard goes back where it was; disabling the buttons had passed it on to "dBase-Datei auswählen",
+    // so that Enter after the import opened the file dialog
+    if (focused && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmImportDBase::DoImport()

@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "PupilFixture.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 
 #include "exchange/DbasePupilImport.h"
 #include "exchange/fImportDBase.h"
@@ -350,7 +351,7 @@ TEST(DbaseImportDialog, BrokenTableIsReportedAndEscStopsAnImport)
 
 // Clicks and keys that arrive while the records are read do nothing: a click on "dBase-Datei auswählen" waiting
 // in the queue read the second table in the middle of the first one's import, which then went on with the other
-// table's records.
+// table's records. Afterwards the keyboard is on "Daten einlesen" again, not on "dBase-Datei auswählen".
 TEST(DbaseImportDialog, InputDuringTheImportIsNotTaken)
 {
     QTemporaryDir dir;
@@ -372,7 +373,10 @@ TEST(DbaseImportDialog, InputDuringTheImportIsNotTaken)
     makeClass(doc);
     QStringList log;
     QString shownFile;
+    QWidget *focusAfter = nullptr;
+    QWidget *importButton = nullptr;
     kvtest::onNextModal<TfrmImportDBase>([&](TfrmImportDBase *d) {
+        importButton = d->btImport;
         d->btImportFile->click();
         kvtest::onNextModal<TfrmImportMessage>([&](TfrmImportMessage *m) {
             for (int i = 0; i < m->lbProtokoll->count(); ++i)
@@ -385,8 +389,12 @@ TEST(DbaseImportDialog, InputDuringTheImportIsNotTaken)
                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QApplication::postEvent(d->btImportFile, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        d->btImport->click();
+        // started with a click, as the mouse gives it (the press takes the keyboard to the button): the keyboard
+        // stays on "Daten einlesen" afterwards
+        d->btImport->setFocus(Qt::MouseFocusReason);
+        kvtest::mouseClick(d->btImport, Qt::LeftButton, {}, d->btImport->rect().center());
         shownFile = d->lbImportFile->text();
+        focusAfter = d->focusWidget();
         d->btOK->click();
     });
     TfrmImportDBase dialog;
@@ -396,6 +404,7 @@ TEST(DbaseImportDialog, InputDuringTheImportIsNotTaken)
         log, (QStringList{"V Erst0:", "  - Schülerdaten neu eingefügt", "V Erst1:", "  - Schülerdaten neu eingefügt",
                           "V Erst2:", "  - Schülerdaten neu eingefügt", "V Erst3:", "  - Schülerdaten neu eingefügt"}));
     EXPECT_EQ(doc.PupilCount(), 4);
+    EXPECT_EQ(focusAfter, importButton) << (focusAfter ? focusAfter->objectName().toStdString() : "none");
 }
 
 } // namespace
