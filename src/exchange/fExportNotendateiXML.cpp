@@ -38,6 +38,10 @@ TfrmExportNotendateiXML::TfrmExportNotendateiXML(QWidget *parent) : QDialog(pare
     btAuswahlAlle->setObjectName(QStringLiteral("btAuswahlAlle"));
     btAuswahlKeiner = new QPushButton(QStringLiteral("kein"), this);
     btAuswahlKeiner->setObjectName(QStringLiteral("btAuswahlKeiner"));
+    // the two quick buttons leave the keyboard in the list: clicked, they took it, and Enter then ticked every
+    // pupil once more instead of saving
+    for (QPushButton *b : {btAuswahlAlle, btAuswahlKeiner})
+        b->setFocusPolicy(Qt::TabFocus);
     choice->addWidget(btAuswahlAlle);
     choice->addWidget(btAuswahlKeiner);
     choice->addStretch();

@@ -141,12 +141,17 @@ void TfrmImportDBase::LoadClasses()
 void TfrmImportDBase::btImportClick()
 {
     ClassFilter = cbKlasse->currentText();
+    QWidget *const focused = focusWidget();
     btImport->setEnabled(false);
     btOK->setEnabled(false);
     if (!ImportFileName.isEmpty() && QFileInfo(ImportFileName).isFile())
         DoImport();
     btImport->setEnabled(true);
     btOK->setEnabled(true);
+    // the keyboard goes back where it was; disabling the buttons had passed it on to "dBase-Datei auswählen",
+    // so that Enter after the import opened the file dialog
+    if (focused && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmImportDBase::DoImport()
@@ -166,6 +171,10 @@ void TfrmImportDBase::DoImport()
             ProgressBar->show();
             m_importing = true;
             m_stopRequested = false;
+            // while the records are read only Esc counts: a click or key reaching the dialog now would start
+            // its commands inside the running import ("dBase-Datei auswählen" would read another table in
+            // the middle of it)
+            QCoreApplication::instance()->installEventFilter(this);
             const auto stop = [this] {
                 // lets a pressed Esc arrive; the buttons are disabled meanwhile
                 QCoreApplication::processEvents();
@@ -173,6 +182,7 @@ void TfrmImportDBase::DoImport()
             };
             result = DbasePupilImport::run(*m_doc, m_table, ClassFilter, stop,
                                            [this](int rec) { ProgressBar->setValue(rec + 1); });
+            QCoreApplication::instance()->removeEventFilter(this);
             m_importing = false;
             ProgressBar->hide();
         }
@@ -190,6 +200,36 @@ void TfrmImportDBase::DoImport()
                    .arg(result.inserted)
                    .arg(result.found);
     TfrmImportMessage::ShowSummary(this, summary, result.log);
+}
+
+bool TfrmImportDBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_importing)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            m_stopRequested = true;
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::Close:
+        // the window stays until the import has ended
+        if (watched == this) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TfrmImportDBase::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,9 +86,20 @@ bool TfrmImportXMLKlassenAuswahl::Execute(const QString &ProposedClass)
 
 bool TfrmImportXMLKlassenAuswahl::eventFilter(QObject *object, QEvent *event)
 {
-    // typing a class chooses "only this class"
-    if (object == eKlasse && event->type() == QEvent::KeyPress)
-        rbKlasse->setChecked(true);
+    // typing a class chooses "only this class"; the keys that go on to the next control or close the window
+    // (Tab, Enter, Esc) type nothing, so passing through the empty box keeps "all pupils"
+    if (object == eKlasse && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            break;
+        default:
+            rbKlasse->setChecked(true);
+        }
+    }
     return QDialog::eventFilter(object, event);
 }
 

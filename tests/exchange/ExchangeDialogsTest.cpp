@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "core/KVProg.h"
+#include "exchange/ExchangeCheckList.h"
 #include "exchange/ExchangeImport.h"
 #include "exchange/fDatenaustausch.h"
 #include "exchange/fExportNotendateiXML.h"
@@ -13,15 +14,19 @@
 #include "platform/system/MailClient.h"
 #include "platform/ui/RecordingUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +190,40 @@ TEST(ExchangeDialogs, ExportCancelledWritesNothingAndMailOnlyWhenAsked)
                                      .arg(QDir::toNativeSeparators(existing))));
         EXPECT_EQ(kvtest::readFile(existing) == "die offene Notendatei", answer == ResultNo);
     }
+}
+
+// "alle" and "kein" clicked with the mouse leave the keyboard in the pupil list, so Enter then saves.
+TEST(ExchangeDialogs, ExportQuickButtonsLeaveEnterToSave)
+{
+    RecordingUi rec;
+    GradeDocument doc;
+    subjectTeacher(doc);
+    rec.answerFile(QString()); // the file dialog shows that "Speichern" ran; cancelled
+    TfrmExportNotendateiXML dialog;
+    QWidget *focusAfterClick = nullptr;
+    kvtest::onNextModal<TfrmExportNotendateiXML>([&](TfrmExportNotendateiXML *d) {
+        d->activateWindow();
+        d->clSchueler->setFocus();
+        QApplication::processEvents();
+        QWindow *window = d->windowHandle();
+        const QPointF at = d->btAuswahlAlle->mapTo(d, QPointF(d->btAuswahlAlle->rect().center()));
+        const QPointF global = d->mapToGlobal(at);
+        // as the window system delivers a click, so that the press gives the focus as a real one does
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+        QApplication::processEvents();
+        focusAfterClick = d->focusWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d->focusWidget(), &press);
+        if (d->isVisible())
+            d->reject();
+    });
+    EXPECT_TRUE(dialog.Execute(doc, GradeFileEnvironment{}));
+    EXPECT_EQ(focusAfterClick, dialog.clSchueler);
+    EXPECT_EQ(ExchangeCheckList::checkedRows(dialog.clSchueler).size(), dialog.clSchueler->count());
+    EXPECT_EQ(rec.asked().size(), 1) << "the file dialog of Speichern";
 }
 
 TEST(ExchangeDialogs, ExportNeverReplacesTheOpenGradeFile)

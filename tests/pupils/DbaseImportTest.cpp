@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "PupilFixture.h"
 #include "TestSupport.h"
+#include "WidgetInput.h"
 
 #include "exchange/DbasePupilImport.h"
 #include "exchange/fImportDBase.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -345,6 +347,64 @@ TEST(DbaseImportDialog, BrokenTableIsReportedAndEscStopsAnImport)
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Fehler beim Einlesen der Daten.")));
     EXPECT_TRUE(summaries[1].contains(QStringLiteral("Schüler eingefügt: 1\n")));
     EXPECT_EQ(doc.PupilCount(), 1);
+}
+
+// Clicks and keys that arrive while the records are read do nothing: a click on "dBase-Datei auswählen" waiting
+// in the queue read the second table in the middle of the first one's import, which then went on with the other
+// table's records. Afterwards the keyboard is on "Daten einlesen" again, not on "dBase-Datei auswählen".
+TEST(DbaseImportDialog, InputDuringTheImportIsNotTaken)
+{
+    QTemporaryDir dir;
+    const auto table = [&](const QString &name, const QString &prefix) {
+        const QString path = dir.filePath(name);
+        DbfWriter w({{QStringLiteral("NAME"), 'C', 20, 0}, {QStringLiteral("VORNAME"), 'C', 20, 0}});
+        for (int i = 0; i < 4; ++i)
+            w.addRecord({prefix + QString::number(i), QStringLiteral("V")});
+        EXPECT_TRUE(kvtest::writeFile(path, w.bytes()));
+        return path;
+    };
+    const QString first = table(QStringLiteral("erste.dbf"), QStringLiteral("Erst"));
+    const QString second = table(QStringLiteral("zweite.dbf"), QStringLiteral("Zweit"));
+
+    RecordingUi ui;
+    ui.answerFile(first);
+    ui.answerFile(second);
+    GradeDocument doc;
+    makeClass(doc);
+    QStringList log;
+    QString shownFile;
+    QWidget *focusAfter = nullptr;
+    QWidget *importButton = nullptr;
+    kvtest::onNextModal<TfrmImportDBase>([&](TfrmImportDBase *d) {
+        importButton = d->btImport;
+        d->btImportFile->click();
+        kvtest::onNextModal<TfrmImportMessage>([&](TfrmImportMessage *m) {
+            for (int i = 0; i < m->lbProtokoll->count(); ++i)
+                log.append(m->lbProtokoll->item(i)->text());
+            m->btnOK->click();
+        });
+        const QPoint at = d->btImportFile->rect().center();
+        const QPointF global = d->btImportFile->mapToGlobal(QPointF(at));
+        QApplication::postEvent(d->btImportFile, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(d->btImportFile, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
+                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        // started with a click, as the mouse gives it (the press takes the keyboard to the button): the keyboard
+        // stays on "Daten einlesen" afterwards
+        d->btImport->setFocus(Qt::MouseFocusReason);
+        kvtest::mouseClick(d->btImport, Qt::LeftButton, {}, d->btImport->rect().center());
+        shownFile = d->lbImportFile->text();
+        focusAfter = d->focusWidget();
+        d->btOK->click();
+    });
+    TfrmImportDBase dialog;
+    EXPECT_TRUE(dialog.Execute(doc));
+    EXPECT_EQ(shownFile, QStringLiteral("erste.dbf"));
+    EXPECT_EQ(
+        log, (QStringList{"V Erst0:", "  - Schülerdaten neu eingefügt", "V Erst1:", "  - Schülerdaten neu eingefügt",
+                          "V Erst2:", "  - Schülerdaten neu eingefügt", "V Erst3:", "  - Schülerdaten neu eingefügt"}));
+    EXPECT_EQ(doc.PupilCount(), 4);
+    EXPECT_EQ(focusAfter, importButton) << (focusAfter ? focusAfter->objectName().toStdString() : "none");
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "platform/ui/RecordingUi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,36 @@ TEST(PupilCommands, XmlImportWithClassChoiceAndAGradeFile)
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Es scheint sich um eine Notendatei zu handeln.")));
     EXPECT_FALSE(w.document().GradeFileModified());
     EXPECT_EQ(w.document().PupilCount(), 1);
+}
+
+// The class choice worked with the keyboard: Tab through the empty class box and Enter on "Weiter" keep "all
+// pupils"; a letter typed into the box chooses that class.
+TEST(PupilCommands, XmlClassChoiceWithTheKeyboard)
+{
+    struct Case
+    {
+        QList<int> keys;
+        QString expected;
+    };
+    const QList<Case> cases{{{Qt::Key_Tab}, QStringLiteral("<alle>")},
+                            {{Qt::Key_Backtab, Qt::Key_Return}, QStringLiteral("<alle>")},
+                            {{Qt::Key_5, Qt::Key_Tab}, QStringLiteral("5")}};
+    for (const Case &c : cases) {
+        TfrmImportXMLKlassenAuswahl d;
+        kvtest::onNextModal<TfrmImportXMLKlassenAuswahl>([&](TfrmImportXMLKlassenAuswahl *dlg) {
+            dlg->eKlasse->setFocus();
+            for (int key : c.keys) {
+                const QString text = key == Qt::Key_5 ? QStringLiteral("5") : QString();
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+                QApplication::sendEvent(dlg->eKlasse, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                QApplication::sendEvent(dlg->eKlasse, &release);
+            }
+            dlg->btnOK->click();
+        });
+        ASSERT_TRUE(d.Execute(QString()));
+        EXPECT_EQ(d.SelectedKlasse, c.expected) << c.keys.first();
+    }
 }
 
 TEST(PupilCommands, ExportReportsTheFileAndItsFolder)
