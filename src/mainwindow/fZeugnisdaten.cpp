@@ -37,6 +37,10 @@ QComboBox *comboBox(const QString &name, const QStringList &items, bool editable
     auto *box = new QComboBox;
     box->setObjectName(name);
     box->setEditable(editable);
+    // The entries of an editable list are offers: what is typed stays as typed ("Rektor" must not become
+    // "Rektorin" by completion when the field is left).
+    if (editable)
+        box->setCompleter(nullptr);
     box->addItems(items);
     return box;
 }

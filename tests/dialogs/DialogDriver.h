@@ -43,6 +43,32 @@ inline void replaceText(QLineEdit *edit, const QString &text)
     typeInto(edit, text);
 }
 
+// A key press and release without text (Tab, Return), as the keyboard sends them.
+inline void sendKey(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Types text into an editable list as the keyboard does: the field is emptied, then the keys go to the list,
+// which hands them to its edit field.
+inline void typeKeys(QComboBox *box, const QString &text)
+{
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    box->lineEdit()->del();
+    for (QChar c : text) {
+        const int key = c.toUpper().unicode();
+        const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, mods, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
 // Chooses an entry of a list as a user does (runs the activated handler).
 inline void choose(QComboBox *box, const QString &text)
 {

@@ -202,6 +202,30 @@ TEST_F(ReportDataDialog, StampsExcludeEachOther)
     EXPECT_TRUE(doc.Zeugniskopie);
 }
 
+// The signature lists offer entries; a typed title that begins like a longer entry stays as typed when the
+// field is left.
+TEST_F(ReportDataDialog, TypedSignatureTitleStaysAsTyped)
+{
+    doc.Zeugnisformular = form;
+    TfrmZeugnisdaten dlg(doc, dir.path());
+    QString shownSL;
+    const bool ok = run(dlg, [&] {
+        auto *kl = child<QComboBox>(&dlg, "eUnterschriftKL");
+        auto *sl = child<QComboBox>(&dlg, "eUnterschriftSL");
+        QApplication::setActiveWindow(&dlg); // the completion of a list runs only while it has the focus
+        typeKeys(kl, "Klassenlehrer");
+        sendKey(kl, Qt::Key_Tab);
+        typeKeys(sl, "Rektor");
+        shownSL = sl->currentText();
+        sendKey(sl, Qt::Key_Tab);
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shownSL, "Rektor");
+    EXPECT_EQ(doc.UnterschriftKL, "Klassenlehrer");
+    EXPECT_EQ(doc.UnterschriftSL, "Rektor");
+}
+
 TEST_F(ReportDataDialog, CancelAfterTheChooserKeepsWhatWasStored)
 {
     const QString other = makeFile("Jahr.zoz");
