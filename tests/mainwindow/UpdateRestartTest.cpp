@@ -9,8 +9,11 @@
 #include "platform/settings/RegistryStore.h"
 #include "platform/ui/RecordingUi.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <private/qobject_p.h>
+#include <private/qthread_p.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,10 @@ protected:
     {
         ProgramRestart::cancel();
         ProgramRestart::setStarter({});
+        // The program's end asks the application to quit; outside its own message loop (as in this test) the
+        // toolkit keeps that request, and every later event loop of the test program, a modal dialog's
+        // included, would end at once.
+        QObjectPrivate::get(QCoreApplication::instance())->threadData.loadRelaxed()->quitNow = false;
     }
 
     RecordingUi ui;
