@@ -55,6 +55,26 @@ TEST(SpellChecker, KnownAndIgnoredWordsCount)
     checker.setKnownWords({QStringLiteral("Jannik")});
     EXPECT_FALSE(checker.check(name));
 
+    // Words of the text modules that the dictionary holds itself stay correct when the list is replaced
+    // (each opening of the text editor replaces it), also personal words that were on the list.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString personal = dir.filePath(QStringLiteral("eigene.dic"));
+    {
+        QFile f(personal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Zensoriax\n");
+    }
+    SpellChecker withPersonal(SpellChecker::defaultDictionaryFolders(), personal);
+    for (SpellChecker *c : {&checker, &withPersonal}) {
+        c->setKnownWords({QStringLiteral("zeigte"), QStringLiteral("fairen"), QStringLiteral("Zensoriax"), name});
+        c->setKnownWords({QStringLiteral("Jannik")});
+        c->setKnownWords({});
+        EXPECT_EQ(unknownWords(*c, QStringLiteral("Er zeigte einen fairen Umgang.")), QStringList());
+        EXPECT_FALSE(c->check(name));
+    }
+    EXPECT_TRUE(withPersonal.check(QStringLiteral("Zensoriax")));
+
     EXPECT_FALSE(checker.check(QStringLiteral("Kwxzensoria")));
     checker.addToSession(QStringLiteral("kwxzensoria"));
     EXPECT_TRUE(checker.check(QStringLiteral("Kwxzensoria"))) << "at the start of a sentence";

@@ -168,19 +168,24 @@ void SpellChecker::addToSession(const QString &word)
 
 void SpellChecker::setKnownWords(const QStringList &words)
 {
-    // hunspell learnt the old words for its suggestions; it forgets those that count no more.
-    for (const QString &old : std::as_const(m_knownWords)) {
+    // hunspell learnt the old words for its suggestions; it forgets those that count no more. Its remove() marks
+    // a word as forbidden, dictionary words included, so it forgets only the words it learnt from this list.
+    for (const QString &old : std::as_const(m_taughtKnownWords)) {
         std::string encoded;
-        if (m_hunspell && !m_sessionWords.contains(old) && encode(old, &encoded))
+        if (m_hunspell && !m_sessionWords.contains(old) && !m_personalWords.contains(old) && encode(old, &encoded))
             m_hunspell->remove(encoded);
     }
+    m_taughtKnownWords.clear();
     m_knownWords.clear();
     for (const QString &word : words) {
         const QString w = normalized(word);
         if (w.isEmpty())
             continue;
         m_knownWords.insert(w);
-        teach(w);
+        if (m_hunspell && !hunspellKnows(w)) {
+            teach(w);
+            m_taughtKnownWords.insert(w);
+        }
     }
 }
 

@@ -70,6 +70,8 @@ private:
     QStringList m_personalWords;
     QSet<QString> m_sessionWords;
     QSet<QString> m_knownWords;
+    // The known words hunspell learnt because its dictionary lacks them.
+    QSet<QString> m_taughtKnownWords;
 };
 
 } // namespace kv
