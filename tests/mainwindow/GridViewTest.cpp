@@ -228,8 +228,8 @@ TEST(GridView, ArrowKeysMoveTheCursorFromEveryEditor)
     }
 }
 
-// With the editor always open, the left and right keys leave the cell at the ends of its text (also when the whole
-// text is selected, as after a click) and move the caret inside it; what was typed is kept.
+// With the editor always open, the left and right keys (and Home and End) leave the cell at the ends of its text (also
+// when the whole text is selected, as after a click) and move the caret inside it; what was typed is kept.
 TEST(GridView, LeftAndRightKeysLeaveTheEditorAtItsEnds)
 {
     Fixture f;
@@ -264,6 +264,23 @@ TEST(GridView, LeftAndRightKeysLeaveTheEditorAtItsEnds)
     combo->lineEdit()->setCursorPosition(0);
     combo->lineEdit()->deselect();
     kvtest::keyClick(combo->lineEdit(), Qt::Key_Left);
+    EXPECT_EQ(f.view.currentCol(), 2);
+
+    // End and Home leave the cell the same way, for the last and the first column of the row.
+    line = qobject_cast<QLineEdit *>(f.view.editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("5"));
+    line->setCursorPosition(0);
+    kvtest::keyClick(line, Qt::Key_End);
+    EXPECT_EQ(f.view.currentCol(), 2);
+    kvtest::keyClick(line, Qt::Key_End);
+    EXPECT_EQ(f.view.currentCol(), 4);
+    EXPECT_EQ(f.src.text(2, 3), QStringLiteral("5"));
+    f.view.setCurrentCell(3, 3);
+    combo = qobject_cast<QComboBox *>(f.view.editor());
+    ASSERT_NE(combo, nullptr);
+    combo->lineEdit()->selectAll();
+    kvtest::keyClick(combo->lineEdit(), Qt::Key_Home);
     EXPECT_EQ(f.view.currentCol(), 2);
 
     // A refused value keeps the cell.
