@@ -431,8 +431,11 @@ bool TfrmMain::eventFilter(QObject *object, QEvent *event)
         }
     }
     if (object == lbHalbjahr && event->type() == QEvent::MouseButtonRelease) {
-        // The half-year label leads to the report data, as the " Formular" button does.
-        m_reportCommands.btZeugnisdatenClick();
+        // A click on the half-year label leads to the report data, as the " Formular" button does: the left
+        // button, released over the label.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && lbHalbjahr->rect().contains(mouse->position().toPoint()))
+            m_reportCommands.btZeugnisdatenClick();
         return true;
     }
     return QMainWindow::eventFilter(object, event);

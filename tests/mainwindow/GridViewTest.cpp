@@ -228,6 +228,70 @@ TEST(GridView, ArrowKeysMoveTheCursorFromEveryEditor)
     }
 }
 
+// With the editor always open, the left and right keys (and Home and End) leave the cell at the ends of its text (also
+// when the whole text is selected, as after a click) and move the caret inside it; what was typed is kept.
+TEST(GridView, LeftAndRightKeysLeaveTheEditorAtItsEnds)
+{
+    Fixture f;
+    f.src.setText(2, 2, QStringLiteral("2"));
+    f.view.setCurrentCell(2, 2);
+    auto *line = qobject_cast<QLineEdit *>(f.view.editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    kvtest::keyClick(line, Qt::Key_Right);
+    EXPECT_EQ(f.view.currentCol(), 3) << "whole text selected";
+
+    f.view.setCurrentCell(2, 3);
+    line = qobject_cast<QLineEdit *>(f.view.editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("12"));
+    line->setCursorPosition(1);
+    kvtest::keyClick(line, Qt::Key_Right);
+    EXPECT_EQ(f.view.currentCol(), 2) << "inside the text the caret moves";
+    EXPECT_EQ(line->cursorPosition(), 2);
+    kvtest::keyClick(line, Qt::Key_Left);
+    kvtest::keyClick(line, Qt::Key_Left);
+    EXPECT_EQ(f.view.currentCol(), 2);
+    kvtest::keyClick(line, Qt::Key_End);
+    kvtest::keyClick(line, Qt::Key_Right);
+    EXPECT_EQ(f.view.currentCol(), 3);
+    EXPECT_EQ(f.view.currentRow(), 3);
+    EXPECT_EQ(f.src.text(2, 3), QStringLiteral("12"));
+
+    // Back from the subject-name cell, whose combo box hands the keys to its line edit.
+    auto *combo = qobject_cast<QComboBox *>(f.view.editor());
+    ASSERT_NE(combo, nullptr);
+    combo->lineEdit()->setCursorPosition(0);
+    combo->lineEdit()->deselect();
+    kvtest::keyClick(combo->lineEdit(), Qt::Key_Left);
+    EXPECT_EQ(f.view.currentCol(), 2);
+
+    // End and Home leave the cell the same way, for the last and the first column of the row.
+    line = qobject_cast<QLineEdit *>(f.view.editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("5"));
+    line->setCursorPosition(0);
+    kvtest::keyClick(line, Qt::Key_End);
+    EXPECT_EQ(f.view.currentCol(), 2);
+    kvtest::keyClick(line, Qt::Key_End);
+    EXPECT_EQ(f.view.currentCol(), 4);
+    EXPECT_EQ(f.src.text(2, 3), QStringLiteral("5"));
+    f.view.setCurrentCell(3, 3);
+    combo = qobject_cast<QComboBox *>(f.view.editor());
+    ASSERT_NE(combo, nullptr);
+    combo->lineEdit()->selectAll();
+    kvtest::keyClick(combo->lineEdit(), Qt::Key_Home);
+    EXPECT_EQ(f.view.currentCol(), 2);
+
+    // A refused value keeps the cell.
+    line = qobject_cast<QLineEdit *>(f.view.editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("7"));
+    kvtest::keyClick(line, Qt::Key_Right);
+    EXPECT_EQ(f.view.currentCol(), 2);
+    EXPECT_NE(f.view.editor(), nullptr);
+}
+
 // Titles wider than their column break at blanks, and inside a word only where the word alone is too wide; no
 // character is lost and every line fits.
 TEST(GridHeaderView, WrapTitleKeepsEveryCharacterWithinTheWidth)

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -586,4 +587,36 @@ TEST_F(PrintDispatch, OtherMouseButtonsOnTheReportButtonAskTheReportDataFirst)
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].mergedName, QStringLiteral("Albers"));
+}
+
+// The half-year label acts like a button: a left click on it opens the report data; another mouse button, or a
+// press that is dragged off the label before it is released, opens nothing.
+TEST_F(PrintDispatch, HalfYearLabelOpensReportDataOnALeftClickOnly)
+{
+    w.resize(900, 500);
+    w.show();
+    QLabel *label = w.lbHalbjahr;
+    ASSERT_TRUE(label && label->isVisible());
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<TfrmZeugnisdaten *>(QApplication::activeModalWidget())) {
+            ++asked;
+            d->reject();
+        }
+    });
+    answer.start();
+    const QPoint inside = label->rect().center();
+    const QPoint outside(label->width() + 40, label->height() / 2);
+
+    kvtest::mouseClick(label, Qt::RightButton, Qt::NoModifier, inside);
+    kvtest::mouseClick(label, Qt::MiddleButton, Qt::NoModifier, inside);
+    kvtest::mousePress(label, Qt::LeftButton, Qt::NoModifier, inside);
+    kvtest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, outside);
+    EXPECT_EQ(asked, 0);
+
+    kvtest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shown.isEmpty());
 }

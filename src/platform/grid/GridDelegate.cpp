@@ -180,6 +180,28 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
             if (object != editor)
                 return false;
             break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End: {
+            // The editor is always open, so the left and right keys leave it at its ends: left (and Home) with the
+            // caret at the start, right (and End) with the caret at the end, either also when the whole text is
+            // selected. Inside the text they move the caret.
+            auto *line = qobject_cast<QLineEdit *>(object);
+            if (!line || (key->modifiers() & ~Qt::KeypadModifier) || !editor->parentWidget())
+                break;
+            const int length = line->text().size();
+            const bool whole = line->hasSelectedText() && line->selectionStart() == 0 && line->selectionEnd() == length;
+            const bool atEnd = (key->key() == Qt::Key_Right || key->key() == Qt::Key_End)
+                                   ? (whole || (!line->hasSelectedText() && line->cursorPosition() == length))
+                                   : (whole || (!line->hasSelectedText() && line->cursorPosition() == 0));
+            if (!atEnd)
+                break;
+            if (!editorValueAccepted())
+                return true;
+            QApplication::sendEvent(editor->parentWidget(), key);
+            return true;
+        }
         case Qt::Key_Escape:
             break;
         default:
