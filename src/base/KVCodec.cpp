@@ -139,4 +139,18 @@ QString importedPlainText(const QMimeData &data)
     return text;
 }
 
+QString wordProcessorLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x0B || u == 0x0C || u == 0x2028 || u == 0x2029)
+            out += QLatin1Char('\n');
+        else if (u == '\t' || u == '\n' || u == '\r' || !(u < 0x20 || u == 0x7F))
+            out += c;
+    }
+    return out;
+}
+
 } // namespace kv

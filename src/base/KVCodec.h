@@ -31,6 +31,11 @@ QString importedPlainText(const QMimeData &data);
 // base letters and "ß" as "ss"; texts that differ only in case keep a fixed order. < 0, 0 or > 0 as compare().
 int compareGerman(const QString &a, const QString &b);
 
+// Text brought from a word processor, made fit for a report: its manual line breaks (a vertical tab from Word, a
+// form feed, the line and paragraph separators of others) become line feeds, other control characters but tab,
+// line feed and carriage return are left out (they would print as boxes).
+QString wordProcessorLineBreaks(const QString &text);
+
 inline QString fromWindows1252(const QByteArray &bytes)
 {
     return decodeSingleByte(bytes, CodePage::Windows1252);

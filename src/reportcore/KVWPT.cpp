@@ -1,11 +1,11 @@
 #include "reportcore/KVWPT.h"
 
+#include "base/KVCodec.h"
+
 #include "wp/model/WpEditor.h"
 #include "wp/render/WpTextConverter.h"
 
 #include <QFileInfo>
-
-#include <utility>
 
 namespace kv {
 
@@ -28,18 +28,7 @@ QString PrepareMergeText(const QString &text)
     t.replace(QLatin1String("\r\n"), QLatin1String(" \n"));
     t.remove(QLatin1Char('\r'));
     t.replace(QLatin1Char('\t'), QLatin1String("    "));
-    // Manual line breaks a text brought from a word processor (a vertical tab from Word, the line and paragraph
-    // separators of others) break the line; other control characters would print as boxes and are left out.
-    QString out;
-    out.reserve(t.size());
-    for (const QChar c : std::as_const(t)) {
-        const char16_t u = c.unicode();
-        if (u == 0x0B || u == 0x0C || u == 0x2028 || u == 0x2029)
-            out += QLatin1Char('\n');
-        else if (u == '\n' || !(u < 0x20 || u == 0x7F))
-            out += c;
-    }
-    return out;
+    return wordProcessorLineBreaks(t);
 }
 
 bool SetMergeFieldText(WpRichText &view, const QString &fieldName, const QString &text)

@@ -1,5 +1,7 @@
 #include "textmodules/ui/TextFieldMemo.h"
 
+#include "base/KVCodec.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -253,19 +255,8 @@ void TextFieldMemo::insertFromMimeData(const QMimeData *source)
 {
     if (!source->hasText())
         return;
-    // Text copied from a word processor: its manual line breaks (a vertical tab from Word, the line and
-    // paragraph separators of others) are line breaks here; other control characters would print as boxes.
-    QString text = source->text();
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0x0B || u == 0x0C || u == 0x2028 || u == 0x2029)
-            clean += QLatin1Char('\n');
-        else if (u == '\t' || u == '\n' || u == '\r' || !(u < 0x20 || u == 0x7F))
-            clean += c;
-    }
-    insertCellText(clean);
+    // text copied from a word processor keeps its manual line breaks and loses what would print as boxes
+    insertCellText(wordProcessorLineBreaks(source->text()));
 }
 
 } // namespace kv
