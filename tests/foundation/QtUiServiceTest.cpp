@@ -1,4 +1,6 @@
 // The Qt dialogs: content tags, file filters, task-dialog answers, wait window and hourglass nesting.
+#include "WidgetInput.h"
+
 #include "platform/ui/QtUiService.h"
 #include "resources/KVResources.h"
 
@@ -86,6 +88,46 @@ TEST(QtUi, TaskDialogAnswers)
     d.buttons.removeLast();
     onDialog([](QDialog *dlg) { dlg->reject(); });
     EXPECT_EQ(ui.taskDialog(d, nullptr), ResultCancel);
+}
+
+// Enter answers with the button that has the keyboard: the default one while nobody moved it, the button the
+// teacher went to with Tab, Shift+Tab or an arrow key once moved (as the task dialogs do).
+TEST(QtUi, TaskDialogEnterPressesTheFocusedButton)
+{
+    struct Case
+    {
+        const char *what;
+        QList<int> keys; // sent before Enter
+        int answer;
+    };
+    const Case cases[] = {
+        {"Enter alone", {}, 101},
+        {"Tab", {Qt::Key_Tab}, 100},
+        {"Shift+Tab", {Qt::Key_Backtab}, 100},
+        {"Tab twice", {Qt::Key_Tab, Qt::Key_Tab}, 101},
+        {"Left arrow", {Qt::Key_Left}, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QtUiService ui;
+        TaskDialog d;
+        d.instruction = QStringLiteral("Die Änderungen in der Vorschau gehen beim Schließen verloren.");
+        d.buttons = {TaskButton{100, QStringLiteral("Schließen")}, TaskButton{101, QStringLiteral("Abbrechen")}};
+        d.defaultButton = 101;
+        QString focusedBeforeEnter;
+        onDialog([&c, &focusedBeforeEnter](QDialog *dlg) {
+            QApplication::setActiveWindow(dlg);
+            for (int key : c.keys)
+                kvtest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, key);
+            QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
+            if (auto *b = qobject_cast<QAbstractButton *>(focused))
+                focusedBeforeEnter = b->text();
+            kvtest::keyClick(focused, Qt::Key_Return);
+            if (dlg->isVisible())
+                dlg->reject(); // Enter did nothing: the test fails on the answer, not on a hanging dialog
+        });
+        EXPECT_EQ(ui.taskDialog(d, nullptr), c.answer) << "focus before Enter: " << focusedBeforeEnter.toStdString();
+    }
 }
 
 TEST(QtUi, PasswordPrompt)

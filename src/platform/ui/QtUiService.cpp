@@ -150,9 +150,9 @@ int QtUiService::taskDialog(const TaskDialog &dialog, bool *verificationChecked)
             button = new QCommandLinkButton(b.text, &dlg);
             commandLinks->addWidget(button);
         } else {
-            auto *push = new QPushButton(b.text, &dlg);
-            push->setAutoDefault(false);
-            button = push;
+            // Enter answers with the button that has the keyboard: the default button until Tab, Shift+Tab or an
+            // arrow key moves the keyboard to another one, as in a task dialog of the system
+            button = new QPushButton(b.text, &dlg);
             row->addWidget(button);
         }
         ids.insert(button, b.id);
@@ -163,7 +163,6 @@ int QtUiService::taskDialog(const TaskDialog &dialog, bool *verificationChecked)
         if (!(dialog.standardButtons & s.flag))
             continue;
         auto *push = new QPushButton(QString::fromUtf8(s.text), &dlg);
-        push->setAutoDefault(false);
         row->addWidget(push);
         ids.insert(push, s.result);
         if (s.result == dialog.defaultButton || (!defaultButton && dialog.defaultButton == 0))
