@@ -219,6 +219,12 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     // F1 shows the window's own help text, as its help button does.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, btFremdsprache, &QToolButton::click);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDaten::btnOKClick);
+    // Leaving the date field shows the typed date as it is written back.
+    connect(eGeburtsdatum, &QLineEdit::editingFinished, this, [this] {
+        const QString full = birthDateText();
+        if (full != eGeburtsdatum->displayText())
+            eGeburtsdatum->setText(full);
+    });
 }
 
 bool TfrmDaten::Execute()
@@ -325,7 +331,7 @@ void TfrmDaten::SaveRow()
         !m_storedGender.isEmpty() && m_storedGender != QLatin1String("M") && m_storedGender != QLatin1String("W");
     if (!otherGender || m_genderChosen)
         writeCell(spGeschlecht, eGeschlecht->currentText());
-    writeCell(spGeburtstag, eGeburtsdatum->displayText());
+    writeCell(spGeburtstag, birthDateText());
     writeCell(spGeburtsort, eGeburtsort->text());
     writeCell(spZ1, m_formPath);
 
@@ -338,6 +344,20 @@ void TfrmDaten::SaveRow()
     LastKlasse = eKlasse->text();
     LastSchulform = eSchulform->currentText();
     LastStufe = eStufe->currentText();
+}
+
+QString TfrmDaten::birthDateText() const
+{
+    const QString shown = eGeburtsdatum->displayText();
+    if (shown == m_shownBirthDate || IsBlankDate(shown))
+        return shown;
+    // The field leaves a blank where a dot was typed after a single digit ("1 .2 .2010"); a typed date is written
+    // the way the reports print it.
+    static const QRegularExpression dayMonthYear(QStringLiteral("^ *\\d{1,2} *\\. *\\d{1,2} *\\. *(\\d{2}|\\d{4}) *$"));
+    if (!dayMonthYear.match(shown).hasMatch())
+        return shown;
+    const QDate date = ParseDate(shown.trimmed());
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : shown;
 }
 
 bool TfrmDaten::birthDateAccepted()

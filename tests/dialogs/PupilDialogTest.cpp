@@ -389,6 +389,40 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
     EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
 }
 
+// A date typed the way it is written, with its dots, lands in the table as the report prints it: day and month with
+// two digits and the year with four, never with the blanks the date field leaves where a digit was skipped.
+TEST_F(PupilDialog, TypedBirthDateIsWrittenInFull)
+{
+    addPupils();
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"1.2.2010", "01.02.2010"},
+                 {"01022010", "01.02.2010"},
+                 {"3.11.2009", "03.11.2009"},
+                 {"3.11.09", "03.11.2009"},
+                 {"", "  .  .    "}};
+    for (const auto &c : cases) {
+        doc.table().setText(spGeburtstag, 4, QStringLiteral("05.06.2011"));
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        QString shownAfterTab;
+        run(dlg, [&] {
+            dlg.activateWindow();
+            QApplication::processEvents();
+            QLineEdit *date = child<QLineEdit>(&dlg, "eGeburtsdatum");
+            replaceText(date, QString::fromLatin1(c.typed));
+            sendKey(date, Qt::Key_Tab);
+            shownAfterTab = date->displayText();
+            child<QPushButton>(&dlg, "btnOK")->click();
+        });
+        EXPECT_EQ(doc.table().text(spGeburtstag, 4), QString::fromLatin1(c.written)) << c.typed;
+        EXPECT_EQ(shownAfterTab, QString::fromLatin1(c.written)) << c.typed;
+    }
+    EXPECT_TRUE(ui.asked().isEmpty());
+}
+
 // A gender the list cannot show is shown as "W" and kept as it is when the dialog is left with OK; chosen anew,
 // the list's gender is written. An empty gender becomes the list's "W", as for a pupil entered here.
 TEST_F(PupilDialog, GenderTheListCannotShowIsKept)
