@@ -316,12 +316,14 @@ void TfrmDaten::SaveRow()
     if (!isPupilRow() || eName->text().isEmpty())
         return;
 
-    const QString name = eName->text().trimmed();
-    const QString vorname = eVorname->text().trimmed();
-    writeCell(spSNR, eSNR->text().trimmed());
-    writeCell(spSchulform, eSchulform->currentText().trimmed());
-    writeCell(spStufe, eStufe->currentText().trimmed());
-    writeCell(spKlasse, eKlasse->text().trimmed());
+    // Every field holds one line: what a paste brought along besides (a spreadsheet cell's line break) is dropped.
+    using dialogfields::singleLine;
+    const QString name = singleLine(eName->text()).trimmed();
+    const QString vorname = singleLine(eVorname->text()).trimmed();
+    writeCell(spSNR, singleLine(eSNR->text()).trimmed());
+    writeCell(spSchulform, singleLine(eSchulform->currentText()).trimmed());
+    writeCell(spStufe, singleLine(eStufe->currentText()).trimmed());
+    writeCell(spKlasse, singleLine(eKlasse->text()).trimmed());
     writeCell(spName, name);
     writeCell(spVorname, vorname);
     writeCell(spSchueler, name + QStringLiteral(", ") + vorname);
@@ -332,14 +334,15 @@ void TfrmDaten::SaveRow()
     if (!otherGender || m_genderChosen)
         writeCell(spGeschlecht, eGeschlecht->currentText());
     writeCell(spGeburtstag, birthDateText());
-    writeCell(spGeburtsort, eGeburtsort->text());
+    writeCell(spGeburtsort, singleLine(eGeburtsort->text()));
     writeCell(spZ1, m_formPath);
 
     // Religion and Staat have no field here: they keep what the row holds.
-    writeCell(spPersonaldaten,
-              dialogfields::mergePersonalData(m_doc.table().text(spPersonaldaten, m_row),
-                                              {eStrasse->text(), ePLZ->text(), eOrt->text(), eTelefon->text(),
-                                               eFax->text(), eMail->text(), eEB1->text(), eEB2->text()}));
+    writeCell(spPersonaldaten, dialogfields::mergePersonalData(m_doc.table().text(spPersonaldaten, m_row),
+                                                               {singleLine(eStrasse->text()), singleLine(ePLZ->text()),
+                                                                singleLine(eOrt->text()), singleLine(eTelefon->text()),
+                                                                singleLine(eFax->text()), singleLine(eMail->text()),
+                                                                singleLine(eEB1->text()), singleLine(eEB2->text())}));
 
     LastKlasse = eKlasse->text();
     LastSchulform = eSchulform->currentText();

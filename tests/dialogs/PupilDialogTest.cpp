@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -421,6 +423,40 @@ TEST_F(PupilDialog, TypedBirthDateIsWrittenInFull)
         EXPECT_EQ(shownAfterTab, QString::fromLatin1(c.written)) << c.typed;
     }
     EXPECT_TRUE(ui.asked().isEmpty());
+}
+
+// Text pasted from a spreadsheet cell brings a line break, a row of cells tabs: each field keeps one line of text,
+// the birthplace (written as typed, not trimmed) included.
+TEST_F(PupilDialog, PastedFieldsKeepToOneLine)
+{
+    addPupils();
+    doc.table().setCurrentRow(4);
+    TfrmDaten dlg(doc, QString());
+    run(dlg, [&] {
+        const struct
+        {
+            const char *field;
+            const char *pasted;
+        } pastes[] = {{"eGeburtsort", "Celle\r\n"},
+                      {"eName", "Meier\n"},
+                      {"eVorname", "Anna\tMaria"},
+                      {"eStrasse", "Am Markt 1\r\nHinterhaus"}};
+        for (const auto &p : pastes) {
+            QLineEdit *edit = child<QLineEdit>(&dlg, p.field);
+            QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+            edit->setFocus();
+            edit->selectAll();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(edit, &press);
+        }
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    const GradeTable &t = doc.table();
+    EXPECT_EQ(t.text(spGeburtsort, 4), QStringLiteral("Celle"));
+    EXPECT_EQ(t.text(spName, 4), QStringLiteral("Meier"));
+    EXPECT_EQ(t.text(spVorname, 4), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(t.text(spSchueler, 4), QStringLiteral("Meier, Anna Maria"));
+    EXPECT_EQ(doc.GetPersonalField(4, QStringLiteral("Strasse")), QStringLiteral("Am Markt 1 Hinterhaus"));
 }
 
 // A gender the list cannot show is shown as "W" and kept as it is when the dialog is left with OK; chosen anew,
