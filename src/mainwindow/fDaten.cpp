@@ -321,7 +321,12 @@ void TfrmDaten::SaveRow()
     const QString name = singleLine(eName->text()).trimmed();
     const QString vorname = singleLine(eVorname->text()).trimmed();
     writeCell(spSNR, singleLine(eSNR->text()).trimmed());
-    writeCell(spSchulform, singleLine(eSchulform->currentText()).trimmed());
+    // A school type typed in other letter case is written as the list spells it ("gy" as "GY"), as it is when the
+    // field is left with Enter: reports print the code as it stands.
+    QString schoolType = singleLine(eSchulform->currentText()).trimmed();
+    if (const int listed = eSchulform->findText(schoolType, Qt::MatchFixedString); listed > 0)
+        schoolType = eSchulform->itemText(listed);
+    writeCell(spSchulform, schoolType);
     writeCell(spStufe, singleLine(eStufe->currentText()).trimmed());
     writeCell(spKlasse, singleLine(eKlasse->text()).trimmed());
     writeCell(spName, name);

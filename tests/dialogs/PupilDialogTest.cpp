@@ -459,6 +459,29 @@ TEST_F(PupilDialog, PastedFieldsKeepToOneLine)
     EXPECT_EQ(doc.GetPersonalField(4, QStringLiteral("Strasse")), QStringLiteral("Am Markt 1 Hinterhaus"));
 }
 
+// A school type typed in small letters is written as the list spells it, whether the field is left with Enter or
+// with Tab; a type the list does not know stays as typed.
+TEST_F(PupilDialog, TypedSchoolTypeIsWrittenAsTheListSpellsIt)
+{
+    addPupils();
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"gy", "GY"}, {"fös", "FÖS"}, {"igs", "IGS"}, {"Abc", "Abc"}};
+    for (const auto &c : cases) {
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        run(dlg, [&] {
+            auto *box = child<QComboBox>(&dlg, "eSchulform");
+            typeKeys(box, QString::fromUtf8(c.typed));
+            sendKey(box->lineEdit(), Qt::Key_Tab);
+            child<QPushButton>(&dlg, "btnOK")->click();
+        });
+        EXPECT_EQ(doc.table().text(spSchulform, 4), QString::fromUtf8(c.written)) << c.typed;
+    }
+}
+
 // A gender the list cannot show is shown as "W" and kept as it is when the dialog is left with OK; chosen anew,
 // the list's gender is written. An empty gender becomes the list's "W", as for a pupil entered here.
 TEST_F(PupilDialog, GenderTheListCannotShowIsKept)
