@@ -42,6 +42,26 @@ QString withoutHash(const QString &text)
     return result;
 }
 
+QString singleLine(const QString &text)
+{
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && control(text.at(begin)))
+        ++begin;
+    while (end > begin && control(text.at(end - 1)))
+        --end;
+    QString out;
+    out.reserve(end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!control(text.at(i)))
+            out += text.at(i);
+        else if (!control(text.at(i - 1)))
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
 QString mergePersonalData(const QString &existing, const QStringList &streetToEb2)
 {
     QStringList parts = existing.isEmpty() ? QStringList() : existing.split(QLatin1Char('#'));

@@ -21,6 +21,9 @@ QString personalField(const QString &personal, const QString &name);
 QString mergePersonalData(const QString &existing, const QStringList &streetToEb2);
 // A text that may be stored in a "#"-joined field: every "#" becomes a blank.
 QString withoutHash(const QString &text);
+// The text of a one-line field as it may be stored: control characters pasted with it (the line break and tab a
+// spreadsheet cell brings) are left out at its ends and become one blank inside.
+QString singleLine(const QString &text);
 
 // A birth date as the masked field shows it: "d.m.yyyy" gets its leading zeros, anything else stays.
 QString paddedDate(const QString &text);

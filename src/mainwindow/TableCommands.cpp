@@ -242,6 +242,15 @@ void TableCommands::FillValueColumn(int col, const QString &value, const QString
     TfrmEintragAlleDaten dlg(&window());
     dlg.lbFach->setText(heading);
     dlg.eDaten->setText(value);
+    // The entry goes into every pupil's cell: it must pass the check a grade typed into one cell passes.
+    dlg.setEntryCheck([this, col](const QString &entry, QString &caption, QString &text) {
+        GridNotice notice;
+        if (window().rules().validateCell(col, entry, notice))
+            return true;
+        caption = notice.title;
+        text = notice.text;
+        return false;
+    });
     const QString entry = dlg.Execute();
     if (entry.isEmpty())
         return;

@@ -219,6 +219,12 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     // F1 shows the window's own help text, as its help button does.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, btFremdsprache, &QToolButton::click);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDaten::btnOKClick);
+    // Leaving the date field shows the typed date as it is written back.
+    connect(eGeburtsdatum, &QLineEdit::editingFinished, this, [this] {
+        const QString full = birthDateText();
+        if (full != eGeburtsdatum->displayText())
+            eGeburtsdatum->setText(full);
+    });
 }
 
 bool TfrmDaten::Execute()
@@ -310,12 +316,19 @@ void TfrmDaten::SaveRow()
     if (!isPupilRow() || eName->text().isEmpty())
         return;
 
-    const QString name = eName->text().trimmed();
-    const QString vorname = eVorname->text().trimmed();
-    writeCell(spSNR, eSNR->text().trimmed());
-    writeCell(spSchulform, eSchulform->currentText().trimmed());
-    writeCell(spStufe, eStufe->currentText().trimmed());
-    writeCell(spKlasse, eKlasse->text().trimmed());
+    // Every field holds one line: what a paste brought along besides (a spreadsheet cell's line break) is dropped.
+    using dialogfields::singleLine;
+    const QString name = singleLine(eName->text()).trimmed();
+    const QString vorname = singleLine(eVorname->text()).trimmed();
+    writeCell(spSNR, singleLine(eSNR->text()).trimmed());
+    // A school type typed in other letter case is written as the list spells it ("gy" as "GY"), as it is when the
+    // field is left with Enter: reports print the code as it stands.
+    QString schoolType = singleLine(eSchulform->currentText()).trimmed();
+    if (const int listed = eSchulform->findText(schoolType, Qt::MatchFixedString); listed > 0)
+        schoolType = eSchulform->itemText(listed);
+    writeCell(spSchulform, schoolType);
+    writeCell(spStufe, singleLine(eStufe->currentText()).trimmed());
+    writeCell(spKlasse, singleLine(eKlasse->text()).trimmed());
     writeCell(spName, name);
     writeCell(spVorname, vorname);
     writeCell(spSchueler, name + QStringLiteral(", ") + vorname);
@@ -325,19 +338,34 @@ void TfrmDaten::SaveRow()
         !m_storedGender.isEmpty() && m_storedGender != QLatin1String("M") && m_storedGender != QLatin1String("W");
     if (!otherGender || m_genderChosen)
         writeCell(spGeschlecht, eGeschlecht->currentText());
-    writeCell(spGeburtstag, eGeburtsdatum->displayText());
-    writeCell(spGeburtsort, eGeburtsort->text());
+    writeCell(spGeburtstag, birthDateText());
+    writeCell(spGeburtsort, singleLine(eGeburtsort->text()));
     writeCell(spZ1, m_formPath);
 
     // Religion and Staat have no field here: they keep what the row holds.
-    writeCell(spPersonaldaten,
-              dialogfields::mergePersonalData(m_doc.table().text(spPersonaldaten, m_row),
-                                              {eStrasse->text(), ePLZ->text(), eOrt->text(), eTelefon->text(),
-                                               eFax->text(), eMail->text(), eEB1->text(), eEB2->text()}));
+    writeCell(spPersonaldaten, dialogfields::mergePersonalData(m_doc.table().text(spPersonaldaten, m_row),
+                                                               {singleLine(eStrasse->text()), singleLine(ePLZ->text()),
+                                                                singleLine(eOrt->text()), singleLine(eTelefon->text()),
+                                                                singleLine(eFax->text()), singleLine(eMail->text()),
+                                                                singleLine(eEB1->text()), singleLine(eEB2->text())}));
 
     LastKlasse = eKlasse->text();
     LastSchulform = eSchulform->currentText();
     LastStufe = eStufe->currentText();
+}
+
+QString TfrmDaten::birthDateText() const
+{
+    const QString shown = eGeburtsdatum->displayText();
+    if (shown == m_shownBirthDate || IsBlankDate(shown))
+        return shown;
+    // The field leaves a blank where a dot was typed after a single digit ("1 .2 .2010"); a typed date is written
+    // the way the reports print it.
+    static const QRegularExpression dayMonthYear(QStringLiteral("^ *\\d{1,2} *\\. *\\d{1,2} *\\. *(\\d{2}|\\d{4}) *$"));
+    if (!dayMonthYear.match(shown).hasMatch())
+        return shown;
+    const QDate date = ParseDate(shown.trimmed());
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : shown;
 }
 
 bool TfrmDaten::birthDateAccepted()

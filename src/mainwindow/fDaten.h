@@ -61,6 +61,8 @@ private:
     // False, with a message and the focus on the field, when a typed birth date names no real day. A date as it
     // was stored passes even when the program cannot read it: it is kept as the text it is.
     bool birthDateAccepted();
+    // The birth date to write back: a typed date in full ("01.02.2010"), anything else as the field shows it.
+    QString birthDateText() const;
     void leaveDialog();
     bool isPupilRow() const;
     void setRow(int row);
@@ -72,7 +74,7 @@ private:
     int m_row = 0;
     QString m_formPath;
     QString m_shownBirthDate;
-    QString m_storedGender; // the gender cell as the row held it when shown
+    QString m_storedGender;      // the gender cell as the row held it when shown
     bool m_genderChosen = false; // a gender was chosen in the list since the row was shown
     bool m_left = false;
 

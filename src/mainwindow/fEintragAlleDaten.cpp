@@ -57,6 +57,15 @@ void TfrmEintragAlleDaten::btHelpClick()
 void TfrmEintragAlleDaten::done(int result)
 {
     if (result != QDialog::Rejected) {
+        QString caption;
+        QString text;
+        const QString entry = kv::trimControl(eDaten->text());
+        if (m_check && !entry.isEmpty() && !m_check(entry, caption, text)) {
+            kv::ui().messageBox(text, caption, kv::ButtonOk, kv::DialogIcon::Warning);
+            eDaten->setFocus();
+            eDaten->selectAll();
+            return;
+        }
         result = kv::confirmFillAll(
                      QStringLiteral("Möchten Sie den Inhalt wirklich in alle Zeugnisse eintragen?"),
                      QStringLiteral("Der eingetragene Inhalt wird bei allen Schülern in die Zeugnisse eingetragen."

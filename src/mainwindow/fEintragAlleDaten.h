@@ -2,6 +2,8 @@
 // Asks for the value that is entered into one field of every pupil.
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +20,11 @@ public:
     // The confirmed entry without surrounding blanks and control characters; empty when cancelled.
     QString Execute();
 
+    // Checks an entry before the question is asked: false, with the notice's caption and text, refuses it and the
+    // dialog stays open with the entry marked. Without a check every entry is taken.
+    using EntryCheck = std::function<bool(const QString &entry, QString &caption, QString &text)>;
+    void setEntryCheck(const EntryCheck &check) { m_check = check; }
+
     QLabel *lbFach = nullptr;
     QLineEdit *eDaten = nullptr;
     QToolButton *btHelp = nullptr;
@@ -28,6 +35,7 @@ public:
 
 private:
     void btHelpClick();
+    EntryCheck m_check;
 };
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "mainwindow/fEintragAlleText.h"
 
+#include "base/KVCodec.h"
 #include "base/UiService.h"
 #include "mainwindow/SmallDialogs.h"
 
@@ -85,6 +86,9 @@ QString TfrmEintragAlleText::Execute()
     // The text as typed or picked: toPlainText() would turn the no-break spaces of module texts into blanks.
     QString text = eMemo->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // Text pasted from a word processor brings its manual line breaks (vertical tab, form feed) and other control
+    // characters, which would print as boxes in every report.
+    text = kv::wordProcessorLineBreaks(text);
     text = kv::trimControl(text);
     text.remove(QLatin1Char('\r'));
     return text;

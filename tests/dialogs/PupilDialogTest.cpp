@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -387,6 +389,97 @@ TEST_F(PupilDialog, BirthDateTheFieldCannotShowIsKept)
         child<QPushButton>(&dlg, "btnOK")->click();
     });
     EXPECT_EQ(doc.table().text(spGeburtstag, 4), QStringLiteral("05.06.2011"));
+}
+
+// A date typed the way it is written, with its dots, lands in the table as the report prints it: day and month with
+// two digits and the year with four, never with the blanks the date field leaves where a digit was skipped.
+TEST_F(PupilDialog, TypedBirthDateIsWrittenInFull)
+{
+    addPupils();
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"1.2.2010", "01.02.2010"},
+                 {"01022010", "01.02.2010"},
+                 {"3.11.2009", "03.11.2009"},
+                 {"3.11.09", "03.11.2009"},
+                 {"", "  .  .    "}};
+    for (const auto &c : cases) {
+        doc.table().setText(spGeburtstag, 4, QStringLiteral("05.06.2011"));
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        QString shownAfterTab;
+        run(dlg, [&] {
+            dlg.activateWindow();
+            QApplication::processEvents();
+            QLineEdit *date = child<QLineEdit>(&dlg, "eGeburtsdatum");
+            replaceText(date, QString::fromLatin1(c.typed));
+            sendKey(date, Qt::Key_Tab);
+            shownAfterTab = date->displayText();
+            child<QPushButton>(&dlg, "btnOK")->click();
+        });
+        EXPECT_EQ(doc.table().text(spGeburtstag, 4), QString::fromLatin1(c.written)) << c.typed;
+        EXPECT_EQ(shownAfterTab, QString::fromLatin1(c.written)) << c.typed;
+    }
+    EXPECT_TRUE(ui.asked().isEmpty());
+}
+
+// Text pasted from a spreadsheet cell brings a line break, a row of cells tabs: each field keeps one line of text,
+// the birthplace (written as typed, not trimmed) included.
+TEST_F(PupilDialog, PastedFieldsKeepToOneLine)
+{
+    addPupils();
+    doc.table().setCurrentRow(4);
+    TfrmDaten dlg(doc, QString());
+    run(dlg, [&] {
+        const struct
+        {
+            const char *field;
+            const char *pasted;
+        } pastes[] = {{"eGeburtsort", "Celle\r\n"},
+                      {"eName", "Meier\n"},
+                      {"eVorname", "Anna\tMaria"},
+                      {"eStrasse", "Am Markt 1\r\nHinterhaus"}};
+        for (const auto &p : pastes) {
+            QLineEdit *edit = child<QLineEdit>(&dlg, p.field);
+            QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+            edit->setFocus();
+            edit->selectAll();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(edit, &press);
+        }
+        child<QPushButton>(&dlg, "btnOK")->click();
+    });
+    const GradeTable &t = doc.table();
+    EXPECT_EQ(t.text(spGeburtsort, 4), QStringLiteral("Celle"));
+    EXPECT_EQ(t.text(spName, 4), QStringLiteral("Meier"));
+    EXPECT_EQ(t.text(spVorname, 4), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(t.text(spSchueler, 4), QStringLiteral("Meier, Anna Maria"));
+    EXPECT_EQ(doc.GetPersonalField(4, QStringLiteral("Strasse")), QStringLiteral("Am Markt 1 Hinterhaus"));
+}
+
+// A school type typed in small letters is written as the list spells it, whether the field is left with Enter or
+// with Tab; a type the list does not know stays as typed.
+TEST_F(PupilDialog, TypedSchoolTypeIsWrittenAsTheListSpellsIt)
+{
+    addPupils();
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"gy", "GY"}, {"fös", "FÖS"}, {"igs", "IGS"}, {"Abc", "Abc"}};
+    for (const auto &c : cases) {
+        doc.table().setCurrentRow(4);
+        TfrmDaten dlg(doc, QString());
+        run(dlg, [&] {
+            auto *box = child<QComboBox>(&dlg, "eSchulform");
+            typeKeys(box, QString::fromUtf8(c.typed));
+            sendKey(box->lineEdit(), Qt::Key_Tab);
+            child<QPushButton>(&dlg, "btnOK")->click();
+        });
+        EXPECT_EQ(doc.table().text(spSchulform, 4), QString::fromUtf8(c.written)) << c.typed;
+    }
 }
 
 // A gender the list cannot show is shown as "W" and kept as it is when the dialog is left with OK; chosen anew,

@@ -1,5 +1,6 @@
 // The main window over a small class: caption, status panels, layout, editing rules, remark codes and
 // marks, filling and clearing columns, sorting and promotion.
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 #include "WidgetInput.h"
@@ -672,6 +673,48 @@ TEST(MainWindow, FillValueColumn)
     ASSERT_EQ(f.ui.asked().size(), 1);
     EXPECT_EQ(f.ui.asked()[0].content, QStringLiteral("Bitte wählen Sie znächst das betreffende Fach, indem Sie mit "
                                                       "dem Cursor in die Fächerspalte klicken."));
+}
+
+// The value for every pupil must pass the check a grade typed into one cell passes: "7" in a grade column is refused
+// with the grade notice and the dialog stays open for a better entry; other columns take it.
+TEST(MainWindow, FillValueColumnRefusesWhatTheCellRefuses)
+{
+    const struct
+    {
+        int col;
+        const char *typed;
+        bool refused;
+    } cases[] = {{DE, "7", true}, {EN, "-12", true}, {DE, "2-", false}, {DE, "TG", false}, {INFO, "7", false}};
+    for (const auto &c : cases) {
+        Window f;
+        f.select(c.col, 4);
+        if (c.refused)
+            f.ui.answer(ResultOk);
+        f.ui.answer(100);
+        bool stayedOpen = false;
+        kvtest::onNextModal<TfrmEintragAlleDaten>([&](TfrmEintragAlleDaten *d) {
+            d->eDaten->selectAll();
+            textedittest::typeText(d->eDaten, QString::fromLatin1(c.typed));
+            textedittest::pressKey(d->eDaten, Qt::Key_Return, QStringLiteral("\r"));
+            stayedOpen = d->isVisible();
+            if (stayedOpen) {
+                EXPECT_EQ(d->eDaten->selectedText(), QString::fromLatin1(c.typed)) << "the refused entry is marked";
+                textedittest::typeText(d->eDaten, QStringLiteral("3"));
+                textedittest::pressKey(d->eDaten, Qt::Key_Return, QStringLiteral("\r"));
+            }
+        });
+        f.w.tableCommands().mnuEintragAlleClick();
+        EXPECT_EQ(stayedOpen, c.refused) << c.typed;
+        const QString written = QString::fromLatin1(c.refused ? "3" : c.typed);
+        EXPECT_EQ(f.column(c.col), QStringList({written, written, written})) << c.typed;
+        if (c.refused) {
+            ASSERT_EQ(f.ui.asked().size(), 2) << c.typed;
+            EXPECT_EQ(f.ui.asked()[0].title, QStringLiteral("Stopp!"));
+            EXPECT_EQ(f.ui.asked()[0].content, QStringLiteral("ungültige Zeugnisnote"));
+            EXPECT_EQ(f.ui.asked()[1].instruction,
+                      QStringLiteral("Möchten Sie den Inhalt wirklich in alle Zeugnisse eintragen?"));
+        }
+    }
 }
 
 TEST(MainWindow, FillTextColumnReplacesVariablesAndAppends)

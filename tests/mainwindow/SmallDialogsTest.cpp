@@ -1,5 +1,6 @@
 // The small entry dialogs on their own: captions, defaults, results and the fill-all question.
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "mainwindow/fEintragAlleDaten.h"
 #include "mainwindow/fEintragAlleText.h"
 #include "mainwindow/fPrintTabelle.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +86,21 @@ TEST(SmallDialogs, FillTextTabLeavesTheTextBox)
         dlg->btnOK->click();
     });
     EXPECT_EQ(d.Execute(), QStringLiteral("ab"));
+}
+
+// Text pasted from a word processor goes into every pupil's report as the report can print it: its manual line
+// breaks become line breaks and control characters that would print as boxes are left out.
+TEST(SmallDialogs, FillTextPastedFromAWordProcessor)
+{
+    RecordingUi ui;
+    ui.answer(100);
+    QApplication::clipboard()->setText(QStringLiteral("Lea liest gern.\vSie rechnet\x01 sicher.\fEnde"));
+    TfrmEintragAlleText d;
+    kvtest::onNextModal<TfrmEintragAlleText>([&](TfrmEintragAlleText *dlg) {
+        kvtest::keyClick(dlg->eMemo, Qt::Key_V, Qt::ControlModifier);
+        dlg->btnOK->click();
+    });
+    EXPECT_EQ(d.Execute(), QStringLiteral("Lea liest gern.\nSie rechnet sicher.\nEnde"));
 }
 
 TEST(SmallDialogs, FillValueHelpAndCancel)
