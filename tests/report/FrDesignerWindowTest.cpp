@@ -10,6 +10,7 @@
 #include "report/view/FrMemoTextDialog.h"
 #include "report/view/TfrmDesignFR.h"
 
+#include "KeyInput.h"
 #include "WidgetInput.h"
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::report;
@@ -183,6 +186,36 @@ TEST_F(DesignerWindow, DoubleClickEditsTheTextWithTheVariableList)
     EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name], [Schueler.Vorname]"));
     for (const char *variable : {"Zeugnis.Klasse", "Schule.Schulname1", "Auswahl.Halbjahr", "Datum"})
         EXPECT_TRUE(FrMemoTextDialog::reportVariables().contains(QLatin1String(variable))) << variable;
+}
+
+TEST_F(DesignerWindow, EnterInABoxOfTheInspectorTakesTheValueAndOpensNothing)
+{
+    int textDialogs = 0;
+    window.execTextDialog = [&](FrMemoTextDialog &) {
+        ++textDialogs;
+        return false;
+    };
+    struct Case
+    {
+        QDoubleSpinBox *box;
+        QString typed;
+        std::function<double()> value;
+    } cases[] = {
+        {window.sbLinks, QStringLiteral("50"), [&] { return rect(name).left(); }},
+        {window.sbBreite, QStringLiteral("120"), [&] { return rect(name).width(); }},
+        {window.sbBereichHoehe, QStringLiteral("30"), [&] { return window.document().band(0, 1)->height; }},
+    };
+    window.activateWindow();
+    for (const Case &c : cases) {
+        kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+        c.box->setFocus();
+        c.box->selectAll();
+        textedittest::typeText(c.box, c.typed);
+        textedittest::pressKey(c.box, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(c.value(), c.typed.toDouble()) << c.box->objectName().toStdString();
+    }
+    EXPECT_EQ(textDialogs, 0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(DesignerWindow, TheInspectorSetsFontAlignmentFrameAndRotationOfTheSelection)

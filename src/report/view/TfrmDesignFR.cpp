@@ -216,6 +216,10 @@ TfrmDesignFR::TfrmDesignFR(QWidget *parent) : QDialog(parent)
                                      "Umschalt ändern sie die Größe."));
     root->addWidget(lbStatus);
 
+    // Enter in a box of the inspector takes its value; it must not press one of these buttons as well
+    for (QPushButton *b : {btText, btSchriftfarbe, btRahmenfarbe})
+        b->setAutoDefault(false);
+
     connect(acSpeichern, &QAction::triggered, this, &TfrmDesignFR::save);
     connect(acRueckgaengig, &QAction::triggered, this, &TfrmDesignFR::undo);
     connect(acWiederherstellen, &QAction::triggered, this, &TfrmDesignFR::redo);
