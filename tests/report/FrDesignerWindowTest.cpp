@@ -218,6 +218,25 @@ TEST_F(DesignerWindow, EnterInABoxOfTheInspectorTakesTheValueAndOpensNothing)
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(DesignerWindow, TabLeavesTheTextBoxOfTheTextEditor)
+{
+    QString afterTab;
+    QString focusAfterTab;
+    window.execTextDialog = [&](FrMemoTextDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.edText->setFocus();
+        textedittest::pressKey(dialog.edText, Qt::Key_Tab, QStringLiteral("\t"));
+        afterTab = dialog.edText->toPlainText();
+        focusAfterTab = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        return false;
+    };
+    kvtest::mouseDClick(view, Qt::LeftButton, {}, centre(name));
+    EXPECT_EQ(afterTab, QStringLiteral("[Schueler.Name]"));
+    EXPECT_EQ(focusAfterTab, QStringLiteral("lbVariablen"));
+    EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name]"));
+}
+
 TEST_F(DesignerWindow, TheInspectorSetsFontAlignmentFrameAndRotationOfTheSelection)
 {
     view->setSelection({name, ort});

@@ -21,6 +21,8 @@ FrMemoTextDialog::FrMemoTextDialog(QWidget *parent) : QDialog(parent)
     left->addWidget(new QLabel(QStringLiteral("Text (Variablen stehen in eckigen Klammern):")));
     edText = new QPlainTextEdit;
     edText->setObjectName(QStringLiteral("edText"));
+    // Tab goes on to the variables; a tab character in a text field prints only as a gap
+    edText->setTabChangesFocus(true);
     left->addWidget(edText, 1);
     columns->addLayout(left, 3);
     auto *right = new QVBoxLayout;
