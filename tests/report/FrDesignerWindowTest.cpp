@@ -237,6 +237,17 @@ TEST_F(DesignerWindow, TabLeavesTheTextBoxOfTheTextEditor)
     EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name]"));
 }
 
+TEST_F(DesignerWindow, EscOnThePageFirstClearsTheSelectionThenClosesTheWindow)
+{
+    kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+    kvtest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    kvtest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(ui.asked().isEmpty()); // nothing changed: no question
+}
+
 TEST_F(DesignerWindow, TheInspectorSetsFontAlignmentFrameAndRotationOfTheSelection)
 {
     view->setSelection({name, ort});
