@@ -237,6 +237,24 @@ TEST_F(DesignerWindow, TabLeavesTheTextBoxOfTheTextEditor)
     EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name]"));
 }
 
+TEST_F(DesignerWindow, EnterInTheVariableListInsertsTheVariableAndKeepsTheEditorOpen)
+{
+    bool openAfterEnter = false;
+    window.execTextDialog = [&](FrMemoTextDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.lbVariablen->setFocus();
+        dialog.lbVariablen->setCurrentItem(
+            dialog.lbVariablen->findItems(QStringLiteral("Schueler.Vorname"), Qt::MatchExactly).value(0));
+        textedittest::pressKey(dialog.lbVariablen, Qt::Key_Return, QStringLiteral("\r"));
+        openAfterEnter = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        return true;
+    };
+    kvtest::mouseDClick(view, Qt::LeftButton, {}, centre(name));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name][Schueler.Vorname]"));
+}
+
 TEST_F(DesignerWindow, EscOnThePageFirstClearsTheSelectionThenClosesTheWindow)
 {
     kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
