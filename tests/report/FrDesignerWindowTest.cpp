@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <functional>
 
@@ -216,6 +217,32 @@ TEST_F(DesignerWindow, EnterInABoxOfTheInspectorTakesTheValueAndOpensNothing)
     }
     EXPECT_EQ(textDialogs, 0);
     EXPECT_TRUE(window.isVisible());
+}
+
+// A value typed into the inspector and not yet confirmed with Enter is the teacher's last edit: the tool bar's
+// "Speichern" (which leaves the keyboard in the box) and closing the window take it.
+TEST_F(DesignerWindow, ATypedValueNotYetConfirmedIsSavedAndAskedAboutOnClosing)
+{
+    window.activateWindow();
+    auto typeLeft = [&](const QString &value) {
+        kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+        window.sbLinks->setFocus();
+        window.sbLinks->selectAll();
+        textedittest::typeText(window.sbLinks, value);
+    };
+    typeLeft(QStringLiteral("77"));
+    QWidget *saveButton = window.tbDesign->widgetForAction(window.acSpeichern);
+    kvtest::mouseClick(saveButton, Qt::LeftButton, {}, saveButton->rect().center());
+    EXPECT_EQ(rect(name).left(), 77);
+    EXPECT_TRUE(kvtest::readFile(file).contains("Left=\"77\""));
+    EXPECT_EQ(window.sbLinks->value(), 77);
+
+    typeLeft(QStringLiteral("90"));
+    ui.answer(101); // "Nicht speichern"
+    window.close();
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].instruction, QStringLiteral("Änderungen speichern?"));
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(DesignerWindow, TabLeavesTheTextBoxOfTheTextEditor)

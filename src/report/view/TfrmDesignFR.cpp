@@ -4,6 +4,7 @@
 #include "report/view/FrDesignView.h"
 #include "report/view/FrMemoTextDialog.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -552,8 +553,18 @@ void TfrmDesignFR::editText(const FrObjectRef &ref)
     changed();
 }
 
+void TfrmDesignFR::takeTypedValue()
+{
+    for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            box->interpretText();
+            return;
+        }
+}
+
 bool TfrmDesignFR::save()
 {
+    takeTypedValue();
     QString error;
     if (!m_doc.save(&error)) {
         ui().messageBox(error, QString(), ButtonOk, DialogIcon::Error);
@@ -579,12 +590,14 @@ void TfrmDesignFR::redo()
 
 void TfrmDesignFR::showPreview()
 {
+    takeTypedValue();
     if (preview)
         preview(m_doc.bytes(), m_doc.fileName());
 }
 
 bool TfrmDesignFR::confirmClose()
 {
+    takeTypedValue();
     if (!m_doc.isModified())
         return true;
     TaskDialog question;
