@@ -10,6 +10,7 @@
 #include "report/view/FrMemoTextDialog.h"
 #include "report/view/TfrmDesignFR.h"
 
+#include "KeyInput.h"
 #include "WidgetInput.h"
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::report;
@@ -183,6 +187,110 @@ TEST_F(DesignerWindow, DoubleClickEditsTheTextWithTheVariableList)
     EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name], [Schueler.Vorname]"));
     for (const char *variable : {"Zeugnis.Klasse", "Schule.Schulname1", "Auswahl.Halbjahr", "Datum"})
         EXPECT_TRUE(FrMemoTextDialog::reportVariables().contains(QLatin1String(variable))) << variable;
+}
+
+TEST_F(DesignerWindow, EnterInABoxOfTheInspectorTakesTheValueAndOpensNothing)
+{
+    int textDialogs = 0;
+    window.execTextDialog = [&](FrMemoTextDialog &) {
+        ++textDialogs;
+        return false;
+    };
+    struct Case
+    {
+        QDoubleSpinBox *box;
+        QString typed;
+        std::function<double()> value;
+    } cases[] = {
+        {window.sbLinks, QStringLiteral("50"), [&] { return rect(name).left(); }},
+        {window.sbBreite, QStringLiteral("120"), [&] { return rect(name).width(); }},
+        {window.sbBereichHoehe, QStringLiteral("30"), [&] { return window.document().band(0, 1)->height; }},
+    };
+    window.activateWindow();
+    for (const Case &c : cases) {
+        kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+        c.box->setFocus();
+        c.box->selectAll();
+        textedittest::typeText(c.box, c.typed);
+        textedittest::pressKey(c.box, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(c.value(), c.typed.toDouble()) << c.box->objectName().toStdString();
+    }
+    EXPECT_EQ(textDialogs, 0);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// A value typed into the inspector and not yet confirmed with Enter is the teacher's last edit: the tool bar's
+// "Speichern" (which leaves the keyboard in the box) and closing the window take it.
+TEST_F(DesignerWindow, ATypedValueNotYetConfirmedIsSavedAndAskedAboutOnClosing)
+{
+    window.activateWindow();
+    auto typeLeft = [&](const QString &value) {
+        kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+        window.sbLinks->setFocus();
+        window.sbLinks->selectAll();
+        textedittest::typeText(window.sbLinks, value);
+    };
+    typeLeft(QStringLiteral("77"));
+    QWidget *saveButton = window.tbDesign->widgetForAction(window.acSpeichern);
+    kvtest::mouseClick(saveButton, Qt::LeftButton, {}, saveButton->rect().center());
+    EXPECT_EQ(rect(name).left(), 77);
+    EXPECT_TRUE(kvtest::readFile(file).contains("Left=\"77\""));
+    EXPECT_EQ(window.sbLinks->value(), 77);
+
+    typeLeft(QStringLiteral("90"));
+    ui.answer(101); // "Nicht speichern"
+    window.close();
+    ASSERT_EQ(ui.asked().size(), 1);
+    EXPECT_EQ(ui.asked()[0].instruction, QStringLiteral("Änderungen speichern?"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(DesignerWindow, TabLeavesTheTextBoxOfTheTextEditor)
+{
+    QString afterTab;
+    QString focusAfterTab;
+    window.execTextDialog = [&](FrMemoTextDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.edText->setFocus();
+        textedittest::pressKey(dialog.edText, Qt::Key_Tab, QStringLiteral("\t"));
+        afterTab = dialog.edText->toPlainText();
+        focusAfterTab = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        return false;
+    };
+    kvtest::mouseDClick(view, Qt::LeftButton, {}, centre(name));
+    EXPECT_EQ(afterTab, QStringLiteral("[Schueler.Name]"));
+    EXPECT_EQ(focusAfterTab, QStringLiteral("lbVariablen"));
+    EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name]"));
+}
+
+TEST_F(DesignerWindow, EnterInTheVariableListInsertsTheVariableAndKeepsTheEditorOpen)
+{
+    bool openAfterEnter = false;
+    window.execTextDialog = [&](FrMemoTextDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        dialog.lbVariablen->setFocus();
+        dialog.lbVariablen->setCurrentItem(
+            dialog.lbVariablen->findItems(QStringLiteral("Schueler.Vorname"), Qt::MatchExactly).value(0));
+        textedittest::pressKey(dialog.lbVariablen, Qt::Key_Return, QStringLiteral("\r"));
+        openAfterEnter = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        return true;
+    };
+    kvtest::mouseDClick(view, Qt::LeftButton, {}, centre(name));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(window.document().object(name)->text, QStringLiteral("[Schueler.Name][Schueler.Vorname]"));
+}
+
+TEST_F(DesignerWindow, EscOnThePageFirstClearsTheSelectionThenClosesTheWindow)
+{
+    kvtest::mouseClick(view, Qt::LeftButton, {}, centre(name));
+    kvtest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    kvtest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(ui.asked().isEmpty()); // nothing changed: no question
 }
 
 TEST_F(DesignerWindow, TheInspectorSetsFontAlignmentFrameAndRotationOfTheSelection)

@@ -568,3 +568,34 @@ TEST_F(PreviewFR, RightClickOnAPageOpensThePageMenu)
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
 }
+
+// "aktuelle Seite löschen" from the menu of a right click deletes the page clicked, not the one that was current.
+TEST_F(PreviewFR, RightClickMakesThePageClickedTheOneTheMenuDeletes)
+{
+    QByteArray bytes =
+        fr3(QStringLiteral("Schueler"), memo(QStringLiteral("N"), 0, QStringLiteral("[Schueler.NameVorname]")));
+    bytes.replace("Height=\"60\"", "Height=\"400\"");
+    const QString file = write(QStringLiteral("Liste.fr3"), bytes);
+    TfrmPreviewFR preview;
+    ASSERT_TRUE(preview.PreviewFormular(QString(), file, QString(), &doc, true));
+    ASSERT_EQ(preview.prepared().pageCount(), 2);
+    ASSERT_TRUE(memoTexts(preview, 1).contains(QStringLiteral("Dorn, Clara")));
+    preview.resize(900, 700);
+    preview.show();
+    FrPreviewView *view = preview.view();
+    view->setZoom(0.3); // both pages in sight
+    view->setCurrentPage(0);
+    QWidget *area = view->viewport();
+    const QPoint onSecond = view->pageRect(1).center().toPoint();
+    ASSERT_TRUE(area->rect().contains(onSecond));
+
+    kvtest::rightClick(area, onSecond);
+    EXPECT_EQ(view->currentPage(), 1);
+    auto *menu = preview.findChild<QMenu *>(QStringLiteral("pmnuVorschau"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    menu->hide();
+    preview.findChild<QAction *>(QStringLiteral("pmnuDeletePage"))->trigger();
+    ASSERT_EQ(preview.prepared().pageCount(), 1);
+    EXPECT_FALSE(memoTexts(preview).contains(QStringLiteral("Dorn, Clara")));
+    EXPECT_TRUE(memoTexts(preview).contains(QStringLiteral("Çelik, Ben")));
+}

@@ -450,6 +450,11 @@ void FrDesignView::keyPressEvent(QKeyEvent *event)
         emit deleteRequested();
         break;
     case Qt::Key_Escape:
+        // with nothing selected Esc goes on to the window, which closes
+        if (m_selection.isEmpty()) {
+            QWidget::keyPressEvent(event);
+            break;
+        }
         m_selection.clear();
         update();
         emit selectionChanged();

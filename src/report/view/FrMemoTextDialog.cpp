@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@ FrMemoTextDialog::FrMemoTextDialog(QWidget *parent) : QDialog(parent)
     left->addWidget(new QLabel(QStringLiteral("Text (Variablen stehen in eckigen Klammern):")));
     edText = new QPlainTextEdit;
     edText->setObjectName(QStringLiteral("edText"));
+    // Tab goes on to the variables; a tab character in a text field prints only as a gap
+    edText->setTabChangesFocus(true);
     left->addWidget(edText, 1);
     columns->addLayout(left, 3);
     auto *right = new QVBoxLayout;
@@ -47,6 +50,7 @@ FrMemoTextDialog::FrMemoTextDialog(QWidget *parent) : QDialog(parent)
     };
     connect(btEinfuegen, &QPushButton::clicked, this, insertCurrent);
     connect(lbVariablen, &QListWidget::itemDoubleClicked, this, insertCurrent);
+    lbVariablen->installEventFilter(this);
     setVariables(reportVariables());
 }
 
@@ -129,6 +133,21 @@ QString FrMemoTextDialog::text() const
     if (m_crlf)
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
+}
+
+// Enter in the variable list inserts the variable like a double click; it must not reach the dialog, whose "OK"
+// would close the editor without it.
+bool FrMemoTextDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbVariablen && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QListWidgetItem *item = lbVariablen->currentItem())
+                insertVariable(item->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrMemoTextDialog::insertVariable(const QString &name)

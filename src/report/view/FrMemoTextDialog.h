@@ -30,6 +30,9 @@ public:
     QListWidget *lbVariablen = nullptr;
     QPushButton *btEinfuegen = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool m_crlf = false;
 };

@@ -188,7 +188,7 @@ void FrPreviewView::wheelEvent(QWheelEvent *event)
 
 void FrPreviewView::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_report || event->button() != Qt::LeftButton) {
+    if (!m_report || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -196,10 +196,15 @@ void FrPreviewView::mousePressEvent(QMouseEvent *event)
         const QRectF r = pageRect(i);
         if (!r.contains(event->position()))
             continue;
+        // the page clicked is the current one, also for the right button: the page menu acts on it
         if (i != m_current) {
             m_current = i;
             emit currentPageChanged(i);
             viewport()->update();
+        }
+        if (event->button() != Qt::LeftButton) {
+            QAbstractScrollArea::mousePressEvent(event);
+            return;
         }
         const QPointF at = (event->position() - r.topLeft()) / m_zoom;
         const int object = m_report->objectAt(i, at);

@@ -4,6 +4,7 @@
 #include "report/view/FrDesignView.h"
 #include "report/view/FrMemoTextDialog.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -215,6 +216,10 @@ TfrmDesignFR::TfrmDesignFR(QWidget *parent) : QDialog(parent)
     lbStatus->setText(QStringLiteral("Maße in Pixeln (96 pro Zoll). Pfeiltasten verschieben, mit Strg fein, mit "
                                      "Umschalt ändern sie die Größe."));
     root->addWidget(lbStatus);
+
+    // Enter in a box of the inspector takes its value; it must not press one of these buttons as well
+    for (QPushButton *b : {btText, btSchriftfarbe, btRahmenfarbe})
+        b->setAutoDefault(false);
 
     connect(acSpeichern, &QAction::triggered, this, &TfrmDesignFR::save);
     connect(acRueckgaengig, &QAction::triggered, this, &TfrmDesignFR::undo);
@@ -548,8 +553,18 @@ void TfrmDesignFR::editText(const FrObjectRef &ref)
     changed();
 }
 
+void TfrmDesignFR::takeTypedValue()
+{
+    for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            box->interpretText();
+            return;
+        }
+}
+
 bool TfrmDesignFR::save()
 {
+    takeTypedValue();
     QString error;
     if (!m_doc.save(&error)) {
         ui().messageBox(error, QString(), ButtonOk, DialogIcon::Error);
@@ -575,12 +590,14 @@ void TfrmDesignFR::redo()
 
 void TfrmDesignFR::showPreview()
 {
+    takeTypedValue();
     if (preview)
         preview(m_doc.bytes(), m_doc.fileName());
 }
 
 bool TfrmDesignFR::confirmClose()
 {
+    takeTypedValue();
     if (!m_doc.isModified())
         return true;
     TaskDialog question;

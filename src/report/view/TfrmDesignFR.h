@@ -103,6 +103,9 @@ public slots:
     void reject() override;
 
 private:
+    // A value typed into a box of the inspector counts from Enter or when the box loses the keyboard; the
+    // commands that save, show or close take it first.
+    void takeTypedValue();
     void changed();
     void showSelection();
     void applyGeometry();
