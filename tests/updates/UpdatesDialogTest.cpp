@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace kv;
 using kvtest::UpdateFixture;
@@ -316,4 +317,20 @@ TEST_F(UpdatesDialog, EnterLeavesTheWizardOnAPageThatOnlyOffersVerlassen)
     });
     d->btProgrammUpdateClick();
     EXPECT_FALSE(stillOpen);
+}
+
+// The update runs in the program folder; the teacher's file dialogs that follow open where they did before.
+TEST_F(UpdatesDialog, TheFolderTheProgramWorkedInIsCurrentAgainAfterTheWizard)
+{
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QString during;
+    auto d = dialog();
+    d->setWizardHook([&](TWebUpdateWizard &) { during = QDir::currentPath(); });
+    d->btProgrammUpdateClick();
+    const QString after = QDir::currentPath();
+    QDir::setCurrent(saved);
+    EXPECT_EQ(QDir(during).canonicalPath(), QDir(f.programDir).canonicalPath());
+    EXPECT_EQ(QDir(after).canonicalPath(), QDir(work.path()).canonicalPath());
 }
