@@ -56,6 +56,8 @@ SidePanel createSidePanel(QWidget *parent, const QString &explanation, bool chec
     text->setWordWrap(true);
     text->setFixedWidth(300);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // A wrapped label gives way when the summary below needs more lines; its lines stay whole.
+    text->setMinimumHeight(text->heightForWidth(text->width()));
     panel.layout->addWidget(text);
     panel.layout->addSpacing(12);
     panel.boxes = createOptions(parent, checked, breakLines);
@@ -82,6 +84,12 @@ QString summaryText(const ExchangeSummary &s)
     if (s.skipped > 0)
         text += QStringLiteral(", ") + QString::number(s.skipped) + QStringLiteral(" Schüler nicht gefunden");
     return text + QLatin1Char('.');
+}
+
+void showSummary(QLabel *result, const ExchangeSummary &summary)
+{
+    result->setText(summaryText(summary));
+    result->setMinimumHeight(result->heightForWidth(result->width()));
 }
 
 } // namespace kv::ExchangeDialogParts

@@ -33,5 +33,7 @@ SidePanel createSidePanel(QWidget *parent, const QString &explanation, bool chec
 
 // "3 Schüler eingelesen, 1 Schüler ergänzt, 2 Fächer ergänzt." (what a run did, for the dialog's result line).
 QString summaryText(const ExchangeSummary &summary);
+// Shows the summary of a run in the panel's result label, which takes (and makes the dialog give it) every line.
+void showSummary(QLabel *result, const ExchangeSummary &summary);
 
 } // namespace kv::ExchangeDialogParts

@@ -121,8 +121,10 @@ void TWebUpdateWizard::show(const QString &title, const QString &text, QPushButt
     for (QPushButton *b : {btStart, btNext, btUpdate, btRestart, btCancel})
         b->setVisible(b == action);
     btExit->setVisible(action != btCancel);
-    if (action)
-        action->setDefault(true);
+    // Enter takes the page's one button: its action, or "Verlassen" on a page that ends the wizard (the hidden
+    // button of the last page would otherwise stay the default and Enter would do nothing).
+    if (QPushButton *def = action ? action : btExit)
+        def->setDefault(true);
 }
 
 void TWebUpdateWizard::showProgress(bool visible)

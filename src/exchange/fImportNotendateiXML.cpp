@@ -212,7 +212,7 @@ void TfrmImportNotendateiXML::btnExecuteClick()
         summary = m_import.merge(*m_doc, keys, boxes.options(), [this](int done) { ProgressBar->setValue(done); });
     }
     ProgressBar->setVisible(false);
-    lbErgebnis->setText(ExchangeDialogParts::summaryText(summary));
+    ExchangeDialogParts::showSummary(lbErgebnis, summary);
     btnExecute->setEnabled(true);
     btnCancel->setText(QStringLiteral("Fertig"));
     m_doc->setModified(true);

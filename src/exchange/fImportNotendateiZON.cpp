@@ -96,7 +96,7 @@ void TfrmImportNotendateiZON::btnOKClick()
         BusyCursor busy;
         summary = m_import.transfer(*m_doc, ExchangeCheckList::checkedRows(clImportFelder), boxes.options());
     }
-    lbErgebnis->setText(ExchangeDialogParts::summaryText(summary));
+    ExchangeDialogParts::showSummary(lbErgebnis, summary);
     btnCancel->setText(QStringLiteral("Fertig"));
     m_doc->setModified(true);
 }

@@ -218,13 +218,19 @@ void TfrmUpdates::btProgrammUpdateClick()
         return;
     }
     m_postUpdateInfo = true;
+    // The update works in the program folder; afterwards the folder the program worked in before is current
+    // again, or every later file dialog without a folder of its own would open in the program folder.
+    const QString before = QDir::currentPath();
     QDir::setCurrent(programDir);
-    TWebUpdateWizard wizard(updateSettings(m_postUpdateInfo), Prog().ProgramFileName(), this);
-    wizard.setDownloadPageOffer([this](const QString &reason) { offerDownloadPage(reason); });
-    if (m_wizardHook)
-        m_wizardHook(wizard);
-    else
-        wizard.exec();
+    {
+        TWebUpdateWizard wizard(updateSettings(m_postUpdateInfo), Prog().ProgramFileName(), this);
+        wizard.setDownloadPageOffer([this](const QString &reason) { offerDownloadPage(reason); });
+        if (m_wizardHook)
+            m_wizardHook(wizard);
+        else
+            wizard.exec();
+    }
+    QDir::setCurrent(before);
     // "Neu starten": this dialog makes way, so that the main window can end the program.
     if (ProgramRestart::requested())
         accept();

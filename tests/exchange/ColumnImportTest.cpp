@@ -2,10 +2,18 @@
 // birth date, the four options.
 #include "ExchangeFixture.h"
 
+#include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "exchange/ColumnImport.h"
+#include "exchange/ExchangeCheckList.h"
+#include "exchange/fImportNotendateiZON.h"
 #include "gradefile/GridGradeFile.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,4 +163,38 @@ TEST(ColumnImport, TransferRulesByOption)
         EXPECT_EQ(t.text(14, 6), QString());
         EXPECT_EQ(t.text(13, 4), QString()); // Anna of the table (other birth-date text) is not matched
     }
+}
+
+// After "Ausführen" the summary below the options takes more lines; the dialog grows for it, and the explanation
+// above the options keeps every line (its last line, "exakt übereinstimmen.", was cut off).
+TEST(ColumnImport, TheDialogKeepsItsExplanationAndSummaryWholeAfterARun)
+{
+    QTemporaryDir dir;
+    const QString source = writeSource(dir.filePath(QStringLiteral("src.zon")));
+    GradeDocument doc;
+    makeTable(doc, {QStringLiteral("DE|Note_DE|1")});
+    int explanationMissing = -1;
+    int summaryMissing = -1;
+    QString summary;
+    kvtest::onNextModal<TfrmImportNotendateiZON>([&](TfrmImportNotendateiZON *d) {
+        ExchangeCheckList::setAll(d->clImportFelder, true);
+        for (QCheckBox *box : {d->cbSchuelerAdd, d->cbFeldAdd})
+            kvtest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        kvtest::mouseClick(d->btnOK, Qt::LeftButton, {}, d->btnOK->rect().center());
+        QCoreApplication::processEvents();
+        QLabel *explanation = nullptr;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("In der ausgewählten Notendatei")))
+                explanation = l;
+        ASSERT_NE(explanation, nullptr);
+        explanationMissing = explanation->heightForWidth(explanation->width()) - explanation->height();
+        summaryMissing = d->lbErgebnis->heightForWidth(d->lbErgebnis->width()) - d->lbErgebnis->height();
+        summary = d->lbErgebnis->text();
+        d->reject();
+    });
+    TfrmImportNotendateiZON dialog;
+    dialog.Execute(source, doc, kMarker);
+    EXPECT_EQ(summary, QStringLiteral("2 Schüler eingelesen, 2 Schüler ergänzt, 3 Fächer ergänzt."));
+    EXPECT_LE(explanationMissing, 0);
+    EXPECT_LE(summaryMissing, 0);
 }

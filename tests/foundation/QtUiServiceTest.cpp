@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -147,6 +150,47 @@ TEST(QtUi, PasswordPrompt)
     QString untouched = QStringLiteral("x");
     EXPECT_FALSE(ui.inputPassword(QStringLiteral("Programmkennwort"), QString(), untouched));
     EXPECT_EQ(untouched, QStringLiteral("x"));
+}
+
+TEST(QtUi, FileDialogStartsInAFolderThatExistsWithAnEmptyName)
+{
+    // A folder that is not there (the old program's Windows folder, a folder the program does not ship) must not
+    // turn up in the name field; the dialog opens in the nearest folder that exists.
+    QTemporaryDir dir;
+    const QString home = QDir(dir.path()).canonicalPath();
+    const struct
+    {
+        QString initialDir, fileName, shownDir, shownName;
+    } cases[] = {
+        {home + QStringLiteral("/Musterformulare"), QString(), home, QString()},
+        {home + QStringLiteral("/a/b/c"), QStringLiteral("KVX_Textbausteine.tbs"), home,
+         QStringLiteral("KVX_Textbausteine.tbs")},
+        {QStringLiteral("c:\\zeugnis\\zdaten"), QString(), QString(), QString()},
+        {home, QString(), home, QString()},
+    };
+    QtUiService ui;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.initialDir.toStdString());
+        QString shownDir, shownName;
+        onDialog([&](QDialog *dlg) {
+            auto *fd = qobject_cast<QFileDialog *>(dlg);
+            ASSERT_NE(fd, nullptr);
+            shownDir = QDir(fd->directory()).canonicalPath();
+            auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            shownName = name->text();
+            dlg->reject();
+        });
+        FileDialogRequest request;
+        request.title = QStringLiteral("Datei öffnen");
+        request.initialDir = c.initialDir;
+        request.fileName = c.fileName;
+        EXPECT_TRUE(ui.openFileName(request).isEmpty());
+        if (!c.shownDir.isEmpty()) {
+            EXPECT_EQ(shownDir.toStdString(), c.shownDir.toStdString());
+        }
+        EXPECT_EQ(shownName.toStdString(), c.shownName.toStdString());
+    }
 }
 
 TEST(QtUi, HookRunsBeforeEveryQuestion)

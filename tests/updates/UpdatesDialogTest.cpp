@@ -2,6 +2,7 @@
 // request with "UPDATE", the refusals the teacher sees in German, the form-collection tab and the forms folder.
 #include "CollectionArchives.h"
 #include "UpdateFixture.h"
+#include "WidgetInput.h"
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
 #include "core/ProgramRestart.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace kv;
 using kvtest::UpdateFixture;
@@ -292,4 +294,43 @@ TEST_F(UpdatesDialog, ANewVersionWithoutFilesIsToldAsSuch)
     });
     d->btProgrammUpdateClick();
     EXPECT_TRUE(text.contains(QStringLiteral("Auf dem Server wurden keine Dateien gefunden."))) << text.toStdString();
+}
+
+// Every page that ends the wizard (no server, no new version, a refusal) leaves only "Verlassen": Enter takes it,
+// as it takes the one action button of the other pages.
+TEST_F(UpdatesDialog, EnterLeavesTheWizardOnAPageThatOnlyOffersVerlassen)
+{
+    Prog().UpdateServer.clear();
+    bool stillOpen = true;
+    auto d = dialog();
+    d->setWizardHook([&](TWebUpdateWizard &w) {
+        w.setVisible(true);
+        kvtest::mouseClick(w.btStart, Qt::LeftButton, {}, w.btStart->rect().center());
+        ASSERT_FALSE(w.btStart->isVisible());
+        ASSERT_TRUE(w.btExit->isVisible());
+        EXPECT_TRUE(w.text().contains(QStringLiteral("Es ist kein Updateserver eingerichtet")))
+            << w.text().toStdString();
+        QWidget *keyboard = w.focusWidget() ? w.focusWidget() : &w;
+        kvtest::keyClick(keyboard, Qt::Key_Return);
+        stillOpen = w.isVisible();
+        w.hide();
+    });
+    d->btProgrammUpdateClick();
+    EXPECT_FALSE(stillOpen);
+}
+
+// The update runs in the program folder; the teacher's file dialogs that follow open where they did before.
+TEST_F(UpdatesDialog, TheFolderTheProgramWorkedInIsCurrentAgainAfterTheWizard)
+{
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QString during;
+    auto d = dialog();
+    d->setWizardHook([&](TWebUpdateWizard &) { during = QDir::currentPath(); });
+    d->btProgrammUpdateClick();
+    const QString after = QDir::currentPath();
+    QDir::setCurrent(saved);
+    EXPECT_EQ(QDir(during).canonicalPath(), QDir(f.programDir).canonicalPath());
+    EXPECT_EQ(QDir(after).canonicalPath(), QDir(work.path()).canonicalPath());
 }

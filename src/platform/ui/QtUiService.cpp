@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
@@ -388,10 +390,29 @@ QString QtUiService::suffixForFilter(const QString &filter, int filterIndex, con
     return QString();
 }
 
+QString QtUiService::startFolder(const QString &folder)
+{
+    // The file dialog takes a folder that is not there as the name of a file: the teacher would find that name,
+    // a Windows path or a folder the program does not ship, in the name field. It starts in the nearest folder
+    // that exists instead, and where the given one is no path of this system, in its own default folder.
+    if (folder.isEmpty() || QFileInfo::exists(folder))
+        return folder;
+    if (!QDir::isAbsolutePath(folder) || folder.contains(QLatin1Char('\\')))
+        return QString();
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return path;
+}
+
 QString QtUiService::fileDialog(FileDialogRequest &request, bool save)
 {
     beforeQuestion();
-    QFileDialog dlg(m_parent, request.title, request.initialDir);
+    QFileDialog dlg(m_parent, request.title, startFolder(request.initialDir));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile
                          : (request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));

@@ -43,6 +43,8 @@ public:
     static QStringList qtFilters(const QString &filter);
     // Default suffix for a save dialog: the request's, else the first concrete extension of the chosen filter.
     static QString suffixForFilter(const QString &filter, int filterIndex, const QString &requested);
+    // The folder a file dialog opens in for the requested one: the nearest existing folder, empty for none.
+    static QString startFolder(const QString &folder);
 
     // Called before every question, message and file dialog is shown: the program closes its splash window
     // there, so that no dialog ever opens underneath it.
