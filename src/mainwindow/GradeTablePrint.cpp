@@ -47,6 +47,20 @@ QFont printFont(int pixelSize, bool bold)
     return f;
 }
 
+// A text wider than its cell is set smaller first, down to this share of the cell font, and only then cut: the
+// bold column titles ("FTGUE", "WPK") are wider than the plain ones of the screen and must stay readable.
+constexpr double MinimumTextShrink = 0.65;
+
+// The font in which text fits width, at most base and at least MinimumTextShrink of it.
+QFont fittedFont(const QFont &base, const QString &text, double width)
+{
+    QFont font = base;
+    const int smallest = std::max(1, int(base.pixelSize() * MinimumTextShrink + 0.5));
+    while (font.pixelSize() > smallest && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 bool leftOut(int col, int kind, const GradeTablePrintOptions &o)
 {
     if (col < PupilColumnCount)
@@ -174,8 +188,6 @@ void GradeTablePrint::paintPage(QPainter &painter, int page) const
     for (int row : lines) {
         const double h = rowHeight(row);
         const bool head = row == rowFachkuerzel;
-        painter.setFont(head ? headFont : cellFont);
-        const QFontMetricsF fm(painter.font());
         double x = m_tableArea.left();
         for (int col : columns) {
             const double w = colWidth(col);
@@ -184,7 +196,9 @@ void GradeTablePrint::paintPage(QPainter &painter, int page) const
                 painter.fillRect(cell, QColor(225, 225, 225));
             painter.drawRect(cell);
             const QRectF inner = cell.adjusted(CellPadding, 0, -CellPadding, 0);
-            const QString text = fm.elidedText(m_doc.table().text(col, row).trimmed(), Qt::ElideRight, inner.width());
+            const QString full = m_doc.table().text(col, row).trimmed();
+            painter.setFont(fittedFont(head ? headFont : cellFont, full, inner.width()));
+            const QString text = QFontMetricsF(painter.font()).elidedText(full, Qt::ElideRight, inner.width());
             const Qt::Alignment align = col < PupilColumnCount ? Qt::AlignLeft : Qt::AlignHCenter;
             painter.drawText(inner, align | Qt::AlignVCenter, text);
             if (row >= FirstPupilRow)

@@ -54,6 +54,10 @@ TfrmPrintTabelle::TfrmPrintTabelle(QWidget *parent) : QDialog(parent)
     btnPreview = new QPushButton(QStringLiteral("Vorschau"), this);
     btnPreview->setToolTip(QStringLiteral("Die Seiten der Zensurentabelle vor dem Drucken ansehen"));
     buttons->insertWidget(1, btnPreview);
+    // Tab goes through the buttons as they stand: "Vorschau" left of "Weiter" comes first.
+    QWidget::setTabOrder(eLandscape, btnPreview);
+    QWidget::setTabOrder(btnPreview, btnOK);
+    QWidget::setTabOrder(btnOK, btnCancel);
     connect(btnPreview, &QPushButton::clicked, this, [this] {
         m_preview = true;
         accept();

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <QImage>
@@ -175,6 +176,85 @@ TEST_F(GradeTablePrintTest, MarksArePrintedAtTheCellsRightEdge)
             if (plain.pixel(x, y) != marked.pixel(x, y))
                 grey += qGray(marked.pixel(x, y)) > 100 && qGray(marked.pixel(x, y)) < 200 ? 1 : 0;
     EXPECT_GT(grey, 20) << "both marks are printed";
+}
+
+// Records the texts painted on a page, whatever fonts are installed.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts;
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 3000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), m_texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { m_texts.append(item.text()); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList &m_texts;
+    };
+    mutable Engine m_engine{texts};
+};
+
+// A column title as narrow as the screen shows it is wider in the print's bold title font: it is printed whole in
+// a smaller size, not cut to "FTG...". Only a title far too wide for its column is still cut.
+TEST_F(GradeTablePrintTest, ColumnTitlesAreSetSmallerRatherThanCut)
+{
+    const QString absent = QStringLiteral("FTGUE");
+    const QString tooLong = QStringLiteral("Fehltage unentschuldigt");
+    GradeTable &t = doc.table();
+    t.setText(FirstSubjectCol + 4, rowFachkuerzel, absent);
+    t.setText(FirstSubjectCol + 5, rowFachkuerzel, tooLong);
+    // The cell leaves 80 % of what the title takes in the bold 3.2 mm font (0.1 mm units, 1 mm padding each side).
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(32);
+    bold.setBold(true);
+    const double needed = QFontMetricsF(bold).horizontalAdvance(absent);
+    for (int s : {4, 5})
+        t.setColWidth(FirstSubjectCol + s, qRound((needed * 0.8 + 20) * 96 / 254));
+
+    const GradeTablePrint print(doc, GradeTablePrintOptions(), QSizeF(2100, 2970));
+    TextRecorder page;
+    {
+        QPainter painter(&page);
+        print.paintPage(painter, 0);
+    }
+    EXPECT_TRUE(page.texts.contains(absent)) << page.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(page.texts.contains(tooLong));
+    EXPECT_TRUE(std::any_of(page.texts.begin(), page.texts.end(), [](const QString &s) {
+        return s.startsWith(QLatin1Char('F')) && s.endsWith(QChar(0x2026));
+    }));
+    EXPECT_TRUE(page.texts.contains(pupil(0))) << "the other cells keep their text";
 }
 
 // The command from the menu: options dialog (landscape), the printer choice set to a PDF file; the file holds

@@ -42,6 +42,27 @@ TEST(SmallDialogs, PrintOptionsDefaults)
     EXPECT_TRUE(d.Execute());
 }
 
+// Tab goes through the buttons in the order they stand: from the paper choice to "Vorschau", "Weiter",
+// "Abbrechen", and Shift+Tab back the same way.
+TEST(SmallDialogs, PrintOptionsTabFollowsTheButtonRow)
+{
+    TfrmPrintTabelle d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.ePortrait->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), d.ePortrait);
+    const auto tab = [](Qt::KeyboardModifiers m = {}) {
+        kvtest::keyClick(QApplication::focusWidget(), m ? int(Qt::Key_Backtab) : int(Qt::Key_Tab), m);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tab(), d.btnPreview);
+    EXPECT_EQ(tab(), d.btnOK);
+    EXPECT_EQ(tab(), d.btnCancel);
+    EXPECT_EQ(tab(Qt::ShiftModifier), d.btnOK);
+    EXPECT_EQ(tab(Qt::ShiftModifier), d.btnPreview);
+    EXPECT_EQ(tab(Qt::ShiftModifier), d.ePortrait);
+}
+
 TEST(SmallDialogs, FillTextResultIsTrimmedAndWithoutCarriageReturns)
 {
     const struct
