@@ -162,11 +162,12 @@ TfrmZeugniskopf::TfrmZeugniskopf(GradeDocument &doc, QWidget *parent) : QDialog(
     connect(btFormat, &QToolButton::clicked, this, &TfrmZeugniskopf::btFormatClick);
     connect(btDownload, &QToolButton::clicked, this, &TfrmZeugniskopf::btDownloadClick);
     connect(wpt, &WpPagedView::caretMoved, this, &TfrmZeugniskopf::refreshToolbar);
-    // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view
+    // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view; the
+    // position comes in viewport coordinates (the rulers lie outside the viewport)
     wpt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wpt, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (!WpPictureCommands::popupPictureMenu(*wpt, wpt->viewport()->mapFrom(wpt, pos)))
-            pmnuFormat->popup(wpt->mapToGlobal(pos));
+        if (!WpPictureCommands::popupPictureMenu(*wpt, pos))
+            pmnuFormat->popup(wpt->viewport()->mapToGlobal(pos));
     });
 }
 

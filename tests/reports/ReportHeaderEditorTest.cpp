@@ -2,6 +2,7 @@
 // store, the backup of a replaced header, "Speichern unter", pictures, and the generated pattern headers.
 #include "ModalHelper.h"
 #include "ReportTestSupport.h"
+#include "WidgetInput.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -420,5 +422,45 @@ TEST(ReportHeaderEditor, ViewHasRulersGridLinesMarksAndAsksForTheTableSize)
     EXPECT_EQ(table->children[0].children.size(), 3u);
     if (const QString pictures = qEnvironmentVariable("KV_DIALOG_PICTURES"); !pictures.isEmpty())
         dlg.grab().save(QDir(pictures).filePath(QStringLiteral("header-editor.png")));
+    dlg.close();
+}
+
+// The right mouse button on the page: on the logo its own menu (to delete it), elsewhere the format menu where the
+// mouse is. The view's rulers lie beside its page area, whose positions the menus go by.
+TEST(ReportHeaderEditor, RightClickOpensThePictureMenuOnTheLogoAndTheFormatMenuAtTheMouse)
+{
+    HeaderFixture f;
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    const QString png = f.data.filePath(QStringLiteral("wappen.png"));
+    ASSERT_TRUE(logo.save(png, "PNG"));
+    TfrmZeugniskopf dlg(f.doc);
+    dlg.resize(760, 560);
+    dlg.show();
+    dlg.pgc->setCurrentWidget(dlg.tbsKopfZOZ);
+    ASSERT_TRUE(dlg.insertPicture(png, false));
+    QApplication::processEvents();
+    QWidget *viewport = dlg.view()->viewport();
+    ASSERT_GT(viewport->mapTo(dlg.view(), QPoint(0, 0)).x(), 0); // the vertical ruler stands left of the page area
+
+    // just inside the logo's top left corner
+    ASSERT_EQ(dlg.document().layout().pictures(0).size(), 1);
+    const QRectF r = dlg.document().layout().pictures(0).at(0).rect;
+    const QPoint onLogo = viewport->mapFromGlobal(dlg.view()->globalPosition(0, r.topLeft() + QPointF(90, 90)));
+    kvtest::rightClick(viewport, onLogo);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_NE(menu, dlg.formatMenu());
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Bild löschen"))) << items.join('|').toStdString();
+    menu->close();
+
+    const QPoint empty(viewport->width() / 2, viewport->height() / 2);
+    kvtest::rightClick(viewport, empty);
+    EXPECT_EQ(QApplication::activePopupWidget(), dlg.formatMenu());
+    EXPECT_EQ(dlg.formatMenu()->pos(), viewport->mapToGlobal(empty));
+    dlg.formatMenu()->close();
     dlg.close();
 }
