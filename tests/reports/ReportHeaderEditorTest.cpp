@@ -1,5 +1,6 @@
 // The report header editor: the tab choice, pattern headers, what "Speichern", "Abbrechen" and the close box
 // store, the backup of a replaced header, "Speichern unter", pictures, and the generated pattern headers.
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "ReportTestSupport.h"
 #include "WidgetInput.h"
@@ -462,5 +463,51 @@ TEST(ReportHeaderEditor, RightClickOpensThePictureMenuOnTheLogoAndTheFormatMenuA
     EXPECT_EQ(QApplication::activePopupWidget(), dlg.formatMenu());
     EXPECT_EQ(dlg.formatMenu()->pos(), viewport->mapToGlobal(empty));
     dlg.formatMenu()->close();
+    dlg.close();
+}
+
+// A font size typed into the tool bar outside 6 to 96 points is named and taken back; a size in range goes to the
+// marked text.
+TEST(ReportHeaderEditor, ToolBarSizeOutsideTheRangeIsRefused)
+{
+    HeaderFixture f;
+    TfrmZeugniskopf dlg(f.doc);
+    dlg.resize(760, 560);
+    dlg.show();
+    dlg.pgc->setCurrentWidget(dlg.tbsKopfZOZ);
+    WpEditor &editor = dlg.view()->editor();
+    editor.insertText(QStringLiteral("Grundschule am See"));
+    dlg.view()->edited();
+    editor.selectAll();
+    dlg.view()->edited(false);
+    const double before = editor.characterAttributes().fontSizePt();
+    auto *size = dlg.findChild<QComboBox *>(QStringLiteral("cbSize"));
+    ASSERT_TRUE(size && size->lineEdit());
+    const int listed = size->count();
+    const QString shown = size->currentText();
+    ASSERT_FALSE(shown.isEmpty());
+    auto typeSize = [&](const QString &text) {
+        size->lineEdit()->setFocus();
+        size->lineEdit()->selectAll();
+        textedittest::typeText(size->lineEdit(), text);
+        textedittest::pressKey(size->lineEdit(), Qt::Key_Return, QStringLiteral("\r"));
+        QApplication::processEvents();
+        dlg.view()->setFocus(); // back to the text: the box is left
+        QApplication::processEvents();
+    };
+
+    for (const QString &bad : {QStringLiteral("500"), QStringLiteral("0,5"), QStringLiteral("zwölf")}) {
+        f.ui.clear();
+        typeSize(bad);
+        EXPECT_TRUE(f.ui.wasAsked(QStringLiteral("Bitte geben Sie einen Schriftgrad zwischen 6 und 96 Punkt ein.")))
+            << bad.toStdString();
+        EXPECT_EQ(size->currentText(), shown) << bad.toStdString();
+        EXPECT_EQ(size->count(), listed) << bad.toStdString();
+        EXPECT_EQ(editor.characterAttributes().fontSizePt(), before) << bad.toStdString();
+    }
+    f.ui.clear();
+    typeSize(QStringLiteral("14"));
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+    EXPECT_EQ(editor.characterAttributes().fontSizePt(), 14.0);
     dlg.close();
 }
