@@ -156,7 +156,9 @@ bool ApplyTableProperties(WpEditor &editor, const TableProperties &shown, const 
         }
     }
 
-    if (!t.row.empty() && changed(shown.rowHeightCm, chosen.rowHeightCm)) {
+    // a choice changed alone is written too ("genau" for the height shown, a table's position for its width)
+    if (!t.row.empty() &&
+        (changed(shown.rowHeightCm, chosen.rowHeightCm) || shown.rowHeightFormat != chosen.rowHeightFormat)) {
         std::vector<WpParagraph *> rows{at(editor, t.row)};
         if (editor.hasSelection() && !t.table.empty()) {
             WpParagraph *table = at(editor, t.table);
@@ -183,13 +185,16 @@ bool ApplyTableProperties(WpEditor &editor, const TableProperties &shown, const 
         }
     }
 
-    if (!t.table.empty() && changed(shown.tableWidthCm, chosen.tableWidthCm)) {
+    if (!t.table.empty() &&
+        (changed(shown.tableWidthCm, chosen.tableWidthCm) || shown.tableAlign != chosen.tableAlign)) {
         WpParagraph *table = at(editor, t.table);
-        const int width = CmToTwips(chosen.tableWidthCm);
-        if (width == 0)
-            table->attrs.remove(BoxWidth);
-        else
-            table->attrs.set(BoxWidth, width);
+        if (changed(shown.tableWidthCm, chosen.tableWidthCm)) {
+            const int width = CmToTwips(chosen.tableWidthCm);
+            if (width == 0)
+                table->attrs.remove(BoxWidth);
+            else
+                table->attrs.set(BoxWidth, width);
+        }
         if (chosen.tableAlign == 1)
             table->attrs.set(Box_Align, 8);
         else if (chosen.tableAlign == 2)

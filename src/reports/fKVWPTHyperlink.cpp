@@ -1,4 +1,5 @@
 #include "reports/fKVWPTHyperlink.h"
+#include "base/UiService.h"
 #include "platform/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
@@ -6,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 namespace kv {
 
@@ -38,6 +41,20 @@ TfrmKVWPTHyperlink::TfrmKVWPTHyperlink(QWidget *parent) : QDialog(parent)
     auto *buttons = kv::okCancelButtons(this, QStringLiteral("&OK"));
     grid->addWidget(buttons, 4, 0);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmKVWPTHyperlink::accept()
+{
+    for (const auto &[label, edit] : {std::pair{lbText, edLinkText}, std::pair{lbLink, edLinkURL}}) {
+        if (!edit->text().trimmed().isEmpty())
+            continue;
+        QString name = label->text();
+        name.remove(QLatin1Char('&'));
+        ui().messageBox(QStringLiteral("Bitte füllen Sie das Feld „%1“ aus.").arg(name));
+        edit->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 bool TfrmKVWPTHyperlink::Execute()

@@ -18,6 +18,8 @@ public:
     // Modal; LinkText and LinkURL hold the two texts afterwards however it was closed. True only when
     // closed with OK and both texts are filled.
     bool Execute();
+    // OK with a text left empty names the empty field and keeps the dialog open with what was typed.
+    void accept() override;
 
     QString LinkText;
     QString LinkURL;

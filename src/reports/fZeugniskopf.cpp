@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -162,11 +163,12 @@ TfrmZeugniskopf::TfrmZeugniskopf(GradeDocument &doc, QWidget *parent) : QDialog(
     connect(btFormat, &QToolButton::clicked, this, &TfrmZeugniskopf::btFormatClick);
     connect(btDownload, &QToolButton::clicked, this, &TfrmZeugniskopf::btDownloadClick);
     connect(wpt, &WpPagedView::caretMoved, this, &TfrmZeugniskopf::refreshToolbar);
-    // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view
+    // the scroll area hands the viewport's context-menu events to itself, so the policy is set on the view; the
+    // position comes in viewport coordinates (the rulers lie outside the viewport)
     wpt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wpt, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (!WpPictureCommands::popupPictureMenu(*wpt, wpt->viewport()->mapFrom(wpt, pos)))
-            pmnuFormat->popup(wpt->mapToGlobal(pos));
+        if (!WpPictureCommands::popupPictureMenu(*wpt, pos))
+            pmnuFormat->popup(wpt->viewport()->mapToGlobal(pos));
     });
 }
 
@@ -363,11 +365,30 @@ QWidget *TfrmZeugniskopf::buildToolbar()
             wpt->edited();
         wpt->setFocus();
     });
-    connect(cbSize, &QComboBox::activated, this, [this](int) {
-        bool ok = false;
-        const double size = cbSize->currentText().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (m_updatingToolbar || !ok || size < 6 || size > 96)
+    const int listedSizes = cbSize->count();
+    connect(cbSize, &QComboBox::activated, this, [this, listedSizes](int index) {
+        if (m_updatingToolbar || m_sizeRefused)
             return;
+        bool ok = false;
+        const double size = cbSize->currentText().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || size < 6 || size > 96) {
+            // a size typed wrongly is named and taken back once the typing has ended (until then the box offers the
+            // entry that took the place of the removed one): the box shows the size of the text again, as its
+            // current entry, so that leaving the box does not choose another one
+            m_sizeRefused = true;
+            if (index >= listedSizes)
+                cbSize->removeItem(index);
+            QTimer::singleShot(0, this, [this] {
+                ui().messageBox(QStringLiteral("Bitte geben Sie einen Schriftgrad zwischen 6 und 96 Punkt ein."));
+                refreshToolbar();
+                m_updatingToolbar = true;
+                if (const int shown = cbSize->findText(cbSize->currentText()); shown >= 0)
+                    cbSize->setCurrentIndex(shown);
+                m_updatingToolbar = false;
+                m_sizeRefused = false;
+            });
+            return;
+        }
         WpAttributeSet set;
         set.set(CharFontSize, qRound(size * 100));
         if (wpt->editor().setCharacterAttributes(set))

@@ -123,6 +123,7 @@ private:
     QString m_openDir;
     QString m_saveDir;
     bool m_updatingToolbar = false;
+    bool m_sizeRefused = false; // a typed size was refused; the box is set back after the typing
 };
 
 } // namespace kv

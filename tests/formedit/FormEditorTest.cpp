@@ -1173,3 +1173,42 @@ TEST(FormEditor, FieldWindowsHandTheKeyboardBackToTheForm)
         EXPECT_EQ(QApplication::focusWidget(), f.e.view()) << w->windowTitle().toStdString();
     }
 }
+
+// A right click into a table puts the caret there, so the text menu offers the table properties of that table;
+// a right click into the selection keeps it for cut and copy.
+TEST(FormEditor, RightClickIntoATableOffersItsProperties)
+{
+    Editor f;
+    f.e.resize(760, 560);
+    f.e.show();
+    f.type(QStringLiteral("Vorher"));
+    f.e.insertTable(2, 2);
+    f.type(QStringLiteral("Zelle"));
+    WpPagedView *view = f.e.view();
+    QApplication::processEvents();
+    const QRect cell = view->caretViewportRect();
+    ASSERT_FALSE(cell.isEmpty());
+    const WpPosition inCell = view->editor().caret();
+    ASSERT_GT(inCell.path.size(), 1u);
+
+    const WpPosition start = view->editor().startOfPart(-1);
+    view->setCaretPosition(WpPosition{start.part, start.path, 3});
+    const QRect middle = view->caretViewportRect();
+    view->setCaretPosition(WpPosition{start.part, start.path, 6});
+    view->setCaretPosition(start, true); // "Vorher" selected
+    QAction *tableItem = f.e.popupMenu()->findChild<QAction *>(QStringLiteral("pmnuTabelleneigenschaften"));
+    ASSERT_TRUE(tableItem);
+
+    kvtest::rightClick(view->viewport(), middle.center());
+    EXPECT_TRUE(view->editor().hasSelection());
+    EXPECT_TRUE(f.e.popupMenu()->isVisible());
+    EXPECT_FALSE(tableItem->isVisible());
+    f.e.popupMenu()->hide();
+
+    kvtest::rightClick(view->viewport(), cell.center());
+    EXPECT_FALSE(view->editor().hasSelection());
+    EXPECT_EQ(view->editor().caret().path, inCell.path);
+    EXPECT_TRUE(f.e.popupMenu()->isVisible());
+    EXPECT_TRUE(tableItem->isVisible());
+    f.e.popupMenu()->hide();
+}

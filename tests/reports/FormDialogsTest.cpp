@@ -1,7 +1,9 @@
 // The small dialogs the report-form helpers open: background and frame, paragraph control, the link
 // dialog for selection texts and the document-variable dialog.
 #include "../wp/WpTestHelpers.h"
+#include "KeyInput.h"
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 #include "platform/ui/RecordingUi.h"
 #include "reports/KVWPT.h"
 #include "reports/fKVWPTAbsatzkontrolle.h"
@@ -16,10 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -156,11 +160,21 @@ TEST(SelectionText, LinkDialogNeedsBothTextsAndTheTextGoesInAtTheCaret)
     WpEditor editor(&view.document());
     editor.setCaret(WpPosition{-1, {0}, 7});
 
-    kvtest::onNextModal<TfrmKVWPTHyperlink>([](TfrmKVWPTHyperlink *d) {
+    // OK with the choices left empty names the field and keeps the dialog open with the default text typed
+    kv::RecordingUi ui;
+    kvtest::onNextModal<TfrmKVWPTHyperlink>([&ui](TfrmKVWPTHyperlink *d) {
         EXPECT_EQ(d->windowTitle(), "Auswahltext einfügen");
         EXPECT_EQ(d->lbLink->text(), "Auswahlmöglichkeiten (durch Komma getrennt)");
-        d->edLinkText->setText("ein fleißiger");
-        d->accept(); // the choices are empty
+        EXPECT_EQ(d->focusWidget(), d->edLinkText);
+        textedittest::typeText(d->edLinkText, QStringLiteral("ein fleißiger"));
+        QPushButton *ok = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        kvtest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(ui.wasAsked(QStringLiteral("Bitte füllen Sie das Feld „Auswahlmöglichkeiten (durch Komma "
+                                               "getrennt)“ aus.")));
+        EXPECT_EQ(d->focusWidget(), d->edLinkURL);
+        EXPECT_EQ(d->edLinkText->text(), QStringLiteral("ein fleißiger"));
+        d->reject();
     });
     EXPECT_FALSE(InsertAuswahltext(view, editor));
     EXPECT_EQ(view.document().body[0].text(), "Er ist  Schüler.");

@@ -1,7 +1,9 @@
 // The report header editor: the tab choice, pattern headers, what "Speichern", "Abbrechen" and the close box
 // store, the backup of a replaced header, "Speichern unter", pictures, and the generated pattern headers.
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "ReportTestSupport.h"
+#include "WidgetInput.h"
 
 #include "core/GradeDocument.h"
 #include "core/KVProg.h"
@@ -27,6 +29,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -420,5 +423,91 @@ TEST(ReportHeaderEditor, ViewHasRulersGridLinesMarksAndAsksForTheTableSize)
     EXPECT_EQ(table->children[0].children.size(), 3u);
     if (const QString pictures = qEnvironmentVariable("KV_DIALOG_PICTURES"); !pictures.isEmpty())
         dlg.grab().save(QDir(pictures).filePath(QStringLiteral("header-editor.png")));
+    dlg.close();
+}
+
+// The right mouse button on the page: on the logo its own menu (to delete it), elsewhere the format menu where the
+// mouse is. The view's rulers lie beside its page area, whose positions the menus go by.
+TEST(ReportHeaderEditor, RightClickOpensThePictureMenuOnTheLogoAndTheFormatMenuAtTheMouse)
+{
+    HeaderFixture f;
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    const QString png = f.data.filePath(QStringLiteral("wappen.png"));
+    ASSERT_TRUE(logo.save(png, "PNG"));
+    TfrmZeugniskopf dlg(f.doc);
+    dlg.resize(760, 560);
+    dlg.show();
+    dlg.pgc->setCurrentWidget(dlg.tbsKopfZOZ);
+    ASSERT_TRUE(dlg.insertPicture(png, false));
+    QApplication::processEvents();
+    QWidget *viewport = dlg.view()->viewport();
+    ASSERT_GT(viewport->mapTo(dlg.view(), QPoint(0, 0)).x(), 0); // the vertical ruler stands left of the page area
+
+    // just inside the logo's top left corner
+    ASSERT_EQ(dlg.document().layout().pictures(0).size(), 1);
+    const QRectF r = dlg.document().layout().pictures(0).at(0).rect;
+    const QPoint onLogo = viewport->mapFromGlobal(dlg.view()->globalPosition(0, r.topLeft() + QPointF(90, 90)));
+    kvtest::rightClick(viewport, onLogo);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_NE(menu, dlg.formatMenu());
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Bild löschen"))) << items.join('|').toStdString();
+    menu->close();
+
+    const QPoint empty(viewport->width() / 2, viewport->height() / 2);
+    kvtest::rightClick(viewport, empty);
+    EXPECT_EQ(QApplication::activePopupWidget(), dlg.formatMenu());
+    EXPECT_EQ(dlg.formatMenu()->pos(), viewport->mapToGlobal(empty));
+    dlg.formatMenu()->close();
+    dlg.close();
+}
+
+// A font size typed into the tool bar outside 6 to 96 points is named and taken back; a size in range goes to the
+// marked text.
+TEST(ReportHeaderEditor, ToolBarSizeOutsideTheRangeIsRefused)
+{
+    HeaderFixture f;
+    TfrmZeugniskopf dlg(f.doc);
+    dlg.resize(760, 560);
+    dlg.show();
+    dlg.pgc->setCurrentWidget(dlg.tbsKopfZOZ);
+    WpEditor &editor = dlg.view()->editor();
+    editor.insertText(QStringLiteral("Grundschule am See"));
+    dlg.view()->edited();
+    editor.selectAll();
+    dlg.view()->edited(false);
+    const double before = editor.characterAttributes().fontSizePt();
+    auto *size = dlg.findChild<QComboBox *>(QStringLiteral("cbSize"));
+    ASSERT_TRUE(size && size->lineEdit());
+    const int listed = size->count();
+    const QString shown = size->currentText();
+    ASSERT_FALSE(shown.isEmpty());
+    auto typeSize = [&](const QString &text) {
+        size->lineEdit()->setFocus();
+        size->lineEdit()->selectAll();
+        textedittest::typeText(size->lineEdit(), text);
+        textedittest::pressKey(size->lineEdit(), Qt::Key_Return, QStringLiteral("\r"));
+        QApplication::processEvents();
+        dlg.view()->setFocus(); // back to the text: the box is left
+        QApplication::processEvents();
+    };
+
+    for (const QString &bad : {QStringLiteral("500"), QStringLiteral("0,5"), QStringLiteral("zwölf")}) {
+        f.ui.clear();
+        typeSize(bad);
+        EXPECT_TRUE(f.ui.wasAsked(QStringLiteral("Bitte geben Sie einen Schriftgrad zwischen 6 und 96 Punkt ein.")))
+            << bad.toStdString();
+        EXPECT_EQ(size->currentText(), shown) << bad.toStdString();
+        EXPECT_EQ(size->count(), listed) << bad.toStdString();
+        EXPECT_EQ(editor.characterAttributes().fontSizePt(), before) << bad.toStdString();
+    }
+    f.ui.clear();
+    typeSize(QStringLiteral("14"));
+    EXPECT_TRUE(f.ui.asked().isEmpty());
+    EXPECT_EQ(editor.characterAttributes().fontSizePt(), 14.0);
     dlg.close();
 }

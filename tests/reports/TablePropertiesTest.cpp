@@ -86,14 +86,53 @@ TEST(TableProperties, UnchangedAnswerWritesOnlyTheVerticalAlignment)
     EXPECT_EQ(doc, before);
 
     v.vertAlign = 1;
-    v.tableAlign = 2; // a changed position alone is not written
-    v.rowHeightFormat = 1; // nor a changed row mode alone
     ASSERT_TRUE(ApplyTableProperties(editor, ReadTableProperties(editor), v));
     EXPECT_EQ(doc.body[1].children[1].children[0].attrs.value(VertAlignment), 1);
     EXPECT_EQ(doc.body[1].attrs.value(Box_Align), 8);
+    EXPECT_EQ(doc.body[1].attrs.value(BoxWidth), 5669);
     EXPECT_FALSE(doc.body[1].children[1].attrs.has(BoxMaxHeight));
     EXPECT_TRUE(editor.undo());
     EXPECT_EQ(doc, before);
+}
+
+// The table's position or the row's "genau"/"mindestens" chosen alone, with width and height as shown, is written
+// as well; the width and the height stay.
+TEST(TableProperties, PositionOrRowModeChosenAloneIsWritten)
+{
+    struct Case
+    {
+        int align, format, wantAlign;
+        bool wantMax;
+    };
+    // row 0 is exactly 1 cm high, the table 10 cm wide and centred
+    for (const Case c : {Case{2, 1, 16, true}, Case{0, 1, 0, true}, Case{1, 0, 8, false}, Case{2, 0, 16, false}}) {
+        WpDocument doc = tableDoc();
+        WpEditor editor(&doc);
+        editor.setCaret(cellPos(0, 0));
+        const TableProperties shown = ReadTableProperties(editor);
+        TableProperties chosen = shown;
+        chosen.tableAlign = c.align;
+        chosen.rowHeightFormat = c.format;
+        ASSERT_TRUE(ApplyTableProperties(editor, shown, chosen));
+        const WpParagraph &table = doc.body[1];
+        EXPECT_EQ(table.attrs.value(Box_Align), c.wantAlign) << c.align;
+        EXPECT_EQ(table.attrs.has(Box_Align), c.wantAlign != 0) << c.align;
+        EXPECT_EQ(table.attrs.value(BoxWidth), 5669) << c.align;
+        EXPECT_EQ(table.children[0].attrs.value(BoxMinHeight), 567) << c.format;
+        EXPECT_EQ(table.children[0].attrs.has(BoxMaxHeight), c.wantMax) << c.format;
+        EXPECT_EQ(table.children[0].attrs.value(BoxMaxHeight), c.wantMax ? 567 : 0) << c.format;
+    }
+
+    // a row without a height has nothing to hold exactly
+    WpDocument doc = tableDoc();
+    WpEditor editor(&doc);
+    editor.setCaret(cellPos(1, 0));
+    const TableProperties shown = ReadTableProperties(editor);
+    TableProperties chosen = shown;
+    chosen.rowHeightFormat = 1;
+    ASSERT_TRUE(ApplyTableProperties(editor, shown, chosen));
+    EXPECT_FALSE(doc.body[1].children[1].attrs.has(BoxMaxHeight));
+    EXPECT_FALSE(doc.body[1].children[1].attrs.has(BoxMinHeight));
 }
 
 TEST(TableProperties, ChangesGoToTheSelectedCellsAndRows)

@@ -1,6 +1,8 @@
 // The paragraph dialog ("Absatz"), the tab dialog ("Tabulatoren") and the border dialog
 // ("Rahmen und Schattierung").
+#include "KeyInput.h"
 #include "ModalHelper.h"
+#include "WidgetInput.h"
 
 #include "platform/ui/RecordingUi.h"
 #include "wp/model/WpAttributes.h"
@@ -13,8 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -211,6 +215,48 @@ TEST(WpTabsDialog, EditReplacesTheListOnOkOnly)
     // without a default distance the field is shown disabled
     WpTabsDialog dlg({}, nullptr);
     EXPECT_FALSE(child<WpLengthSpin>(&dlg, "defaultTab")->isEnabled());
+}
+
+// A tab stop chosen in the list, or just set, takes another alignment and fill chosen with the mouse when the
+// dialog is closed with OK.
+TEST(WpTabsDialog, AlignmentChosenForAListedTabIsSetOnOk)
+{
+    kv::RecordingUi ui;
+    auto click = [](QWidget *w, QPoint at = QPoint(-1, -1)) {
+        kvtest::mouseClick(w, Qt::LeftButton, {}, at == QPoint(-1, -1) ? w->rect().center() : at);
+    };
+    auto radio = [](QDialog &d, const char *group, int id) {
+        return d.findChild<QRadioButton *>(QLatin1String(group) + QString::number(id));
+    };
+    auto button = [](QDialog &d, const QString &text) {
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    };
+
+    WpTabsDialog listed({{1134, tkLeft, 0, 0x0000FF}}, nullptr);
+    listed.show();
+    auto *list = child<QListWidget>(&listed, "tabs");
+    click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(child<QLineEdit>(&listed, "position")->text(), QStringLiteral("2"));
+    click(radio(listed, "kind", tkRight));
+    click(radio(listed, "fill", 1));
+    click(listed.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(listed.result(), QDialog::Accepted);
+    EXPECT_EQ(listed.tabs(), (std::vector<WpTabStop>{{1134, tkRight, 1, 0x0000FF}}));
+
+    WpTabsDialog justSet({}, nullptr);
+    justSet.show();
+    auto *pos = child<QLineEdit>(&justSet, "position");
+    pos->setFocus();
+    textedittest::typeText(pos, QStringLiteral("5"));
+    click(button(justSet, QStringLiteral("S&etzen")));
+    click(radio(justSet, "kind", tkCenter));
+    click(justSet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(justSet.result(), QDialog::Accepted);
+    EXPECT_EQ(justSet.tabs(), (std::vector<WpTabStop>{{2835, tkCenter, 0, 0}}));
+    EXPECT_FALSE(ui.wasAsked(QStringLiteral("Tabstoppposition")));
 }
 
 // ---- borders

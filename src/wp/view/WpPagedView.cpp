@@ -564,13 +564,26 @@ void WpPagedView::mousePressEvent(QMouseEvent *event)
     // the caret's place is taken before the press handlers may change the document
     WpPosition pos;
     int caretPage = -1;
-    const bool place =
-        !m_readOnly && event->button() == Qt::LeftButton && positionAt(event->position().toPoint(), &pos, &caretPage);
+    const bool left = event->button() == Qt::LeftButton, right = event->button() == Qt::RightButton;
+    const bool place = !m_readOnly && (left || right) && positionAt(event->position().toPoint(), &pos, &caretPage);
     if (hit.valid) {
         Q_EMIT textObjectPressed(hit, event->button());
     }
     Q_EMIT pressed(hit, event->button());
-    if (place) {
+    if (place && right) {
+        // the right button puts the caret where it was pressed, so that the menu it opens acts there (the table
+        // properties on the table clicked); a press into the selection keeps it for cut and copy
+        syncEditor();
+        const WpPosition at = m_editor.normalized(pos);
+        const bool inSelection =
+            m_editor.hasSelection() && m_editor.selectionStart() <= at && at <= m_editor.selectionEnd();
+        if (!inSelection && !at.isNull()) {
+            const WpPosition a = m_editor.anchor(), c = m_editor.caret();
+            m_caretPage = caretPage;
+            m_editor.setCaret(at);
+            caretChanged(a, c);
+        }
+    } else if (place) {
         syncEditor();
         m_beforePress = m_editor.caret();
         m_caretPage = caretPage;

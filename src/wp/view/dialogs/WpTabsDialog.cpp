@@ -183,6 +183,9 @@ void WpTabsDialog::refresh(int selectPosition)
             select = int(i);
     }
     m_list->setCurrentRow(select);
+    // the tab chosen in the list stands in the position field with its alignment and fill, so that a change of
+    // them is set by "Setzen" or OK
+    showTab(select);
 }
 
 void WpTabsDialog::showTab(int row)
@@ -216,7 +219,6 @@ bool WpTabsDialog::setTyped()
             tab.fillColor = t.fillColor;
     setTab(m_tabs, tab);
     refresh(twips);
-    m_position->clear();
     return true;
 }
 
@@ -250,14 +252,9 @@ int WpTabsDialog::defaultTabStop() const
 
 void WpTabsDialog::accept()
 {
-    if (!m_position->text().trimmed().isEmpty()) {
-        int twips = 0;
-        const bool listed =
-            parseCm(m_position->text(), &twips) &&
-            std::any_of(m_tabs.begin(), m_tabs.end(), [&](const WpTabStop &t) { return t.position == twips; });
-        if (!listed && !setTyped())
-            return;
-    }
+    // the position in the field is set with the alignment and fill chosen, also for a tab already listed
+    if (!m_position->text().trimmed().isEmpty() && !setTyped())
+        return;
     QDialog::accept();
 }
 
