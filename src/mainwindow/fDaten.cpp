@@ -5,6 +5,7 @@
 #include "core/Kvdate.h"
 #include "mainwindow/DataDialogFields.h"
 #include "mainwindow/RecordPager.h"
+#include "platform/ui/WheelWithFocus.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -200,6 +201,7 @@ TfrmDaten::TfrmDaten(GradeDocument &doc, const QString &formsDir, const DataDial
     m_pager->setStore([this] { return storeBeforeStep(); });
     m_pager->takePageKeysFrom(this);
     for (QComboBox *box : {eSchulform, eStufe, eGeschlecht}) {
+        wheelOnlyWithFocus(box);
         m_pager->takePageKeysFrom(box);
         if (box->lineEdit())
             m_pager->takePageKeysFrom(box->lineEdit());

@@ -4,6 +4,7 @@
 #include "core/GradeDocument.h"
 #include "mainwindow/DataDialogFields.h"
 #include "mainwindow/RecordPager.h"
+#include "platform/ui/WheelWithFocus.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -96,6 +97,8 @@ TfrmDatenfeld::TfrmDatenfeld(GradeDocument &doc, QWidget *parent) : QDialog(pare
     eFeldart->setObjectName(QStringLiteral("eFeldart"));
     eFeldart->addItems(fieldKinds());
     eFeldart->setMaxVisibleItems(15);
+    // a kind chosen by a stray turn of the wheel would overwrite the title, key and description of an absence kind
+    wheelOnlyWithFocus(eFeldart);
     form->addRow(QStringLiteral("Feldart"), eFeldart);
     eFeldBeschreibung = new QLineEdit;
     eFeldBeschreibung->setObjectName(QStringLiteral("eFeldBeschreibung"));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,35 @@ TEST_F(SubjectDialog, InformationPanelClosesWithoutWriting)
         empty.close();
     });
     EXPECT_EQ(none.table().colCount(), 0);
+}
+
+TEST_F(SubjectDialog, WheelChangesTheKindOnlyOnceTheListHasTheKeyboard)
+{
+    // A turn of the wheel over the kind list, while typing in another field, would make "Deutsch" an absence
+    // kind and overwrite its title, key and description.
+    addSubjects();
+    auto turn = [](QComboBox *box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    };
+    TfrmDatenfeld dlg(doc);
+    QString kindAfterStrayTurn, kindAfterChosenTurn;
+    run(dlg, [&] {
+        auto *kind = child<QComboBox>(&dlg, "eFeldart");
+        ASSERT_EQ(kind->currentText(), QStringLiteral("Zensurenfeld (PF)"));
+        QApplication::setActiveWindow(&dlg); // the keyboard goes to a field only in the active window
+        child<QLineEdit>(&dlg, "eFeldBeschreibung")->setFocus();
+        turn(kind);
+        kindAfterStrayTurn = kind->currentText();
+        kind->setFocus();
+        turn(kind);
+        kindAfterChosenTurn = kind->currentText();
+        dlg.close();
+    });
+    EXPECT_EQ(kindAfterStrayTurn, QStringLiteral("Zensurenfeld (PF)"));
+    EXPECT_EQ(kindAfterChosenTurn, QStringLiteral("Zensurenfeld (WPF)"));
 }
 
 TEST_F(SubjectDialog, HandWidened105IsTreatedAsNew)
