@@ -87,6 +87,27 @@ TEST_F(TextEditTest, CancelledCheckKeepsTheRestAndSaysNothing)
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("Die Rechtschreibprüfung ist abgeschlossen.")));
 }
 
+// The teacher types the correction over the proposal and presses Enter, word after word: every word's proposal
+// is marked, so the typing replaces it instead of being added to it.
+TEST_F(TextEditTest, TypedCorrectionReplacesTheProposalOfEveryWord)
+{
+    ASSERT_TRUE(TextFieldSpelling::checker().isAvailable()) << "hunspell-de-de is not installed";
+    TextFieldMemo memo;
+    memo.setCellText(QStringLiteral("Ein Feler in der Mathe-Arbeitt.\r\nDer Schühler lernt fleisig."));
+    QStringList words;
+    kvtest::onNextModal<SpellCheckDialog>([&](SpellCheckDialog *dlg) {
+        for (const QString &typed : {QStringLiteral("Fehler"), QStringLiteral("Mathe-Arbeit"),
+                                     QStringLiteral("Schüler"), QStringLiteral("fleißig")}) {
+            words << dlg->currentWord();
+            typeText(dlg->edChange, typed);
+            pressKey(dlg->edChange, Qt::Key_Return, QStringLiteral("\r"));
+        }
+    });
+    EXPECT_TRUE(SpellCheckDialog::checkMemo(&memo, TextFieldSpelling::checker(), nullptr));
+    EXPECT_EQ(words, (QStringList{"Feler", "Mathe-Arbeitt", "Schühler", "fleisig"}));
+    EXPECT_EQ(memo.cellText(), QStringLiteral("Ein Fehler in der Mathe-Arbeit.\r\nDer Schüler lernt fleißig."));
+}
+
 TEST_F(TextEditTest, WithoutDictionaryTheEditorSaysSoAndStaysUsable)
 {
     TextFieldSpelling::reset({}, dir.filePath(QStringLiteral("spell/personal.dic")), QString());

@@ -160,6 +160,8 @@ bool SpellCheckDialog::findNext()
                 lbSuggestions->setCurrentRow(0);
             else
                 edChange->setText(w.text);
+            // The proposal is marked, so a correction typed for this word replaces it.
+            edChange->selectAll();
             edChange->setFocus();
             return true;
         }
