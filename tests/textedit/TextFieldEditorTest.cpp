@@ -3,6 +3,7 @@
 #include "KeyInput.h"
 #include "TestSupport.h"
 #include "TextEditFixture.h"
+#include "WidgetInput.h"
 #include "textmodules/ui/FindReplaceDialog.h"
 #include "textmodules/ui/TextFieldMemo.h"
 #include "textmodules/ui/TfrmTBEditEx.h"
@@ -512,6 +513,34 @@ TEST_F(TextEditTest, FindAndReplaceChangesEveryMatchAndMarksTheText)
         EXPECT_FALSE(dlg.findNext());
     });
     EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Sie malt. Sie singt.\r\nSie tanzt."));
+}
+
+// Turning a boy's text into a girl's: with "Nur ganze Wörter" the "er" inside "immer", "aber" and "Lehrer" stays.
+TEST_F(TextEditTest, FindAndReplaceCanKeepToWholeWords)
+{
+    doc.SetCell(bemCol, row(0), QStringLiteral("Er ist immer hilfsbereit, aber er stört den Lehrer.\r\nEr lernt gern."));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            typeText(dlg->edFind, QStringLiteral("er"));
+            typeText(dlg->edReplace, QStringLiteral("sie"));
+            ASSERT_NE(dlg->cbWholeWord, nullptr);
+            kvtest::mouseClick(dlg->cbWholeWord, Qt::LeftButton, {}, dlg->cbWholeWord->rect().center());
+            EXPECT_TRUE(dlg->cbWholeWord->isChecked());
+            kvtest::mouseClick(dlg->btReplaceAll, Qt::LeftButton, {}, dlg->btReplaceAll->rect().center());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        QAction *find = nullptr;
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                find = a;
+        ASSERT_NE(find, nullptr);
+        find->trigger();
+        EXPECT_TRUE(e.textModified());
+    });
+    EXPECT_EQ(doc.GetCell(bemCol, row(0)),
+              QStringLiteral("sie ist immer hilfsbereit, aber sie stört den Lehrer.\r\nsie lernt gern."));
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("3 Stellen wurden ersetzt.")));
 }
 
 // Text moved with cut and paste, or copied out of the memo (as a drag onto a module button carries it), keeps its

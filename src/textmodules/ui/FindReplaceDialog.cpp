@@ -18,15 +18,26 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     setWindowTitle(QStringLiteral("Suchen und Ersetzen"));
     setObjectName(QStringLiteral("FindReplaceDialog"));
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Suchen nach:"), this), 0, 0);
+    auto *findLabel = new QLabel(QStringLiteral("Suchen &nach:"), this);
+    grid->addWidget(findLabel, 0, 0);
     edFind = new QLineEdit(this);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    findLabel->setBuddy(edFind);
     edFind->setText(edit->textCursor().selectedText());
     grid->addWidget(edFind, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Ersetzen durch:"), this), 1, 0);
+    auto *replaceLabel = new QLabel(QStringLiteral("Ersetzen &durch:"), this);
+    grid->addWidget(replaceLabel, 1, 0);
     edReplace = new QLineEdit(this);
+    edReplace->setObjectName(QStringLiteral("edReplace"));
+    replaceLabel->setBuddy(edReplace);
     grid->addWidget(edReplace, 1, 1);
-    cbCase = new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this);
+    cbCase = new QCheckBox(QStringLiteral("&Groß-/Kleinschreibung beachten"), this);
+    cbCase->setObjectName(QStringLiteral("cbCase"));
     grid->addWidget(cbCase, 2, 1);
+    // "er" → "sie" must leave "immer" and "aber" alone.
+    cbWholeWord = new QCheckBox(QStringLiteral("Nur ganze &Wörter"), this);
+    cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
+    grid->addWidget(cbWholeWord, 3, 1);
     btFind = new QPushButton(QStringLiteral("&Weitersuchen"), this);
     btFind->setDefault(true);
     btReplace = new QPushButton(QStringLiteral("&Ersetzen"), this);
@@ -36,6 +47,7 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     grid->addWidget(btReplace, 1, 2);
     grid->addWidget(btReplaceAll, 2, 2);
     grid->addWidget(close, 3, 2);
+    grid->setRowStretch(4, 1);
     connect(btFind, &QPushButton::clicked, this, [this] {
         if (!findNext())
             kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
@@ -43,7 +55,12 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     connect(btReplace, &QPushButton::clicked, this, &FindReplaceDialog::replace);
     connect(btReplaceAll, &QPushButton::clicked, this, [this] {
         const int n = replaceAll();
-        kv::ui().messageBox(QStringLiteral("%1 Stelle(n) ersetzt.").arg(n), windowTitle());
+        if (n == 0)
+            kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
+        else
+            kv::ui().messageBox(n == 1 ? QStringLiteral("1 Stelle wurde ersetzt.")
+                                       : QStringLiteral("%1 Stellen wurden ersetzt.").arg(n),
+                                windowTitle());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -53,8 +70,7 @@ bool FindReplaceDialog::findNext()
     const QString what = edFind->text();
     if (what.isEmpty())
         return false;
-    const QTextDocument::FindFlags flags =
-        cbCase->isChecked() ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags = findFlags();
     if (m_edit->find(what, flags))
         return true;
     const QTextCursor keep = m_edit->textCursor();
@@ -63,6 +79,16 @@ bool FindReplaceDialog::findNext()
         return true;
     m_edit->setTextCursor(keep);
     return false;
+}
+
+QTextDocument::FindFlags FindReplaceDialog::findFlags() const
+{
+    QTextDocument::FindFlags flags;
+    if (cbCase->isChecked())
+        flags |= QTextDocument::FindCaseSensitively;
+    if (cbWholeWord->isChecked())
+        flags |= QTextDocument::FindWholeWords;
+    return flags;
 }
 
 bool FindReplaceDialog::selectionMatches() const
@@ -87,8 +113,7 @@ int FindReplaceDialog::replaceAll()
         return 0;
     int count = 0;
     m_edit->moveCursor(QTextCursor::Start);
-    const QTextDocument::FindFlags flags =
-        cbCase->isChecked() ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags = findFlags();
     QTextCursor edit(m_edit->document());
     edit.beginEditBlock();
     QTextCursor found = m_edit->document()->find(edFind->text(), 0, flags);

@@ -1,6 +1,7 @@
 #pragma once
 // Find and replace in a text edit (the text-field editor's memo).
 #include <QDialog>
+#include <QTextDocument>
 
 class QCheckBox;
 class QLineEdit;
@@ -25,6 +26,7 @@ public:
     QLineEdit *edFind = nullptr;
     QLineEdit *edReplace = nullptr;
     QCheckBox *cbCase = nullptr;
+    QCheckBox *cbWholeWord = nullptr;
     QPushButton *btFind = nullptr;
     QPushButton *btReplace = nullptr;
     QPushButton *btReplaceAll = nullptr;
@@ -33,6 +35,7 @@ Q_SIGNALS:
     void textReplaced();
 
 private:
+    QTextDocument::FindFlags findFlags() const;
     bool selectionMatches() const;
     QTextEdit *m_edit;
 };
