@@ -543,6 +543,52 @@ TEST_F(TextEditTest, FindAndReplaceCanKeepToWholeWords)
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("3 Stellen wurden ersetzt.")));
 }
 
+// The marked word is proposed as the search term but typing replaces it; "Ersetzen" on the last match says that
+// nothing more was found; text marked over a line break is no term, and without a term the search buttons wait.
+TEST_F(TextEditTest, FindDialogTakesATypedTermAndReportsTheEnd)
+{
+    doc.SetCell(bemCol, row(0), QStringLiteral("Die Mathe-Arbeitt war gut.\r\nDie Deutsch-Arbeitt auch."));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        QAction *find = nullptr;
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                find = a;
+        ASSERT_NE(find, nullptr);
+        auto click = [](QWidget *w) { kvtest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(4);
+        c.setPosition(9, QTextCursor::KeepAnchor); // "Mathe"
+        e.eMemo->setTextCursor(c);
+        kvtest::onNextModal<FindReplaceDialog>([&](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->selectedText(), QStringLiteral("Mathe"));
+            typeText(dlg->edFind, QStringLiteral("Arbeitt"));
+            EXPECT_EQ(dlg->edFind->text(), QStringLiteral("Arbeitt"));
+            typeText(dlg->edReplace, QStringLiteral("Arbeit"));
+            click(dlg->btReplace); // finds the first
+            click(dlg->btReplace); // replaces it, finds the second
+            EXPECT_TRUE(ui.asked().isEmpty());
+            click(dlg->btReplace); // replaces it, nothing is left
+            EXPECT_TRUE(ui.wasAsked(QStringLiteral("Der Suchbegriff wurde nicht gefunden.")));
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+        EXPECT_EQ(e.eMemo->cellText(), QStringLiteral("Die Mathe-Arbeit war gut.\r\nDie Deutsch-Arbeit auch."));
+
+        e.eMemo->selectAll();
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->text(), QString());
+            EXPECT_FALSE(dlg->btFind->isEnabled());
+            EXPECT_FALSE(dlg->btReplaceAll->isEnabled());
+            typeText(dlg->edFind, QStringLiteral("Die"));
+            EXPECT_TRUE(dlg->btReplaceAll->isEnabled());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+    });
+}
+
 // Text moved with cut and paste, or copied out of the memo (as a drag onto a module button carries it), keeps its
 // no-break spaces and its line breaks.
 TEST_F(TextEditTest, CutCopyAndPasteKeepNoBreakSpaces)

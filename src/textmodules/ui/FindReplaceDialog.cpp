@@ -23,7 +23,12 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
     findLabel->setBuddy(edFind);
-    edFind->setText(edit->textCursor().selectedText());
+    // Marked text of one paragraph is the proposal; it is marked itself, so a typed term replaces it.
+    const QString selected = edit->textCursor().selectedText();
+    if (!selected.contains(QChar::ParagraphSeparator) && !selected.contains(QChar::LineSeparator))
+        edFind->setText(selected);
+    edFind->selectAll();
+    edFind->setFocus();
     grid->addWidget(edFind, 0, 1);
     auto *replaceLabel = new QLabel(QStringLiteral("Ersetzen &durch:"), this);
     grid->addWidget(replaceLabel, 1, 0);
@@ -52,7 +57,10 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
         if (!findNext())
             kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
     });
-    connect(btReplace, &QPushButton::clicked, this, &FindReplaceDialog::replace);
+    connect(btReplace, &QPushButton::clicked, this, [this] {
+        if (!replace())
+            kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
+    });
     connect(btReplaceAll, &QPushButton::clicked, this, [this] {
         const int n = replaceAll();
         if (n == 0)
@@ -63,6 +71,15 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
                                 windowTitle());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // Nothing to look for: the buttons that search wait for a term.
+    auto updateButtons = [this] {
+        const bool any = !edFind->text().isEmpty();
+        btFind->setEnabled(any);
+        btReplace->setEnabled(any);
+        btReplaceAll->setEnabled(any);
+    };
+    connect(edFind, &QLineEdit::textChanged, this, updateButtons);
+    updateButtons();
 }
 
 bool FindReplaceDialog::findNext()
@@ -98,13 +115,13 @@ bool FindReplaceDialog::selectionMatches() const
     return !selected.isEmpty() && selected.compare(edFind->text(), cs) == 0;
 }
 
-void FindReplaceDialog::replace()
+bool FindReplaceDialog::replace()
 {
     if (selectionMatches()) {
         m_edit->textCursor().insertText(edReplace->text());
         Q_EMIT textReplaced();
     }
-    findNext();
+    return findNext();
 }
 
 int FindReplaceDialog::replaceAll()

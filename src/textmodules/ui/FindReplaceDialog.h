@@ -18,8 +18,8 @@ public:
 
     // Selects the next match after the caret (wrapping to the start once); false when there is none.
     bool findNext();
-    // Replaces the selected match, then finds the next one.
-    void replace();
+    // Replaces the selected match, then finds the next one; false when there is none.
+    bool replace();
     // Replaces every match; returns their number.
     int replaceAll();
 
