@@ -2,13 +2,17 @@
 // change all, ignore all and add, the words that count as known, the wavy lines, and no dictionary at all.
 #include "KeyInput.h"
 #include "TextEditFixture.h"
+#include "WidgetInput.h"
 #include "platform/spell/SpellChecker.h"
 #include "textmodules/ui/SpellCheckDialog.h"
+#include "textmodules/ui/SpellSettingsDialog.h"
 #include "textmodules/ui/TextFieldMemo.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -106,6 +110,56 @@ TEST_F(TextEditTest, TypedCorrectionReplacesTheProposalOfEveryWord)
     EXPECT_TRUE(SpellCheckDialog::checkMemo(&memo, TextFieldSpelling::checker(), nullptr));
     EXPECT_EQ(words, (QStringList{"Feler", "Mathe-Arbeitt", "Schühler", "fleisig"}));
     EXPECT_EQ(memo.cellText(), QStringLiteral("Ein Fehler in der Mathe-Arbeit.\r\nDer Schüler lernt fleißig."));
+}
+
+// A word added to the personal dictionary by mistake is taken out again in the settings: marked wrong at once
+// and in the next run; cancelling the settings keeps it.
+TEST_F(TextEditTest, SettingsTakeAWordOutOfThePersonalDictionary)
+{
+    ASSERT_TRUE(TextFieldSpelling::checker().isAvailable()) << "hunspell-de-de is not installed";
+    kv::SpellChecker &checker = TextFieldSpelling::checker();
+    ASSERT_TRUE(checker.addToPersonal(QStringLiteral("Strase")));
+    ASSERT_TRUE(checker.addToPersonal(QStringLiteral("Blubbwort")));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
+        typeText(e.eMemo, QStringLiteral("Die Strase ist lang."));
+        EXPECT_EQ(underlined(e.eMemo->document()), QStringList());
+        QAction *settings = nullptr;
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Rechtschreibprüfung Einstellungen..."))
+                settings = a;
+        ASSERT_NE(settings, nullptr);
+        auto click = [](QWidget *w, const QPoint &at) { kvtest::mouseClick(w, Qt::LeftButton, {}, at); };
+        auto removeStrase = [&](SpellSettingsDialog *dlg) {
+            const auto items = dlg->lbPersonalWords->findItems(QStringLiteral("Strase"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            EXPECT_FALSE(dlg->btRemoveWord->isEnabled());
+            click(dlg->lbPersonalWords->viewport(), dlg->lbPersonalWords->visualItemRect(items[0]).center());
+            ASSERT_TRUE(dlg->btRemoveWord->isEnabled());
+            click(dlg->btRemoveWord, dlg->btRemoveWord->rect().center());
+            EXPECT_EQ(dlg->lbPersonalWords->count(), 1);
+        };
+        kvtest::onNextModal<SpellSettingsDialog>([&](SpellSettingsDialog *dlg) {
+            removeStrase(dlg);
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        settings->trigger();
+        EXPECT_TRUE(checker.check(QStringLiteral("Strase")));
+
+        kvtest::onNextModal<SpellSettingsDialog>([&](SpellSettingsDialog *dlg) {
+            removeStrase(dlg);
+            QPushButton *ok = dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            click(ok, ok->rect().center());
+        });
+        settings->trigger();
+        EXPECT_FALSE(checker.check(QStringLiteral("Strase")));
+        EXPECT_TRUE(checker.check(QStringLiteral("Blubbwort")));
+        EXPECT_EQ(underlined(e.eMemo->document()), QStringList{QStringLiteral("Strase")});
+    });
+    kv::SpellChecker next(kv::SpellChecker::defaultDictionaryFolders(),
+                          dir.filePath(QStringLiteral("spell/personal.dic")));
+    EXPECT_FALSE(next.check(QStringLiteral("Strase")));
+    EXPECT_TRUE(next.check(QStringLiteral("Blubbwort")));
 }
 
 TEST_F(TextEditTest, WithoutDictionaryTheEditorSaysSoAndStaysUsable)
