@@ -537,9 +537,26 @@ TEST_F(TextEditTest, FindAndReplaceCanKeepToWholeWords)
         ASSERT_NE(find, nullptr);
         find->trigger();
         EXPECT_TRUE(e.textModified());
+        EXPECT_EQ(e.eMemo->cellText(),
+                  QStringLiteral("sie ist immer hilfsbereit, aber sie stört den Lehrer.\r\nsie lernt gern."));
+
+        // "sie" marked inside "Lehrersie" is no whole word: "Ersetzen" leaves it and goes to the next "sie".
+        e.eMemo->setCellText(QStringLiteral("Lehrersie sie"));
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(6);
+        c.setPosition(9, QTextCursor::KeepAnchor);
+        e.eMemo->setTextCursor(c);
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->text(), QStringLiteral("sie"));
+            typeText(dlg->edReplace, QStringLiteral("er"));
+            kvtest::mouseClick(dlg->cbWholeWord, Qt::LeftButton, {}, dlg->cbWholeWord->rect().center());
+            kvtest::mouseClick(dlg->btReplace, Qt::LeftButton, {}, dlg->btReplace->rect().center());
+            kvtest::mouseClick(dlg->btReplace, Qt::LeftButton, {}, dlg->btReplace->rect().center());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+        EXPECT_EQ(e.eMemo->cellText(), QStringLiteral("Lehrersie er"));
     });
-    EXPECT_EQ(doc.GetCell(bemCol, row(0)),
-              QStringLiteral("sie ist immer hilfsbereit, aber sie stört den Lehrer.\r\nsie lernt gern."));
     EXPECT_TRUE(ui.wasAsked(QStringLiteral("3 Stellen wurden ersetzt.")));
 }
 

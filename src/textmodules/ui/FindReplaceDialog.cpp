@@ -110,9 +110,13 @@ QTextDocument::FindFlags FindReplaceDialog::findFlags() const
 
 bool FindReplaceDialog::selectionMatches() const
 {
-    const Qt::CaseSensitivity cs = cbCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QString selected = m_edit->textCursor().selectedText();
-    return !selected.isEmpty() && selected.compare(edFind->text(), cs) == 0;
+    // The marked text is a match when a search from its start finds exactly it (with case and whole words).
+    const QTextCursor selected = m_edit->textCursor();
+    if (!selected.hasSelection() || edFind->text().isEmpty())
+        return false;
+    const QTextCursor hit = m_edit->document()->find(edFind->text(), selected.selectionStart(), findFlags());
+    return !hit.isNull() && hit.selectionStart() == selected.selectionStart() &&
+           hit.selectionEnd() == selected.selectionEnd();
 }
 
 bool FindReplaceDialog::replace()
