@@ -162,6 +162,32 @@ TEST_F(TextEditTest, SettingsTakeAWordOutOfThePersonalDictionary)
     EXPECT_TRUE(next.check(QStringLiteral("Blubbwort")));
 }
 
+// The check dialog never hides the word it asks about, wherever that word stands in the text.
+TEST_F(TextEditTest, CheckDialogLeavesTheWordInSight)
+{
+    ASSERT_TRUE(TextFieldSpelling::checker().isAvailable()) << "hunspell-de-de is not installed";
+    QString text = QString(QStringLiteral("\r\n")).repeated(8);
+    for (int i = 0; i < 14; ++i)
+        text += QStringLiteral("Feler und ");
+    doc.SetCell(avCol, row(0), text + QStringLiteral("\r\n\r\nNoch ein Feler."));
+    TfrmTextfeldEdit editor(doc);
+    editor.resize(900, 600);
+    int asked = 0;
+    runEditor(editor, avCol, row(0), [&](TfrmTextfeldEdit &e) {
+        kvtest::onNextModal<SpellCheckDialog>([&](SpellCheckDialog *dlg) {
+            while (!dlg->currentWord().isEmpty() && asked < 40) {
+                ++asked;
+                const QRect r = e.eMemo->cursorRect(e.eMemo->textCursor());
+                const QRect word(e.eMemo->viewport()->mapToGlobal(r.topLeft()), r.size());
+                EXPECT_FALSE(dlg->frameGeometry().intersects(word)) << "word " << asked;
+                kvtest::mouseClick(dlg->btIgnore, Qt::LeftButton, {}, dlg->btIgnore->rect().center());
+            }
+        });
+        e.spellCheck();
+    });
+    EXPECT_EQ(asked, 15);
+}
+
 TEST_F(TextEditTest, WithoutDictionaryTheEditorSaysSoAndStaysUsable)
 {
     TextFieldSpelling::reset({}, dir.filePath(QStringLiteral("spell/personal.dic")), QString());

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -151,6 +152,7 @@ bool SpellCheckDialog::findNext()
             c.setPosition(w.position + w.length, QTextCursor::KeepAnchor);
             m_memo->setTextCursor(c);
             m_memo->ensureCursorVisible();
+            keepWordVisible();
             const QTextBlock block = m_memo->document()->findBlock(w.position);
             lbContext->setText(contextHtml(block.text(), w.position - block.position(), w.length));
             lbSuggestions->clear();
@@ -171,6 +173,37 @@ bool SpellCheckDialog::findNext()
     m_position = -1;
     m_word.clear();
     return false;
+}
+
+void SpellCheckDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    keepWordVisible();
+}
+
+void SpellCheckDialog::keepWordVisible()
+{
+    // The dialog must not hide the marked word in the text: it moves below the word, or above it when there is
+    // no room below.
+    if (!isVisible() || m_position < 0)
+        return;
+    QTextCursor from(m_memo->document());
+    from.setPosition(m_position);
+    QTextCursor to(m_memo->document());
+    to.setPosition(m_position + int(m_word.size()));
+    QWidget *view = m_memo->viewport();
+    const QRect local = m_memo->cursorRect(from).united(m_memo->cursorRect(to));
+    const QRect word(view->mapToGlobal(local.topLeft()), local.size());
+    const QRect frame = frameGeometry();
+    constexpr int Gap = 12;
+    if (!frame.intersects(word.adjusted(-Gap, -Gap, Gap, Gap)))
+        return;
+    const QScreen *screen = this->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 100000, 100000);
+    int y = word.bottom() + Gap;
+    if (y + frame.height() > avail.bottom() && word.top() - Gap - frame.height() >= avail.top())
+        y = word.top() - Gap - frame.height();
+    move(pos() + QPoint(0, y - frame.top()));
 }
 
 void SpellCheckDialog::next()
