@@ -606,6 +606,34 @@ TEST_F(TextEditTest, FindDialogTakesATypedTermAndReportsTheEnd)
     });
 }
 
+// Each match that "Weitersuchen" marks stays in sight: the dialog moves off it.
+TEST_F(TextEditTest, FindDialogLeavesTheMatchInSight)
+{
+    QString text = QString(QStringLiteral("\r\n")).repeated(8);
+    for (int i = 0; i < 14; ++i)
+        text += QStringLiteral("Heft und ");
+    doc.SetCell(bemCol, row(0), text);
+    TfrmTextfeldEdit editor(doc);
+    editor.resize(900, 600);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        e.eMemo->moveCursor(QTextCursor::Start);
+        kvtest::onNextModal<FindReplaceDialog>([&](FindReplaceDialog *dlg) {
+            typeText(dlg->edFind, QStringLiteral("Heft"));
+            for (int i = 1; i <= 14; ++i) {
+                kvtest::mouseClick(dlg->btFind, Qt::LeftButton, {}, dlg->btFind->rect().center());
+                ASSERT_EQ(e.eMemo->textCursor().selectedText(), QStringLiteral("Heft"));
+                const QRect r = e.eMemo->cursorRect(e.eMemo->textCursor());
+                const QRect match(e.eMemo->viewport()->mapToGlobal(r.topLeft()), r.size());
+                EXPECT_FALSE(dlg->frameGeometry().intersects(match)) << "match " << i;
+            }
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                a->trigger();
+    });
+}
+
 // Text moved with cut and paste, or copied out of the memo (as a drag onto a module button carries it), keeps its
 // no-break spaces and its line breaks.
 TEST_F(TextEditTest, CutCopyAndPasteKeepNoBreakSpaces)

@@ -1,6 +1,7 @@
 #include "textmodules/ui/FindReplaceDialog.h"
 
 #include "base/UiService.h"
+#include "textmodules/ui/TextSpotPlacement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -88,12 +89,18 @@ bool FindReplaceDialog::findNext()
     if (what.isEmpty())
         return false;
     const QTextDocument::FindFlags flags = findFlags();
-    if (m_edit->find(what, flags))
+    const auto found = [this] {
+        // the dialog stays off the match, so that the teacher sees it
+        const QTextCursor c = m_edit->textCursor();
+        keepTextInSight(this, m_edit, c.selectionStart(), c.selectionEnd());
         return true;
+    };
+    if (m_edit->find(what, flags))
+        return found();
     const QTextCursor keep = m_edit->textCursor();
     m_edit->moveCursor(QTextCursor::Start);
     if (m_edit->find(what, flags))
-        return true;
+        return found();
     m_edit->setTextCursor(keep);
     return false;
 }

@@ -3,13 +3,13 @@
 #include "base/UiService.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellWordSplitter.h"
+#include "textmodules/ui/TextSpotPlacement.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -183,27 +183,9 @@ void SpellCheckDialog::showEvent(QShowEvent *event)
 
 void SpellCheckDialog::keepWordVisible()
 {
-    // The dialog must not hide the marked word in the text: it moves below the word, or above it when there is
-    // no room below.
-    if (!isVisible() || m_position < 0)
-        return;
-    QTextCursor from(m_memo->document());
-    from.setPosition(m_position);
-    QTextCursor to(m_memo->document());
-    to.setPosition(m_position + int(m_word.size()));
-    QWidget *view = m_memo->viewport();
-    const QRect local = m_memo->cursorRect(from).united(m_memo->cursorRect(to));
-    const QRect word(view->mapToGlobal(local.topLeft()), local.size());
-    const QRect frame = frameGeometry();
-    constexpr int Gap = 12;
-    if (!frame.intersects(word.adjusted(-Gap, -Gap, Gap, Gap)))
-        return;
-    const QScreen *screen = this->screen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 100000, 100000);
-    int y = word.bottom() + Gap;
-    if (y + frame.height() > avail.bottom() && word.top() - Gap - frame.height() >= avail.top())
-        y = word.top() - Gap - frame.height();
-    move(pos() + QPoint(0, y - frame.top()));
+    // The dialog must not hide the marked word in the text.
+    if (m_position >= 0)
+        kv::keepTextInSight(this, m_memo, m_position, m_position + int(m_word.size()));
 }
 
 void SpellCheckDialog::next()
