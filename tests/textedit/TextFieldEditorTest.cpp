@@ -3,6 +3,7 @@
 #include "KeyInput.h"
 #include "TestSupport.h"
 #include "TextEditFixture.h"
+#include "WidgetInput.h"
 #include "textmodules/ui/FindReplaceDialog.h"
 #include "textmodules/ui/TextFieldMemo.h"
 #include "textmodules/ui/TfrmTBEditEx.h"
@@ -512,6 +513,125 @@ TEST_F(TextEditTest, FindAndReplaceChangesEveryMatchAndMarksTheText)
         EXPECT_FALSE(dlg.findNext());
     });
     EXPECT_EQ(doc.GetCell(bemCol, row(0)), QStringLiteral("Sie malt. Sie singt.\r\nSie tanzt."));
+}
+
+// Turning a boy's text into a girl's: with "Nur ganze Wörter" the "er" inside "immer", "aber" and "Lehrer" stays.
+TEST_F(TextEditTest, FindAndReplaceCanKeepToWholeWords)
+{
+    doc.SetCell(bemCol, row(0), QStringLiteral("Er ist immer hilfsbereit, aber er stört den Lehrer.\r\nEr lernt gern."));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            typeText(dlg->edFind, QStringLiteral("er"));
+            typeText(dlg->edReplace, QStringLiteral("sie"));
+            ASSERT_NE(dlg->cbWholeWord, nullptr);
+            kvtest::mouseClick(dlg->cbWholeWord, Qt::LeftButton, {}, dlg->cbWholeWord->rect().center());
+            EXPECT_TRUE(dlg->cbWholeWord->isChecked());
+            kvtest::mouseClick(dlg->btReplaceAll, Qt::LeftButton, {}, dlg->btReplaceAll->rect().center());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        QAction *find = nullptr;
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                find = a;
+        ASSERT_NE(find, nullptr);
+        find->trigger();
+        EXPECT_TRUE(e.textModified());
+        EXPECT_EQ(e.eMemo->cellText(),
+                  QStringLiteral("sie ist immer hilfsbereit, aber sie stört den Lehrer.\r\nsie lernt gern."));
+
+        // "sie" marked inside "Lehrersie" is no whole word: "Ersetzen" leaves it and goes to the next "sie".
+        e.eMemo->setCellText(QStringLiteral("Lehrersie sie"));
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(6);
+        c.setPosition(9, QTextCursor::KeepAnchor);
+        e.eMemo->setTextCursor(c);
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->text(), QStringLiteral("sie"));
+            typeText(dlg->edReplace, QStringLiteral("er"));
+            kvtest::mouseClick(dlg->cbWholeWord, Qt::LeftButton, {}, dlg->cbWholeWord->rect().center());
+            kvtest::mouseClick(dlg->btReplace, Qt::LeftButton, {}, dlg->btReplace->rect().center());
+            kvtest::mouseClick(dlg->btReplace, Qt::LeftButton, {}, dlg->btReplace->rect().center());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+        EXPECT_EQ(e.eMemo->cellText(), QStringLiteral("Lehrersie er"));
+    });
+    EXPECT_TRUE(ui.wasAsked(QStringLiteral("3 Stellen wurden ersetzt.")));
+}
+
+// The marked word is proposed as the search term but typing replaces it; "Ersetzen" on the last match says that
+// nothing more was found; text marked over a line break is no term, and without a term the search buttons wait.
+TEST_F(TextEditTest, FindDialogTakesATypedTermAndReportsTheEnd)
+{
+    doc.SetCell(bemCol, row(0), QStringLiteral("Die Mathe-Arbeitt war gut.\r\nDie Deutsch-Arbeitt auch."));
+    TfrmTextfeldEdit editor(doc);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        QAction *find = nullptr;
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                find = a;
+        ASSERT_NE(find, nullptr);
+        auto click = [](QWidget *w) { kvtest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+
+        QTextCursor c = e.eMemo->textCursor();
+        c.setPosition(4);
+        c.setPosition(9, QTextCursor::KeepAnchor); // "Mathe"
+        e.eMemo->setTextCursor(c);
+        kvtest::onNextModal<FindReplaceDialog>([&](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->selectedText(), QStringLiteral("Mathe"));
+            typeText(dlg->edFind, QStringLiteral("Arbeitt"));
+            EXPECT_EQ(dlg->edFind->text(), QStringLiteral("Arbeitt"));
+            typeText(dlg->edReplace, QStringLiteral("Arbeit"));
+            click(dlg->btReplace); // finds the first
+            click(dlg->btReplace); // replaces it, finds the second
+            EXPECT_TRUE(ui.asked().isEmpty());
+            click(dlg->btReplace); // replaces it, nothing is left
+            EXPECT_TRUE(ui.wasAsked(QStringLiteral("Der Suchbegriff wurde nicht gefunden.")));
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+        EXPECT_EQ(e.eMemo->cellText(), QStringLiteral("Die Mathe-Arbeit war gut.\r\nDie Deutsch-Arbeit auch."));
+
+        e.eMemo->selectAll();
+        kvtest::onNextModal<FindReplaceDialog>([](FindReplaceDialog *dlg) {
+            EXPECT_EQ(dlg->edFind->text(), QString());
+            EXPECT_FALSE(dlg->btFind->isEnabled());
+            EXPECT_FALSE(dlg->btReplaceAll->isEnabled());
+            typeText(dlg->edFind, QStringLiteral("Die"));
+            EXPECT_TRUE(dlg->btReplaceAll->isEnabled());
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        find->trigger();
+    });
+}
+
+// Each match that "Weitersuchen" marks stays in sight: the dialog moves off it.
+TEST_F(TextEditTest, FindDialogLeavesTheMatchInSight)
+{
+    QString text = QString(QStringLiteral("\r\n")).repeated(8);
+    for (int i = 0; i < 14; ++i)
+        text += QStringLiteral("Heft und ");
+    doc.SetCell(bemCol, row(0), text);
+    TfrmTextfeldEdit editor(doc);
+    editor.resize(900, 600);
+    runEditor(editor, bemCol, row(0), [&](TfrmTextfeldEdit &e) {
+        e.eMemo->moveCursor(QTextCursor::Start);
+        kvtest::onNextModal<FindReplaceDialog>([&](FindReplaceDialog *dlg) {
+            typeText(dlg->edFind, QStringLiteral("Heft"));
+            for (int i = 1; i <= 14; ++i) {
+                kvtest::mouseClick(dlg->btFind, Qt::LeftButton, {}, dlg->btFind->rect().center());
+                ASSERT_EQ(e.eMemo->textCursor().selectedText(), QStringLiteral("Heft"));
+                const QRect r = e.eMemo->cursorRect(e.eMemo->textCursor());
+                const QRect match(e.eMemo->viewport()->mapToGlobal(r.topLeft()), r.size());
+                EXPECT_FALSE(dlg->frameGeometry().intersects(match)) << "match " << i;
+            }
+            pressKey(dlg, Qt::Key_Escape);
+        });
+        for (QAction *a : e.pmnuText->actions())
+            if (a->text() == QStringLiteral("Suchen und Ersetzen..."))
+                a->trigger();
+    });
 }
 
 // Text moved with cut and paste, or copied out of the memo (as a drag onto a module button carries it), keeps its

@@ -247,4 +247,21 @@ bool SpellChecker::addToPersonal(const QString &word, QString *reason)
     return saveAtomically(m_personalFile, m_personalWords.join(u'\n').toUtf8() + '\n', reason);
 }
 
+bool SpellChecker::removeFromPersonal(const QString &word, QString *reason)
+{
+    const QString w = normalized(word);
+    if (!m_personalWords.contains(w))
+        return true;
+    m_personalWords.removeAll(w);
+    m_sessionWords.remove(w);
+    // hunspell learnt the word when it was added; it forgets it again (a known word stays learnt).
+    std::string encoded;
+    if (m_hunspell && !m_knownWords.contains(w) && encode(w, &encoded))
+        m_hunspell->remove(encoded);
+    if (m_personalFile.isEmpty())
+        return true;
+    const QByteArray content = m_personalWords.isEmpty() ? QByteArray() : m_personalWords.join(u'\n').toUtf8() + '\n';
+    return saveAtomically(m_personalFile, content, reason);
+}
+
 } // namespace kv

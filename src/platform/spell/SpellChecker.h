@@ -50,6 +50,9 @@ public:
     // Adds word to the personal list and saves it. False with the German reason in *reason when saving failed
     // (the word is then still known for this session).
     bool addToPersonal(const QString &word, QString *reason = nullptr);
+    // Takes word out of the personal list again (a word added by mistake) and saves the list; the word counts as
+    // wrong at once unless the caller names it as known. False with the German reason in *reason when saving failed.
+    bool removeFromPersonal(const QString &word, QString *reason = nullptr);
     QStringList personalWords() const { return m_personalWords; }
 
 private:

@@ -1,6 +1,7 @@
 #include "textmodules/ui/FindReplaceDialog.h"
 
 #include "base/UiService.h"
+#include "textmodules/ui/TextSpotPlacement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,15 +19,31 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     setWindowTitle(QStringLiteral("Suchen und Ersetzen"));
     setObjectName(QStringLiteral("FindReplaceDialog"));
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Suchen nach:"), this), 0, 0);
+    auto *findLabel = new QLabel(QStringLiteral("Suchen &nach:"), this);
+    grid->addWidget(findLabel, 0, 0);
     edFind = new QLineEdit(this);
-    edFind->setText(edit->textCursor().selectedText());
+    edFind->setObjectName(QStringLiteral("edFind"));
+    findLabel->setBuddy(edFind);
+    // Marked text of one paragraph is the proposal; it is marked itself, so a typed term replaces it.
+    const QString selected = edit->textCursor().selectedText();
+    if (!selected.contains(QChar::ParagraphSeparator) && !selected.contains(QChar::LineSeparator))
+        edFind->setText(selected);
+    edFind->selectAll();
+    edFind->setFocus();
     grid->addWidget(edFind, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Ersetzen durch:"), this), 1, 0);
+    auto *replaceLabel = new QLabel(QStringLiteral("Ersetzen &durch:"), this);
+    grid->addWidget(replaceLabel, 1, 0);
     edReplace = new QLineEdit(this);
+    edReplace->setObjectName(QStringLiteral("edReplace"));
+    replaceLabel->setBuddy(edReplace);
     grid->addWidget(edReplace, 1, 1);
-    cbCase = new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this);
+    cbCase = new QCheckBox(QStringLiteral("&Groß-/Kleinschreibung beachten"), this);
+    cbCase->setObjectName(QStringLiteral("cbCase"));
     grid->addWidget(cbCase, 2, 1);
+    // "er" → "sie" must leave "immer" and "aber" alone.
+    cbWholeWord = new QCheckBox(QStringLiteral("Nur ganze &Wörter"), this);
+    cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
+    grid->addWidget(cbWholeWord, 3, 1);
     btFind = new QPushButton(QStringLiteral("&Weitersuchen"), this);
     btFind->setDefault(true);
     btReplace = new QPushButton(QStringLiteral("&Ersetzen"), this);
@@ -36,16 +53,34 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit *edit, QWidget *parent) : QDialog
     grid->addWidget(btReplace, 1, 2);
     grid->addWidget(btReplaceAll, 2, 2);
     grid->addWidget(close, 3, 2);
+    grid->setRowStretch(4, 1);
     connect(btFind, &QPushButton::clicked, this, [this] {
         if (!findNext())
             kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
     });
-    connect(btReplace, &QPushButton::clicked, this, &FindReplaceDialog::replace);
+    connect(btReplace, &QPushButton::clicked, this, [this] {
+        if (!replace())
+            kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
+    });
     connect(btReplaceAll, &QPushButton::clicked, this, [this] {
         const int n = replaceAll();
-        kv::ui().messageBox(QStringLiteral("%1 Stelle(n) ersetzt.").arg(n), windowTitle());
+        if (n == 0)
+            kv::ui().messageBox(QStringLiteral("Der Suchbegriff wurde nicht gefunden."), windowTitle());
+        else
+            kv::ui().messageBox(n == 1 ? QStringLiteral("1 Stelle wurde ersetzt.")
+                                       : QStringLiteral("%1 Stellen wurden ersetzt.").arg(n),
+                                windowTitle());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // Nothing to look for: the buttons that search wait for a term.
+    auto updateButtons = [this] {
+        const bool any = !edFind->text().isEmpty();
+        btFind->setEnabled(any);
+        btReplace->setEnabled(any);
+        btReplaceAll->setEnabled(any);
+    };
+    connect(edFind, &QLineEdit::textChanged, this, updateButtons);
+    updateButtons();
 }
 
 bool FindReplaceDialog::findNext()
@@ -53,32 +88,51 @@ bool FindReplaceDialog::findNext()
     const QString what = edFind->text();
     if (what.isEmpty())
         return false;
-    const QTextDocument::FindFlags flags =
-        cbCase->isChecked() ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
-    if (m_edit->find(what, flags))
+    const QTextDocument::FindFlags flags = findFlags();
+    const auto found = [this] {
+        // the dialog stays off the match, so that the teacher sees it
+        const QTextCursor c = m_edit->textCursor();
+        keepTextInSight(this, m_edit, c.selectionStart(), c.selectionEnd());
         return true;
+    };
+    if (m_edit->find(what, flags))
+        return found();
     const QTextCursor keep = m_edit->textCursor();
     m_edit->moveCursor(QTextCursor::Start);
     if (m_edit->find(what, flags))
-        return true;
+        return found();
     m_edit->setTextCursor(keep);
     return false;
 }
 
-bool FindReplaceDialog::selectionMatches() const
+QTextDocument::FindFlags FindReplaceDialog::findFlags() const
 {
-    const Qt::CaseSensitivity cs = cbCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QString selected = m_edit->textCursor().selectedText();
-    return !selected.isEmpty() && selected.compare(edFind->text(), cs) == 0;
+    QTextDocument::FindFlags flags;
+    if (cbCase->isChecked())
+        flags |= QTextDocument::FindCaseSensitively;
+    if (cbWholeWord->isChecked())
+        flags |= QTextDocument::FindWholeWords;
+    return flags;
 }
 
-void FindReplaceDialog::replace()
+bool FindReplaceDialog::selectionMatches() const
+{
+    // The marked text is a match when a search from its start finds exactly it (with case and whole words).
+    const QTextCursor selected = m_edit->textCursor();
+    if (!selected.hasSelection() || edFind->text().isEmpty())
+        return false;
+    const QTextCursor hit = m_edit->document()->find(edFind->text(), selected.selectionStart(), findFlags());
+    return !hit.isNull() && hit.selectionStart() == selected.selectionStart() &&
+           hit.selectionEnd() == selected.selectionEnd();
+}
+
+bool FindReplaceDialog::replace()
 {
     if (selectionMatches()) {
         m_edit->textCursor().insertText(edReplace->text());
         Q_EMIT textReplaced();
     }
-    findNext();
+    return findNext();
 }
 
 int FindReplaceDialog::replaceAll()
@@ -87,8 +141,7 @@ int FindReplaceDialog::replaceAll()
         return 0;
     int count = 0;
     m_edit->moveCursor(QTextCursor::Start);
-    const QTextDocument::FindFlags flags =
-        cbCase->isChecked() ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags = findFlags();
     QTextCursor edit(m_edit->document());
     edit.beginEditBlock();
     QTextCursor found = m_edit->document()->find(edFind->text(), 0, flags);

@@ -3,6 +3,7 @@
 #include "base/UiService.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellWordSplitter.h"
+#include "textmodules/ui/TextSpotPlacement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -151,6 +152,7 @@ bool SpellCheckDialog::findNext()
             c.setPosition(w.position + w.length, QTextCursor::KeepAnchor);
             m_memo->setTextCursor(c);
             m_memo->ensureCursorVisible();
+            keepWordVisible();
             const QTextBlock block = m_memo->document()->findBlock(w.position);
             lbContext->setText(contextHtml(block.text(), w.position - block.position(), w.length));
             lbSuggestions->clear();
@@ -160,6 +162,8 @@ bool SpellCheckDialog::findNext()
                 lbSuggestions->setCurrentRow(0);
             else
                 edChange->setText(w.text);
+            // The proposal is marked, so a correction typed for this word replaces it.
+            edChange->selectAll();
             edChange->setFocus();
             return true;
         }
@@ -169,6 +173,19 @@ bool SpellCheckDialog::findNext()
     m_position = -1;
     m_word.clear();
     return false;
+}
+
+void SpellCheckDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    keepWordVisible();
+}
+
+void SpellCheckDialog::keepWordVisible()
+{
+    // The dialog must not hide the marked word in the text.
+    if (m_position >= 0)
+        kv::keepTextInSight(this, m_memo, m_position, m_position + int(m_word.size()));
 }
 
 void SpellCheckDialog::next()

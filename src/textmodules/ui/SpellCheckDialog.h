@@ -38,7 +38,11 @@ public:
     QPushButton *btAdd = nullptr;
     QPushButton *btCancel = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void keepWordVisible();
     void change(bool all);
     void ignore(bool all);
     void addWord();
