@@ -1,5 +1,6 @@
 // The report form editor's window: save question, open and save, missing files, inserting a file, keys,
 // text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 #include "WidgetInput.h"
@@ -897,6 +898,60 @@ TEST(FormEditor, WordProcessorCommandsWorkOnTheEditorsView)
     key(f.e.view(), Qt::Key_F6);
     EXPECT_NE(f.e.view()->resizesWholeColumn(), whole);
     EXPECT_EQ(f.e.resizeWholeColumn(), f.e.view()->resizesWholeColumn());
+}
+
+TEST(FormEditor, TabGoesFromCellToCellAndAddsARowAfterTheLast)
+{
+    Editor f;
+    f.e.show();
+    f.e.LoadFormular(f.writeForm(QStringLiteral("a.skt"), QStringLiteral("x")));
+    f.e.insertTable(2, 3); // two rows of three cells
+    WpEditor &editor = f.e.view()->editor();
+    const std::vector<WpParagraph> &body = f.e.document().document().body;
+    ASSERT_TRUE(body[1].isTable());
+    const WpParagraph &table = body[1];
+    editor.setCaret(WpPosition{-1, {1, 0, 1}, 0});
+    f.e.action(QStringLiteral("mnuZellenVerbinden"))->trigger(); // row 1: cells 1 and 2 one cell
+    ASSERT_TRUE(table.children[0].children[2].mode & WpTableCommands::MergedLeft);
+    editor.setCaret(WpPosition{-1, {1, 0, 0}, 0});
+    auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        kvtest::keyClick(f.e.view(), (mods & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+    };
+    auto cell = [&](int r, int c) { return table.children[size_t(r)].children[size_t(c)].text(); };
+
+    textedittest::typeText(f.e.view(), QStringLiteral("Fach"));
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("Note")); // the merged cell, once
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("Mä"));
+    tab();
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("2"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Fach"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Note"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Mä"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("2"));
+
+    // past the last cell a new row, Shift+Tab back over the merged cell, Ctrl+Tab types a tab in the cell
+    tab();
+    ASSERT_EQ(table.children.size(), 3u);
+    textedittest::typeText(f.e.view(), QStringLiteral("Ku"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Ku"));
+    editor.setCaret(WpPosition{-1, {1, 1, 0}, 0});
+    tab(Qt::ShiftModifier);
+    tab(Qt::ShiftModifier);
+    tab(Qt::ShiftModifier);
+    textedittest::typeText(f.e.view(), QStringLiteral(">"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral(">Fach"));
+    tab(Qt::ShiftModifier); // the first cell: the caret stays
+    tab(Qt::ControlModifier);
+    EXPECT_EQ(cell(0, 0), QStringLiteral(">\tFach"));
+    EXPECT_EQ(table.children.size(), 3u);
+
+    // outside a table Tab still types a tab
+    editor.setCaret(WpPosition{-1, {0}, 1});
+    tab();
+    EXPECT_EQ(body[0].text(), QStringLiteral("x\t"));
 }
 
 TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)
