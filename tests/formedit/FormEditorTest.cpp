@@ -18,6 +18,7 @@
 #include "reports/fWPFormularfeld.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
+#include "wp/view/WpLayoutCaret.h"
 #include "wp/view/WpPagedView.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
@@ -952,6 +953,31 @@ TEST(FormEditor, TabGoesFromCellToCellAndAddsARowAfterTheLast)
     editor.setCaret(WpPosition{-1, {0}, 1});
     tab();
     EXPECT_EQ(body[0].text(), QStringLiteral("x\t"));
+}
+
+TEST(FormEditor, AnEmptyParagraphAboveATableKeepsItsLine)
+{
+    Editor f;
+    f.e.show();
+    WpEditor &editor = f.e.view()->editor();
+    textedittest::typeText(f.e.view(), QStringLiteral("Kopf\n"));
+    f.e.insertTable(1, 2); // below the empty second paragraph
+    const std::vector<WpParagraph> &body = f.e.document().document().body;
+    ASSERT_TRUE(body[2].isTable());
+    ASSERT_EQ(editor.caret().path, (std::vector<int>{2, 0, 0}));
+
+    // it stands between the text and the table, not under the table's first row
+    WpLayoutCaret caret(f.e.document().layout(), f.e.document().document());
+    const QRectF empty = caret.caretRect(WpPosition{-1, {1}, 0}).rect;
+    const QRectF cell = caret.caretRect(WpPosition{-1, {2, 0, 0}, 0}).rect;
+    EXPECT_GT(empty.top(), caret.caretRect(WpPosition{-1, {0}, 0}).rect.bottom() - 1);
+    EXPECT_LE(empty.bottom(), cell.top() + 1);
+
+    // the Up key from the first cell reaches it, and text typed there goes into it
+    kvtest::keyClick(f.e.view(), Qt::Key_Up);
+    textedittest::typeText(f.e.view(), QStringLiteral("Ü"));
+    EXPECT_EQ(body[0].text(), QStringLiteral("Kopf"));
+    EXPECT_EQ(body[1].text(), QStringLiteral("Ü"));
 }
 
 TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)

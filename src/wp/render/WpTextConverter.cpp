@@ -852,6 +852,21 @@ struct WpTextConverter::Context
 
     // The layout drops the space before a paragraph that follows a frame; the frame keeps that space
     // below itself instead.
+    // The layout gives an empty block just before a table no height and lays it under the table's first row
+    // (it takes it for the block a table needs in front of it). An empty paragraph of the document keeps its
+    // line there: a block with a background of its own, even an empty one, counts as a paragraph of its own. A
+    // fresh block (a table at the start or straight after another table) is not one and stays hidden.
+    static void keepEmptyParagraphBeforeTable(QTextCursor &cursor, bool fresh)
+    {
+        if (fresh || cursor.block().length() != 1)
+            return;
+        QTextBlockFormat f = cursor.blockFormat();
+        if (f.hasProperty(QTextFormat::BackgroundBrush))
+            return;
+        f.setBackground(Qt::NoBrush);
+        cursor.setBlockFormat(f);
+    }
+
     void keepSpaceAfterFrame(QTextFrame *frame, std::vector<WpParagraph> &pars, size_t next, size_t to) const
     {
         if (!frame || next >= to || next >= pars.size())
@@ -935,6 +950,7 @@ struct WpTextConverter::Context
         tf.setProperty(CellBordersProperty, outerBorderMargin(sideWidth[3]));
         if (pars[from].mode & WpParagraph::PageBreakBefore)
             tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        keepEmptyParagraphBeforeTable(cursor, fresh);
         QTextTable *t = cursor.insertTable(1, 1, tf);
         QTextTableCell cell = t->cellAt(0, 0);
         QTextCursor cc = cell.firstCursorPosition();
@@ -1291,6 +1307,7 @@ struct WpTextConverter::Context
                                                                       outerBorderMargin(widestOuter[0]) -
                                                                       outerBorderMargin(widestOuter[2])));
         }
+        keepEmptyParagraphBeforeTable(cursor, fresh);
         QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
         // rows with a minimum or an exact height: their heights are made after the layout
         for (size_t r = 0; r < rows.size(); ++r) {
