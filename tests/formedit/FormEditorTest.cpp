@@ -955,7 +955,7 @@ TEST(FormEditor, TabGoesFromCellToCellAndAddsARowAfterTheLast)
     EXPECT_EQ(body[0].text(), QStringLiteral("x\t"));
 }
 
-TEST(FormEditor, AnEmptyParagraphAboveATableKeepsItsLine)
+TEST(FormEditor, EmptyParagraphsAboveAndBelowATableKeepTheirLines)
 {
     Editor f;
     f.e.show();
@@ -972,6 +972,10 @@ TEST(FormEditor, AnEmptyParagraphAboveATableKeepsItsLine)
     const QRectF cell = caret.caretRect(WpPosition{-1, {2, 0, 0}, 0}).rect;
     EXPECT_GT(empty.top(), caret.caretRect(WpPosition{-1, {0}, 0}).rect.bottom() - 1);
     EXPECT_LE(empty.bottom(), cell.top() + 1);
+    // so does the empty paragraph the table gets below it: under the table, not beside its last row
+    const QRectF below = caret.caretRect(WpPosition{-1, {3}, 0}).rect;
+    EXPECT_GE(below.top(), cell.bottom());
+    EXPECT_LT(below.left(), cell.left() + 200);
 
     // the Up key from the first cell reaches it, and text typed there goes into it
     kvtest::keyClick(f.e.view(), Qt::Key_Up);

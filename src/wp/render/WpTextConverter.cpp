@@ -314,6 +314,7 @@ struct WpTextConverter::Context
     int shiftRight = 0;
     std::vector<RowHeight> rowHeights; // table rows with a minimum height, applied after the layout
     int tableDepth = 0;                // tables and boxes around the paragraphs being converted
+    int blockAfterTable = -1;          // position of the block Qt keeps straight after the last table
 
     QTextCharFormat paragraphCharFormat(const WpParagraph &p, const AttrChain &chain) const
     {
@@ -736,6 +737,9 @@ struct WpTextConverter::Context
             b.setProperty(TabFillsProperty, fills);
     }
 
+    // Whether the cursor's block is the one that comes straight after a table (or a box, laid out as one).
+    bool followsTable(const QTextCursor &cursor) const { return cursor.block().position() == blockAfterTable; }
+
     QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
@@ -743,12 +747,15 @@ struct WpTextConverter::Context
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
         std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
         placeTabs(bf, p, chain);
-        if (fresh) {
+        if (fresh && !(p.chars.empty() && followsTable(cursor))) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);
             fresh = false;
         } else {
+            // an empty paragraph straight after a table gets a block of its own: the layout gives the empty
+            // block it keeps after a table no height and lays it beside the table's last row
             cursor.insertBlock(bf, cf);
+            fresh = false;
         }
         if (num) {
             num->blockPosition = cursor.block().position();
@@ -996,6 +1003,7 @@ struct WpTextConverter::Context
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        blockAfterTable = cursor.block().position();
         return t;
     }
 
@@ -1368,6 +1376,7 @@ struct WpTextConverter::Context
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        blockAfterTable = cursor.block().position();
         return t;
     }
 };
