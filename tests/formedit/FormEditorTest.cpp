@@ -1,5 +1,6 @@
 // The report form editor's window: save question, open and save, missing files, inserting a file, keys,
 // text fields, check boxes, selection texts, the field tool windows and the guides in the page painting.
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 #include "WidgetInput.h"
@@ -17,6 +18,7 @@
 #include "reports/fWPFormularfeld.h"
 #include "wp/model/WpAttributes.h"
 #include "wp/model/WpEditor.h"
+#include "wp/view/WpLayoutCaret.h"
 #include "wp/view/WpPagedView.h"
 #include "wp/view/WpRuler.h"
 #include "wp/view/WpTableCommands.h"
@@ -897,6 +899,89 @@ TEST(FormEditor, WordProcessorCommandsWorkOnTheEditorsView)
     key(f.e.view(), Qt::Key_F6);
     EXPECT_NE(f.e.view()->resizesWholeColumn(), whole);
     EXPECT_EQ(f.e.resizeWholeColumn(), f.e.view()->resizesWholeColumn());
+}
+
+TEST(FormEditor, TabGoesFromCellToCellAndAddsARowAfterTheLast)
+{
+    Editor f;
+    f.e.show();
+    f.e.LoadFormular(f.writeForm(QStringLiteral("a.skt"), QStringLiteral("x")));
+    f.e.insertTable(2, 3); // two rows of three cells
+    WpEditor &editor = f.e.view()->editor();
+    const std::vector<WpParagraph> &body = f.e.document().document().body;
+    ASSERT_TRUE(body[1].isTable());
+    const WpParagraph &table = body[1];
+    editor.setCaret(WpPosition{-1, {1, 0, 1}, 0});
+    f.e.action(QStringLiteral("mnuZellenVerbinden"))->trigger(); // row 1: cells 1 and 2 one cell
+    ASSERT_TRUE(table.children[0].children[2].mode & WpTableCommands::MergedLeft);
+    editor.setCaret(WpPosition{-1, {1, 0, 0}, 0});
+    auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        kvtest::keyClick(f.e.view(), (mods & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+    };
+    auto cell = [&](int r, int c) { return table.children[size_t(r)].children[size_t(c)].text(); };
+
+    textedittest::typeText(f.e.view(), QStringLiteral("Fach"));
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("Note")); // the merged cell, once
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("Mä"));
+    tab();
+    tab();
+    textedittest::typeText(f.e.view(), QStringLiteral("2"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Fach"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Note"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Mä"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("2"));
+
+    // past the last cell a new row, Shift+Tab back over the merged cell, Ctrl+Tab types a tab in the cell
+    tab();
+    ASSERT_EQ(table.children.size(), 3u);
+    textedittest::typeText(f.e.view(), QStringLiteral("Ku"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Ku"));
+    editor.setCaret(WpPosition{-1, {1, 1, 0}, 0});
+    tab(Qt::ShiftModifier);
+    tab(Qt::ShiftModifier);
+    tab(Qt::ShiftModifier);
+    textedittest::typeText(f.e.view(), QStringLiteral(">"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral(">Fach"));
+    tab(Qt::ShiftModifier); // the first cell: the caret stays
+    tab(Qt::ControlModifier);
+    EXPECT_EQ(cell(0, 0), QStringLiteral(">\tFach"));
+    EXPECT_EQ(table.children.size(), 3u);
+
+    // outside a table Tab still types a tab
+    editor.setCaret(WpPosition{-1, {0}, 1});
+    tab();
+    EXPECT_EQ(body[0].text(), QStringLiteral("x\t"));
+}
+
+TEST(FormEditor, EmptyParagraphsAboveAndBelowATableKeepTheirLines)
+{
+    Editor f;
+    f.e.show();
+    WpEditor &editor = f.e.view()->editor();
+    textedittest::typeText(f.e.view(), QStringLiteral("Kopf\n"));
+    f.e.insertTable(1, 2); // below the empty second paragraph
+    const std::vector<WpParagraph> &body = f.e.document().document().body;
+    ASSERT_TRUE(body[2].isTable());
+    ASSERT_EQ(editor.caret().path, (std::vector<int>{2, 0, 0}));
+
+    // it stands between the text and the table, not under the table's first row
+    WpLayoutCaret caret(f.e.document().layout(), f.e.document().document());
+    const QRectF empty = caret.caretRect(WpPosition{-1, {1}, 0}).rect;
+    const QRectF cell = caret.caretRect(WpPosition{-1, {2, 0, 0}, 0}).rect;
+    EXPECT_GT(empty.top(), caret.caretRect(WpPosition{-1, {0}, 0}).rect.bottom() - 1);
+    EXPECT_LE(empty.bottom(), cell.top() + 1);
+    // so does the empty paragraph the table gets below it: under the table, not beside its last row
+    const QRectF below = caret.caretRect(WpPosition{-1, {3}, 0}).rect;
+    EXPECT_GE(below.top(), cell.bottom());
+    EXPECT_LT(below.left(), cell.left() + 200);
+
+    // the Up key from the first cell reaches it, and text typed there goes into it
+    kvtest::keyClick(f.e.view(), Qt::Key_Up);
+    textedittest::typeText(f.e.view(), QStringLiteral("Ü"));
+    EXPECT_EQ(body[0].text(), QStringLiteral("Kopf"));
+    EXPECT_EQ(body[1].text(), QStringLiteral("Ü"));
 }
 
 TEST(FormEditor, ContextMenuOfAPictureIsThePictureMenu)

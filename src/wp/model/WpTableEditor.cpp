@@ -388,6 +388,56 @@ bool WpTableEditor::insertRow(WpEditor &editor)
     return true;
 }
 
+WpTableEditor::CellStep WpTableEditor::stepCell(WpEditor &editor, bool forward)
+{
+    WpDocument *doc = editor.document();
+    if (!doc)
+        return CellStep::NoTable;
+    const WpPosition caret = editor.normalized(editor.caret());
+    const Place at = locate(*doc, caret);
+    WpParagraph *table = at.table.empty() ? nullptr : WpEditor::paragraphAt(*doc, WpPosition{caret.part, at.table, 0});
+    if (!table)
+        return CellStep::NoTable;
+    const Grid g(table);
+    const Cell here = g.exists(at.row, at.cell) ? g.baseOf(at.row, at.cell) : Cell{at.row, at.cell};
+    int r = at.row, c = at.cell;
+    for (;;) {
+        if (forward) {
+            if (++c >= g.columns(r)) {
+                ++r;
+                c = 0;
+            }
+            if (r >= g.rows())
+                break;
+        } else if (--c < 0) {
+            if (--r < 0)
+                break;
+            c = g.columns(r) - 1;
+        }
+        const Cell cell{r, c};
+        if (g.exists(r, c) && g.baseOf(r, c) == cell && cell != here) {
+            editor.setCaret(cellStart(caret.part, at.table, g, r, c));
+            return CellStep::Moved;
+        }
+    }
+    if (!forward) {
+        editor.setCaret(caret); // the first cell: the caret stays, a selection goes
+        return CellStep::Moved;
+    }
+    // past the last cell: a new row at the end of the table
+    const int last = g.rows() - 1;
+    std::vector<int> lastRow = at.table;
+    lastRow.push_back(last);
+    lastRow.push_back(0);
+    editor.setCaret(WpPosition{caret.part, lastRow, 0});
+    if (!insertRow(editor)) {
+        editor.setCaret(caret);
+        return CellStep::Moved;
+    }
+    editor.setCaret(cellStart(caret.part, at.table, Grid(table), last + 1, 0));
+    return CellStep::RowAdded;
+}
+
 bool WpTableEditor::insertColumn(WpEditor &editor)
 {
     const CellRange range = selectedCells(editor);

@@ -50,6 +50,12 @@ public:
     // the width the cell shows when it has none of its own.
     static bool setColumnWidth(WpEditor &editor, const WpPosition &cell, int width, bool wholeColumn,
                                int laidOutWidth = 0);
+
+    // Tab and Shift+Tab in a table: the caret goes to the start of the next (previous) cell in reading order,
+    // past the cells a merge covers. Forward from the last cell a new row is added and the caret goes into its
+    // first cell; backward from the first cell the caret stays.
+    enum class CellStep { NoTable, Moved, RowAdded };
+    static CellStep stepCell(WpEditor &editor, bool forward);
 };
 
 } // namespace kv::wp

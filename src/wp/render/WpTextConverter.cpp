@@ -314,6 +314,7 @@ struct WpTextConverter::Context
     int shiftRight = 0;
     std::vector<RowHeight> rowHeights; // table rows with a minimum height, applied after the layout
     int tableDepth = 0;                // tables and boxes around the paragraphs being converted
+    int blockAfterTable = -1;          // position of the block Qt keeps straight after the last table
 
     QTextCharFormat paragraphCharFormat(const WpParagraph &p, const AttrChain &chain) const
     {
@@ -736,6 +737,9 @@ struct WpTextConverter::Context
             b.setProperty(TabFillsProperty, fills);
     }
 
+    // Whether the cursor's block is the one that comes straight after a table (or a box, laid out as one).
+    bool followsTable(const QTextCursor &cursor) const { return cursor.block().position() == blockAfterTable; }
+
     QTextCharFormat block(QTextCursor &cursor, WpParagraph &p, bool &fresh)
     {
         const AttrChain chain(doc, p);
@@ -743,12 +747,15 @@ struct WpTextConverter::Context
         const QTextCharFormat cf = paragraphCharFormat(p, chain);
         std::optional<WpParagraphNumber> num = number(p, chain, cf, bf);
         placeTabs(bf, p, chain);
-        if (fresh) {
+        if (fresh && !(p.chars.empty() && followsTable(cursor))) {
             cursor.setBlockFormat(bf);
             cursor.setBlockCharFormat(cf);
             fresh = false;
         } else {
+            // an empty paragraph straight after a table gets a block of its own: the layout gives the empty
+            // block it keeps after a table no height and lays it beside the table's last row
             cursor.insertBlock(bf, cf);
+            fresh = false;
         }
         if (num) {
             num->blockPosition = cursor.block().position();
@@ -852,6 +859,21 @@ struct WpTextConverter::Context
 
     // The layout drops the space before a paragraph that follows a frame; the frame keeps that space
     // below itself instead.
+    // The layout gives an empty block just before a table no height and lays it under the table's first row
+    // (it takes it for the block a table needs in front of it). An empty paragraph of the document keeps its
+    // line there: a block with a background of its own, even an empty one, counts as a paragraph of its own. A
+    // fresh block (a table at the start or straight after another table) is not one and stays hidden.
+    static void keepEmptyParagraphBeforeTable(QTextCursor &cursor, bool fresh)
+    {
+        if (fresh || cursor.block().length() != 1)
+            return;
+        QTextBlockFormat f = cursor.blockFormat();
+        if (f.hasProperty(QTextFormat::BackgroundBrush))
+            return;
+        f.setBackground(Qt::NoBrush);
+        cursor.setBlockFormat(f);
+    }
+
     void keepSpaceAfterFrame(QTextFrame *frame, std::vector<WpParagraph> &pars, size_t next, size_t to) const
     {
         if (!frame || next >= to || next >= pars.size())
@@ -935,6 +957,7 @@ struct WpTextConverter::Context
         tf.setProperty(CellBordersProperty, outerBorderMargin(sideWidth[3]));
         if (pars[from].mode & WpParagraph::PageBreakBefore)
             tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        keepEmptyParagraphBeforeTable(cursor, fresh);
         QTextTable *t = cursor.insertTable(1, 1, tf);
         QTextTableCell cell = t->cellAt(0, 0);
         QTextCursor cc = cell.firstCursorPosition();
@@ -980,6 +1003,7 @@ struct WpTextConverter::Context
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        blockAfterTable = cursor.block().position();
         return t;
     }
 
@@ -1291,6 +1315,7 @@ struct WpTextConverter::Context
                                                                       outerBorderMargin(widestOuter[0]) -
                                                                       outerBorderMargin(widestOuter[2])));
         }
+        keepEmptyParagraphBeforeTable(cursor, fresh);
         QTextTable *t = cursor.insertTable(int(rows.size()), cols, tf);
         // rows with a minimum or an exact height: their heights are made after the layout
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -1351,6 +1376,7 @@ struct WpTextConverter::Context
         cursor = t->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        blockAfterTable = cursor.block().position();
         return t;
     }
 };

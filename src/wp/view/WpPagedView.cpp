@@ -889,10 +889,27 @@ bool WpPagedView::handleEditKey(QKeyEvent *event)
         edited(shift ? m_editor.insertLineBreak() : m_editor.insertParagraphBreak());
         return true;
     case Qt::Key_Tab:
-        edited(m_editor.insertText(QStringLiteral("\t")));
+    case Qt::Key_Backtab: {
+        // in a table Tab and Shift+Tab go from cell to cell (Ctrl+Tab types a tab there); elsewhere Tab types a tab
+        const bool back = event->key() == Qt::Key_Backtab || shift;
+        if (!ctrl && !m_editor.protectAllExceptEditFields) {
+            const WpPosition a = m_editor.anchor(), c = m_editor.caret();
+            switch (WpTableEditor::stepCell(m_editor, !back)) {
+            case WpTableEditor::CellStep::RowAdded:
+                edited();
+                return true;
+            case WpTableEditor::CellStep::Moved:
+                caretChanged(a, c);
+                ensureCaretVisible();
+                return true;
+            case WpTableEditor::CellStep::NoTable:
+                break;
+            }
+        }
+        if (event->key() == Qt::Key_Tab)
+            edited(m_editor.insertText(QStringLiteral("\t")));
         return true;
-    case Qt::Key_Backtab:
-        return true;
+    }
     case Qt::Key_Escape:
         if (m_editor.caret().part < 0)
             return false;
