@@ -4,10 +4,12 @@
 
 #include "core/GradeDocument.h"
 #include "reports/fPreviewZeugnis.h"
+#include "WidgetInput.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,4 +150,46 @@ TEST(PreviewEditing, EscClosesThePreviewFromAHeaderToo)
         EXPECT_FALSE(preview.isVisible());
         preview.hide();
     }
+}
+
+// A click on a check box far below the caret toggles the box where it is: the page does not move away from the
+// mouse, so a second click on the same spot takes the tick back.
+TEST(PreviewEditing, CheckBoxClickKeepsThePageUnderTheMouse)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Noten.zoz")), &doc);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    WpPagedView *view = preview.view();
+    key(view, Qt::Key_Home, Qt::ControlModifier); // the caret at the top of the report
+    QPointF box;
+    for (int y = 0; y < 16838 && box.isNull(); y += 30)
+        for (int x = 1134; x < 10772 && box.isNull(); x += 30) {
+            const WpHit h = preview.document().hitTest(0, QPointF(x, y));
+            if (h.valid && h.anchor.object() && h.anchor.object()->name == QLatin1String("FORMCHECKBOX"))
+                box = QPointF(x, y);
+        }
+    ASSERT_FALSE(box.isNull());
+    QWidget *vp = view->viewport();
+    view->setZoom(100);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(0);
+    bar->setValue(vp->mapFromGlobal(view->globalPosition(0, box)).y() - vp->height() / 2);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    const QPoint at = vp->mapFromGlobal(view->globalPosition(0, box));
+    const QString unticked = preview.document().plainText();
+    ASSERT_TRUE(unticked.contains(QChar(0x2610)));
+
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, at);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(vp->mapFromGlobal(view->globalPosition(0, box)), at);
+    EXPECT_TRUE(preview.document().plainText().contains(QChar(0x2612)));
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, at);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(preview.document().plainText(), unticked);
 }
