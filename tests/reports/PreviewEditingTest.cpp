@@ -4,6 +4,7 @@
 
 #include "core/GradeDocument.h"
 #include "reports/fPreviewZeugnis.h"
+#include "platform/ui/RecordingUi.h"
 #include "WidgetInput.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::wp;
@@ -149,6 +152,50 @@ TEST(PreviewEditing, EscClosesThePreviewFromAHeaderToo)
         key(view, Qt::Key_Escape);
         EXPECT_FALSE(preview.isVisible());
         preview.hide();
+    }
+}
+
+// Corrections that were taken back (deleted again or undone) leave the report as it was merged: Esc closes it without the question, which comes only while the report differs.
+TEST(PreviewEditing, TakenBackCorrectionsCloseWithoutTheQuestion)
+{
+    const QString question = QStringLiteral("Die Änderungen in der Vorschau gehen beim Schließen verloren.");
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    const struct
+    {
+        const char *how;
+        std::function<void(TfrmPreviewZeugnis &)> edit;
+        bool asks;
+    } cases[] = {
+        {"typed", [](TfrmPreviewZeugnis &p) { type(p.view(), QStringLiteral("ab")); }, true},
+        {"typed and deleted",
+         [](TfrmPreviewZeugnis &p) {
+             type(p.view(), QStringLiteral("ab"));
+             key(p.view(), Qt::Key_Backspace);
+             key(p.view(), Qt::Key_Backspace);
+         },
+         false},
+        {"typed and undone",
+         [](TfrmPreviewZeugnis &p) {
+             type(p.view(), QStringLiteral("x"));
+             key(p.view(), Qt::Key_Z, Qt::ControlModifier);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        RecordingUi ui;
+        TfrmPreviewZeugnis preview;
+        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Noten.zoz")),
+                               &doc);
+        preview.resize(1000, 800);
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        c.edit(preview);
+        EXPECT_TRUE(preview.document().modified) << c.how;
+        key(preview.view(), Qt::Key_Escape); // no answer: "Abbrechen"
+        EXPECT_EQ(ui.wasAsked(question), c.asks) << c.how;
+        EXPECT_EQ(preview.isVisible(), c.asks) << c.how;
     }
 }
 
