@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QEventLoop>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -239,4 +242,53 @@ TEST(PreviewEditing, CheckBoxClickKeepsThePageUnderTheMouse)
     kvtest::mouseClick(vp, Qt::LeftButton, {}, at);
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(preview.document().plainText(), unticked);
+}
+
+// A click into the middle of a selection text opens its choices below the start of the text, not at the mouse,
+// so the choices never hide the text they replace.
+TEST(PreviewEditing, SelectionChoicesOpenBelowTheStartOfTheText)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Text.zoz")), &doc);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    WpPagedView *view = preview.view();
+    view->setZoom(100);
+    const WpHit first = findSelectionText(preview.document());
+    ASSERT_TRUE(first.valid);
+    const double y = first.rect.center().y();
+    double left = -1, right = -1; // where the text of the selection text stands on its line
+    for (double x = 1134; x < 10772; x += 30) {
+        const WpHit h = preview.document().hitTest(0, QPointF(x, y));
+        if (h.valid && h.anchor.paragraph == first.anchor.paragraph && h.anchor.pos == first.anchor.pos) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    ASSERT_GT(right - left, 600); // a text of several words
+    QWidget *vp = view->viewport();
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(vp->mapFromGlobal(view->globalPosition(0, QPointF(left, y))).y() - vp->height() / 2);
+    const QPoint start = view->globalPosition(0, QPointF(left, y));
+    const QPoint middle = vp->mapFromGlobal(view->globalPosition(0, QPointF((left + right) / 2, y)));
+
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, middle);
+    QMenu *choices = nullptr;
+    for (int i = 0; i < 50 && !choices; ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(10, &wait, &QEventLoop::quit);
+        wait.exec();
+        for (QMenu *m : preview.findChildren<QMenu *>())
+            if (m->isVisible())
+                choices = m;
+    }
+    ASSERT_TRUE(choices);
+    EXPECT_LE(qAbs(choices->pos().x() - start.x()), 4) << choices->pos().x() << " " << start.x();
+    EXPECT_GT(choices->pos().y(), start.y());
+    choices->hide();
 }
