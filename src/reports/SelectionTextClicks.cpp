@@ -4,6 +4,7 @@
 #include "wp/model/WpEditor.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace kv {
@@ -29,7 +30,12 @@ void SelectionTextClicks::pressed(const WpHit &hit)
         m_view->editor().recordUndo(); // the toggle can be undone like an edit
         WpChar &c = hit.anchor.paragraph->chars[size_t(hit.anchor.pos)];
         c.object->params = ToggledCheckboxParam(c.object->params);
+        // the page stays where it is: the box is under the mouse, and the caret follows the press onto it; showing
+        // the caret where it stood before scrolled the box away from the mouse
+        const int x = m_view->horizontalScrollBar()->value(), y = m_view->verticalScrollBar()->value();
         m_view->edited();
+        m_view->horizontalScrollBar()->setValue(x);
+        m_view->verticalScrollBar()->setValue(y);
         return;
     }
     if (o->type == wpobjHyperlink && o->isOpening()) {

@@ -206,6 +206,7 @@ void TfrmPreviewZeugnis::PrepareZeugnis(const QString &Caption, const QString &F
     setHalfYearTexts(g);
     // a missing form shows an empty document; one that is there but cannot be read is named
     const ReportOutcome merged = ReportOutput(g).mergeNative(FormFile, m_row, m_rt);
+    m_merged = m_rt.saveToBytes();
     wpt1->refresh();
     wpt1->setFocus();
     UpdateStatus();
@@ -301,9 +302,14 @@ bool TfrmPreviewZeugnis::ExportPDF(const QString &FileName)
     return written.ok;
 }
 
+bool TfrmPreviewZeugnis::changedSinceMerge() const
+{
+    return m_rt.modified && m_rt.saveToBytes() != m_merged;
+}
+
 void TfrmPreviewZeugnis::btCloseClick()
 {
-    if (previewMayClose(m_rt.modified))
+    if (previewMayClose(changedSinceMerge()))
         accept();
 }
 
@@ -403,7 +409,7 @@ void TfrmPreviewZeugnis::keyPressEvent(QKeyEvent *event)
 
 void TfrmPreviewZeugnis::closeEvent(QCloseEvent *event)
 {
-    if (!previewMayClose(m_rt.modified)) {
+    if (!previewMayClose(changedSinceMerge())) {
         event->ignore();
         return;
     }

@@ -122,7 +122,11 @@ private:
     QMenu *pmnuFormat = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // Whether the report differs from the one merged: typing that was undone or deleted again is no change.
+    bool changedSinceMerge() const;
+
     QString m_formFile;
+    QByteArray m_merged; // the merged report as native text, before any correction
     SelectionTextClicks *m_clicks = nullptr; // ClickedObject, the popup and the timer behind it
     GradeDocument *m_doc = nullptr;          // the open grade file
     GradeDocument *m_globals = nullptr;      // the grade file of the report shown

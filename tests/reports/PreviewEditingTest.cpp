@@ -4,13 +4,21 @@
 
 #include "core/GradeDocument.h"
 #include "reports/fPreviewZeugnis.h"
+#include "platform/ui/RecordingUi.h"
+#include "WidgetInput.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::wp;
@@ -148,4 +156,139 @@ TEST(PreviewEditing, EscClosesThePreviewFromAHeaderToo)
         EXPECT_FALSE(preview.isVisible());
         preview.hide();
     }
+}
+
+// Corrections that were taken back (deleted again or undone) leave the report as it was merged: Esc closes it without the question, which comes only while the report differs.
+TEST(PreviewEditing, TakenBackCorrectionsCloseWithoutTheQuestion)
+{
+    const QString question = QStringLiteral("Die Änderungen in der Vorschau gehen beim Schließen verloren.");
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    const struct
+    {
+        const char *how;
+        std::function<void(TfrmPreviewZeugnis &)> edit;
+        bool asks;
+    } cases[] = {
+        {"typed", [](TfrmPreviewZeugnis &p) { type(p.view(), QStringLiteral("ab")); }, true},
+        {"typed and deleted",
+         [](TfrmPreviewZeugnis &p) {
+             type(p.view(), QStringLiteral("ab"));
+             key(p.view(), Qt::Key_Backspace);
+             key(p.view(), Qt::Key_Backspace);
+         },
+         false},
+        {"typed and undone",
+         [](TfrmPreviewZeugnis &p) {
+             type(p.view(), QStringLiteral("x"));
+             key(p.view(), Qt::Key_Z, Qt::ControlModifier);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        RecordingUi ui;
+        TfrmPreviewZeugnis preview;
+        preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Noten.zoz")),
+                               &doc);
+        preview.resize(1000, 800);
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        c.edit(preview);
+        EXPECT_TRUE(preview.document().modified) << c.how;
+        key(preview.view(), Qt::Key_Escape); // no answer: "Abbrechen"
+        EXPECT_EQ(ui.wasAsked(question), c.asks) << c.how;
+        EXPECT_EQ(preview.isVisible(), c.asks) << c.how;
+    }
+}
+
+// A click on a check box far below the caret toggles the box where it is: the page does not move away from the
+// mouse, so a second click on the same spot takes the tick back.
+TEST(PreviewEditing, CheckBoxClickKeepsThePageUnderTheMouse)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Noten.zoz")), &doc);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    WpPagedView *view = preview.view();
+    key(view, Qt::Key_Home, Qt::ControlModifier); // the caret at the top of the report
+    QPointF box;
+    for (int y = 0; y < 16838 && box.isNull(); y += 30)
+        for (int x = 1134; x < 10772 && box.isNull(); x += 30) {
+            const WpHit h = preview.document().hitTest(0, QPointF(x, y));
+            if (h.valid && h.anchor.object() && h.anchor.object()->name == QLatin1String("FORMCHECKBOX"))
+                box = QPointF(x, y);
+        }
+    ASSERT_FALSE(box.isNull());
+    QWidget *vp = view->viewport();
+    view->setZoom(100);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(0);
+    bar->setValue(vp->mapFromGlobal(view->globalPosition(0, box)).y() - vp->height() / 2);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    const QPoint at = vp->mapFromGlobal(view->globalPosition(0, box));
+    const QString unticked = preview.document().plainText();
+    ASSERT_TRUE(unticked.contains(QChar(0x2610)));
+
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, at);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(vp->mapFromGlobal(view->globalPosition(0, box)), at);
+    EXPECT_TRUE(preview.document().plainText().contains(QChar(0x2612)));
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, at);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(preview.document().plainText(), unticked);
+}
+
+// A click into the middle of a selection text opens its choices below the start of the text, not at the mouse,
+// so the choices never hide the text they replace.
+TEST(PreviewEditing, SelectionChoicesOpenBelowTheStartOfTheText)
+{
+    GradeDocument doc;
+    fillClass(doc);
+    doc.table().setCurrentRow(FirstPupilRow);
+    TfrmPreviewZeugnis preview;
+    preview.PrepareZeugnis(QStringLiteral("Anna Becker"), patternForm(QStringLiteral("Zeugnis GS Text.zoz")), &doc);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    WpPagedView *view = preview.view();
+    view->setZoom(100);
+    const WpHit first = findSelectionText(preview.document());
+    ASSERT_TRUE(first.valid);
+    const double y = first.rect.center().y();
+    double left = -1, right = -1; // where the text of the selection text stands on its line
+    for (double x = 1134; x < 10772; x += 30) {
+        const WpHit h = preview.document().hitTest(0, QPointF(x, y));
+        if (h.valid && h.anchor.paragraph == first.anchor.paragraph && h.anchor.pos == first.anchor.pos) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    ASSERT_GT(right - left, 600); // a text of several words
+    QWidget *vp = view->viewport();
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(vp->mapFromGlobal(view->globalPosition(0, QPointF(left, y))).y() - vp->height() / 2);
+    const QPoint start = view->globalPosition(0, QPointF(left, y));
+    const QPoint middle = vp->mapFromGlobal(view->globalPosition(0, QPointF((left + right) / 2, y)));
+
+    kvtest::mouseClick(vp, Qt::LeftButton, {}, middle);
+    QMenu *choices = nullptr;
+    for (int i = 0; i < 50 && !choices; ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(10, &wait, &QEventLoop::quit);
+        wait.exec();
+        for (QMenu *m : preview.findChildren<QMenu *>())
+            if (m->isVisible())
+                choices = m;
+    }
+    ASSERT_TRUE(choices);
+    EXPECT_LE(qAbs(choices->pos().x() - start.x()), 4) << choices->pos().x() << " " << start.x();
+    EXPECT_GT(choices->pos().y(), start.y());
+    choices->hide();
 }

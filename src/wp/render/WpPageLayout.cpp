@@ -555,7 +555,20 @@ WpHit WpPageLayout::hitPart(const WpConvertedPart &part, const QPointF &docPoint
         if (QTextLayout *tl = b.layout()) {
             const QTextLine line = tl->lineForTextPosition(candidate - b.position());
             if (line.isValid()) {
-                const double x = line.cursorToX(candidate - b.position());
+                // an object that spans text (a selection text) starts where its first character on this line stands,
+                // wherever in it the point lies
+                int start = candidate;
+                while (start > b.position() && start - 1 - b.position() >= line.textStart()) {
+                    QTextCursor before(part.doc.get());
+                    before.setPosition(start - 1);
+                    before.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+                    const QTextCharFormat bf = before.charFormat();
+                    if (!bf.hasProperty(WpTextConverter::ObjectIndexProperty) ||
+                        bf.intProperty(WpTextConverter::ObjectIndexProperty) != index)
+                        break;
+                    --start;
+                }
+                const double x = line.cursorToX(start - b.position());
                 hit.rect = QRectF(br.left() + x, br.top() + line.y() - yOffset, 1, line.height());
             }
         }

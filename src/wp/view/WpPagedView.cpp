@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kv::wp {
 
@@ -63,6 +64,36 @@ void WpPagedView::setZoom(int percent)
 {
     m_mode = ZoomMode::Percent;
     m_percent = qBound(10, percent, 500);
+    refresh();
+}
+
+void WpPagedView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Ctrl with the wheel zooms, like the program's other previews; the scroll bars would take it as a jump by
+    // a whole screen
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    const QPoint mouse = event->position().toPoint();
+    QPointF twips;
+    const int page = pageAt(mouse, &twips);
+    const int old = qRound(zoomFactor() * 100);
+    int percent = delta > 0 ? qRound(old * 1.1) : qRound(old / 1.1);
+    if (percent == old)
+        percent += delta > 0 ? 1 : -1;
+    setZoom(percent);
+    if (page < 0)
+        return;
+    // the point of the page under the mouse stays under it
+    const double f = zoomFactor() * screenDpi() / 1440.0;
+    const QPointF now = pageRect(page).topLeft() + twips * f;
+    horizontalScrollBar()->setValue(qRound(now.x()) - mouse.x());
+    verticalScrollBar()->setValue(qRound(now.y()) - mouse.y());
     refresh();
 }
 
