@@ -15,6 +15,7 @@ public:
 
     QString Schulname1;
     QString Schulname2;
+    QString Schulname3;
     QString Strasse;
     QString PLZ;
     QString Ort;

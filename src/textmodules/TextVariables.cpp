@@ -62,6 +62,8 @@ QString TextVariables::replace(const QString &text, const kv::TKVSchueler &s, co
             {u"<Schülername>", s.Name},
             {u"<Schülervorname>", s.Vorname},
             {u"<Schülervornames>", genitive(s.Vorname)},
+            // offered by the module dialog's variables menu like the first name's genitive
+            {u"<Schülernames>", genitive(s.Name)},
             {u"<SchülerGeburtsjahr>", yearOf(s.Geburtsdatum)},
             {u"<SchülerGeburtsdatum>", date(s.Geburtsdatum)},
             {u"<SchülerGeburtsort>", s.Geburtsort},
@@ -86,6 +88,7 @@ QString TextVariables::replace(const QString &text, const kv::TKVSchueler &s, co
             {u"<PSGeburtsort>", ps.Geburtsort},
             {u"<Schulname1>", schule.Schulname1},
             {u"<Schulname2>", schule.Schulname2},
+            {u"<Schulname3>", schule.Schulname3},
             {u"<SchuleStrasse>", schule.Strasse},
             {u"<SchulePLZ>", schule.PLZ},
             {u"<SchuleOrt>", schule.Ort},

@@ -18,7 +18,7 @@ public:
     // The same for the pupil in `row` of a grade document: pupil and school records built from the document
     // (GradeDocument::PupilRecord, SchoolRecord), the program's staff record.
     static QString replace(const QString &text, const kv::GradeDocument &document, int row, const QDate &today);
-    // The genitive of a first name: "Annas", "Hans’" (also after x, z and ß).
+    // The genitive of a first name or surname: "Annas", "Hans’" (also after x, z and ß).
     static QString genitive(const QString &vorname);
     // Only the gender step: "<Er/Sie>" -> "Er" for "M"/"m", "Sie" for anything else.
     static QString replaceGenderGroups(const QString &text, const QString &geschlecht);

@@ -53,6 +53,7 @@ TEST_F(TextVariablesTest, EveryVariable)
     staff.Geburtsort = QStringLiteral("Celle");
     school.Schulname1 = QStringLiteral("Grundschule");
     school.Schulname2 = QStringLiteral("am Park");
+    school.Schulname3 = QStringLiteral("Hameln-Mitte");
     school.Strasse = QStringLiteral("Parkweg 1");
     school.PLZ = QStringLiteral("31785");
     school.Ort = QStringLiteral("Hameln");
@@ -77,6 +78,7 @@ TEST_F(TextVariablesTest, EveryVariable)
         {"<Schülername>", "Müller"},
         {"<Schülervorname>", "Anna"},
         {"<Schülervornames>", "Annas"},
+        {"<Schülernames>", "Müllers"},
         {"<SchülerGeburtsjahr>", "2001"},
         {"<SchülerGeburtsdatum>", "05.04.2001"},
         {"<SchülerGeburtsort>", "Hameln"},
@@ -100,6 +102,7 @@ TEST_F(TextVariablesTest, EveryVariable)
         {"<PSGeburtsort>", "Celle"},
         {"<Schulname1>", "Grundschule"},
         {"<Schulname2>", "am Park"},
+        {"<Schulname3>", "Hameln-Mitte"},
         {"<SchuleStrasse>", "Parkweg 1"},
         {"<SchulePLZ>", "31785"},
         {"<SchuleOrt>", "Hameln"},
@@ -132,6 +135,22 @@ TEST_F(TextVariablesTest, UnsetValuesPrintEmptyOrZero)
                                         "<SchülerEinschuljahr>|<SchülerStufe>|<SchülerAusbildungsberuf>|"
                                         "<Konferenzdatum>|<SchülerZugangdatum>]")),
               QStringLiteral("[|||0|0|||]"));
+}
+
+// The module dialog's variables menu offers these two as well: left alone, a girl's text kept them without their ">"
+// and the gender step then swallowed the text up to the next alternative.
+TEST_F(TextVariablesTest, MenuVariablesOfNamesAreReplacedForGirlsToo)
+{
+    pupil.Name = QStringLiteral("D'Angelo");
+    pupil.Vorname = QStringLiteral("Ines");
+    for (const char *sex : {"W", "M", "D"}) {
+        pupil.Geschlecht = QString::fromUtf8(sex);
+        EXPECT_EQ(replace(QString::fromUtf8("A=<Schülernames> B=<Er/Sie> C=<Schulname3> D=<Sein/Ihr>.")),
+                  QString::fromUtf8(*sex == 'M' ? "A=D'Angelos B=Er C= D=Sein." : "A=D'Angelos B=Sie C= D=Ihr."))
+            << sex;
+    }
+    pupil.Name = QString::fromUtf8("Groß");
+    EXPECT_EQ(replace(QString::fromUtf8("<Schülernames> Heft")), QString::fromUtf8("Groß’ Heft"));
 }
 
 TEST_F(TextVariablesTest, Genitive)
