@@ -4,11 +4,31 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kv {
 
 namespace {
+
+// Makes the memory pages of a fresh buffer in one call; a kernel without the call leaves them to be made on
+// first use, as before.
+void prefault(char *data, qint64 size)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const auto end = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
+    if (page > 0 && end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 // The system errors with a reason of their own.
 constexpr int KnownErrors[] = {ENOSPC, EDQUOT,       EFBIG, EACCES, EPERM,  EROFS, ENOENT,  ENOTDIR,
@@ -115,9 +135,25 @@ bool readWholeFile(const QString &fileName, qint64 maxSize, QByteArray &bytes, Q
     if (f.size() > maxSize)
         return fail(QStringLiteral("Die Datei ist zu groß."));
     errno = 0;
-    // Reading asks for a buffer of the size requested: ask for what the file holds (one byte more shows that it
-    // grew past the cap meanwhile), not for the cap, which is hundreds of megabytes for some callers.
-    bytes = f.read(f.isSequential() ? maxSize + 1 : qMin(maxSize, f.size()) + 1);
+    if (f.isSequential()) {
+        bytes = f.read(maxSize + 1);
+    } else {
+        // A buffer for what the file holds (one byte more shows that it grew past the cap meanwhile), not for the
+        // cap, which is hundreds of megabytes for some callers. Its pages are made in one go before the read: the
+        // kernel would otherwise stop for each of them while it copies, which is a third of the time it takes to
+        // open a school's grade file.
+        const qint64 want = qMin(maxSize, f.size()) + 1;
+        bytes.resize(want);
+        prefault(bytes.data(), want);
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 n = f.read(bytes.data() + got, want - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(got);
+    }
     if (f.error() != QFileDevice::NoError)
         return fail(fileErrorText(f, errno, FileAccessKind::Read));
     if (bytes.size() > maxSize)
